@@ -1,0 +1,139 @@
+// The DOS file layer: drive C: over a host directory tree, with DOS names,
+// attributes, directory searches and numbered errors.
+//
+// Every call returns a DOS error code (0 on success) and passes results
+// through reference parameters, the way the DOS services do. Names arrive in
+// DOS form: code-page-437 bytes, "\" (or "/") as separator, an optional
+// drive prefix, trailing blanks not part of a name.
+//
+// Host mapping: C:\ is the host directory given at construction ("/" for the
+// real terminal, a temporary directory in tests). Lookup is case-insensitive
+// and case-preserving; names that are not valid 8.3 names are presented under
+// aliases such as LONGFI~1.TXT, which resolve back to their host names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brim {
+
+// DOS error codes used by the layer. Codes 19 and up are the critical
+// errors DOS would raise through its critical-error handler.
+enum DosError : int16_t {
+  DOS_OK = 0,
+  DOS_INVALID_FUNCTION = 1,
+  DOS_FILE_NOT_FOUND = 2,
+  DOS_PATH_NOT_FOUND = 3,
+  DOS_TOO_MANY_FILES = 4,
+  DOS_ACCESS_DENIED = 5,
+  DOS_INVALID_HANDLE = 6,
+  DOS_OUT_OF_MEMORY = 8,
+  DOS_INVALID_DRIVE = 15,
+  DOS_CURRENT_DIRECTORY = 16,
+  DOS_NOT_SAME_DEVICE = 17,
+  DOS_NO_MORE_FILES = 18,
+  DOS_WRITE_PROTECTED = 19,
+  DOS_BAD_UNIT = 20,
+  DOS_NOT_READY = 21,
+  DOS_CRC_ERROR = 23,
+  DOS_SEEK_ERROR = 25,
+  DOS_BAD_MEDIA = 26,
+  DOS_SECTOR_NOT_FOUND = 27,
+  DOS_OUT_OF_PAPER = 28,
+  DOS_WRITE_FAULT = 29,
+  DOS_READ_FAULT = 30,
+  DOS_GENERAL_FAILURE = 31,
+};
+
+// File attribute bits.
+inline constexpr uint8_t ATTR_READ_ONLY = 0x01;
+inline constexpr uint8_t ATTR_HIDDEN = 0x02;
+inline constexpr uint8_t ATTR_SYSTEM = 0x04;
+inline constexpr uint8_t ATTR_VOLUME = 0x08;
+inline constexpr uint8_t ATTR_DIRECTORY = 0x10;
+inline constexpr uint8_t ATTR_ARCHIVE = 0x20;
+
+// Open modes.
+inline constexpr uint8_t OPEN_READ = 0;
+inline constexpr uint8_t OPEN_WRITE = 1;
+inline constexpr uint8_t OPEN_READ_WRITE = 2;
+
+// Seek origins.
+inline constexpr uint8_t SEEK_FROM_START = 0;
+inline constexpr uint8_t SEEK_FROM_CURRENT = 1;
+inline constexpr uint8_t SEEK_FROM_END = 2;
+
+using DosHandle = int16_t;
+
+// The 43-byte record a directory search fills, byte for byte:
+//   0..20  reserved (the layer keeps its search position here)
+//   21     attribute
+//   22..23 time word, 24..25 date word (little-endian, DOS packing)
+//   26..29 size, little-endian
+//   30..42 name, "NAME.EXT" upper-case 8.3, ending in a zero byte
+struct FindRecord {
+  static constexpr int SIZE = 43;
+  static constexpr int ATTR_OFFSET = 21;
+  static constexpr int TIME_OFFSET = 22;
+  static constexpr int DATE_OFFSET = 24;
+  static constexpr int SIZE_OFFSET = 26;
+  static constexpr int NAME_OFFSET = 30;
+  std::array<uint8_t, SIZE> bytes{};
+
+  uint8_t attribute() const { return bytes[ATTR_OFFSET]; }
+  uint32_t fileSize() const;
+  std::string name() const;  // the name field up to its zero byte
+};
+
+class DosFiles {
+ public:
+  // hostRoot: the host directory that is C:\ . hostCwd: the host directory
+  // that is C:'s current directory; it must lie inside hostRoot.
+  DosFiles(std::string hostRoot, std::string hostCwd);
+  ~DosFiles();
+  DosFiles(DosFiles&&) noexcept;
+  DosFiles& operator=(DosFiles&&) noexcept;
+
+  // ---- Drives and directories
+  // Current drive, 0 = A:. Always 2 (C:) here.
+  uint8_t currentDrive() const;
+  // Select a drive (0 = A:); selecting a drive that does not exist keeps the
+  // current one, as DOS does.
+  void selectDrive(uint8_t drive);
+  // Current directory of a drive (0 = default, 1 = A:), without drive and
+  // without the leading "\" (empty at the root), as DOS answers it.
+  int16_t getCurrentDirectory(uint8_t drive, std::string& dir) const;
+  int16_t changeDirectory(const std::string& path);
+
+  // ---- Directory search
+  int16_t findFirst(const std::string& pattern, uint8_t attrMask, FindRecord& rec);
+  int16_t findNext(FindRecord& rec);
+
+  // ---- Files
+  int16_t createFile(const std::string& path, uint8_t attr, DosHandle& handle);
+  int16_t openFile(const std::string& path, uint8_t mode, DosHandle& handle);
+  // A short count on reading means the end of the file.
+  int16_t readFile(DosHandle handle, uint8_t* buffer, uint16_t count, uint16_t& got);
+  // A short count on writing means the disk is full.
+  int16_t writeFile(DosHandle handle, const uint8_t* buffer, uint16_t count, uint16_t& written);
+  int16_t seekFile(DosHandle handle, int32_t offset, uint8_t origin, uint32_t& position);
+  int16_t closeFile(DosHandle handle);
+  int16_t deleteFile(const std::string& path);
+  int16_t renameFile(const std::string& from, const std::string& to);
+
+  // The host path a DOS name refers to (existing components resolved
+  // case-insensitively, aliases resolved, a missing last component kept as
+  // typed). Empty when the name cannot refer to anything on drive C:.
+  std::string hostPathOf(const std::string& dosPath) const;
+  const std::string& hostRoot() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace brim

@@ -1,0 +1,76 @@
+#include "platform/headless_machine.h"
+
+namespace brim {
+
+HeadlessMachine::HeadlessMachine(const std::string& hostDir, HeadlessSettings settings)
+    : Machine(DosFiles(hostDir, hostDir)), settings_(settings) {
+  setTextMode();
+}
+
+void HeadlessMachine::pushKey(BiosKey key, int afterPolls) {
+  keys_.push_back({key, afterPolls});
+  closed_ = false;
+}
+
+void HeadlessMachine::type(const std::string& text) {
+  for (char c : text) pushKey({static_cast<uint8_t>(c), 0});
+}
+
+bool HeadlessMachine::keyPending() {
+  ++polls_;
+  if (keys_.empty()) return false;
+  if (keys_.front().pollsLeft > 0) {
+    --keys_.front().pollsLeft;
+    return false;
+  }
+  return true;
+}
+
+BiosKey HeadlessMachine::takeKey() {
+  if (keys_.empty()) return {};
+  BiosKey k = keys_.front().key;
+  keys_.pop_front();
+  return k;
+}
+
+bool HeadlessMachine::waitForInput() {
+  if (!keys_.empty()) {
+    keys_.front().pollsLeft = 0;  // time passes while the editor waits
+    return true;
+  }
+  if (onStarved && !inStarved_) {
+    inStarved_ = true;
+    onStarved(*this);
+    inStarved_ = false;
+  }
+  if (!keys_.empty()) return waitForInput();
+  closed_ = true;
+  return false;
+}
+
+void HeadlessMachine::tone(int hz, int ticks) {
+  tones_.emplace_back(hz, ticks);
+  elapsedMs_ += static_cast<uint64_t>(ticks) * 55u;
+}
+
+void HeadlessMachine::pause(int milliseconds) {
+  if (milliseconds > 0) elapsedMs_ += static_cast<uint64_t>(milliseconds);
+}
+
+std::string HeadlessMachine::rowText(int row) const {
+  std::string s;
+  if (row < 1 || row > MAX_VIDEO_ROWS) return s;
+  s.reserve(VIDEO_PITCH);
+  for (int c = 0; c < VIDEO_PITCH; ++c) s += static_cast<char>(cellChar((row - 1) * VIDEO_PITCH + c));
+  return s;
+}
+
+std::vector<uint8_t> HeadlessMachine::rowAttrs(int row) const {
+  std::vector<uint8_t> a;
+  if (row < 1 || row > MAX_VIDEO_ROWS) return a;
+  a.reserve(VIDEO_PITCH);
+  for (int c = 0; c < VIDEO_PITCH; ++c) a.push_back(cellAttr((row - 1) * VIDEO_PITCH + c));
+  return a;
+}
+
+}  // namespace brim

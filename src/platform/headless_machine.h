@@ -1,0 +1,80 @@
+// A machine without a terminal, for tests: video memory read back as text
+// and attribute rows, a scripted keyboard, a clock that never really sleeps,
+// settable memory figures and screen size, and the real DOS file layer over
+// a directory of the test's own.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace brim {
+
+struct HeadlessSettings {
+  int normalRows = 25;
+  int tallRows = 50;            // 43 for an EGA
+  bool ega = true;              // an EGA/VGA BIOS answers
+  bool monochrome = false;      // a mode-7 adapter
+  uint32_t freeBytes = 600u * 1024u;
+  uint32_t stringBytes = 60000u;
+};
+
+class HeadlessMachine : public Machine {
+ public:
+  // C:\ and C:'s current directory are both hostDir.
+  explicit HeadlessMachine(const std::string& hostDir, HeadlessSettings settings = {});
+
+  // ---- Scripted keyboard
+  void pushKey(BiosKey key, int afterPolls = 0);
+  // Plain characters as ASCII keys.
+  void type(const std::string& text);
+  size_t keysWaiting() const { return keys_.size(); }
+  uint64_t polls() const { return polls_; }
+  // Called when the editor waits for a key and none is scripted; it may
+  // inspect the screen and push more keys. With none pushed, input ends.
+  std::function<void(HeadlessMachine&)> onStarved;
+
+  // ---- Reading the screen (rows counted from 1)
+  std::string rowText(int row) const;
+  std::vector<uint8_t> rowAttrs(int row) const;
+
+  // ---- Clock and speaker
+  uint64_t elapsedMs() const { return elapsedMs_; }
+  const std::vector<std::pair<int, int>>& tones() const { return tones_; }
+
+  HeadlessSettings& settings() { return settings_; }
+
+  bool egaPresent() const override { return settings_.ega; }
+  bool keyPending() override;
+  BiosKey takeKey() override;
+  bool waitForInput() override;
+  bool inputClosed() const override { return closed_ && keys_.empty(); }
+  uint32_t freeConventionalBytes() const override { return settings_.freeBytes; }
+  uint32_t freeStringBytes() const override { return settings_.stringBytes; }
+  void tone(int hz, int ticks) override;
+  void pause(int milliseconds) override;
+
+ protected:
+  int tallRows() const override { return settings_.tallRows; }
+  int normalRows() const override { return settings_.normalRows; }
+  bool monochrome() const override { return settings_.monochrome; }
+
+ private:
+  struct Scripted {
+    BiosKey key;
+    int pollsLeft;
+  };
+  HeadlessSettings settings_;
+  std::deque<Scripted> keys_;
+  uint64_t polls_ = 0;
+  uint64_t elapsedMs_ = 0;
+  std::vector<std::pair<int, int>> tones_;
+  bool closed_ = false;
+  bool inStarved_ = false;
+};
+
+}  // namespace brim

@@ -1,0 +1,89 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace brim {
+
+Machine::Machine(DosFiles dos) : dos_(std::move(dos)) {}
+
+void Machine::clearVideo() {
+  std::fill(chars_.begin(), chars_.end(), static_cast<uint8_t>(' '));
+  std::fill(attrs_.begin(), attrs_.end(), static_cast<uint8_t>(0x07));
+}
+
+void Machine::setTextMode() {
+  mode_ = monochrome() ? MODE_MONO_TEXT : MODE_COLOUR_TEXT;
+  rows_ = normalRows();
+  clearVideo();
+  cursorRow_ = 0;
+  cursorCol_ = 0;
+  if (mode_ == MODE_MONO_TEXT) {
+    cursorStart_ = 11;
+    cursorEnd_ = 12;
+  } else {
+    cursorStart_ = 6;
+    cursorEnd_ = 7;
+  }
+}
+
+void Machine::setCursorShape(uint8_t startLine, uint8_t endLine) {
+  cursorStart_ = startLine;
+  cursorEnd_ = endLine;
+}
+
+void Machine::setCursorPosition(int row0, int col0) {
+  cursorRow_ = std::clamp(row0, 0, MAX_VIDEO_ROWS - 1);
+  cursorCol_ = std::clamp(col0, 0, VIDEO_PITCH - 1);
+}
+
+void Machine::scrollRegion(int direction, int top, int bottom, int left, int right, uint8_t attr) {
+  top = std::clamp(top, 1, rows_);
+  bottom = std::clamp(bottom, 1, rows_);
+  left = std::clamp(left, 1, VIDEO_PITCH);
+  right = std::clamp(right, 1, VIDEO_PITCH);
+  if (top > bottom || left > right) return;
+  auto copyRow = [&](int from, int to) {
+    for (int c = left; c <= right; ++c) {
+      pokeCell((to - 1) * VIDEO_PITCH + c - 1, chars_[static_cast<size_t>((from - 1) * VIDEO_PITCH + c - 1)],
+               attrs_[static_cast<size_t>((from - 1) * VIDEO_PITCH + c - 1)]);
+    }
+  };
+  auto blankRow = [&](int row) {
+    for (int c = left; c <= right; ++c) pokeCell((row - 1) * VIDEO_PITCH + c - 1, ' ', attr);
+  };
+  if (direction == 0) {
+    for (int r = top; r < bottom; ++r) copyRow(r + 1, r);
+    blankRow(bottom);
+  } else {
+    for (int r = bottom; r > top; --r) copyRow(r - 1, r);
+    blankRow(top);
+  }
+}
+
+void Machine::enterTallMode() {
+  if (monochrome() || !egaPresent()) return;
+  mode_ = MODE_COLOUR_TEXT;
+  rows_ = tallRows();
+  clearVideo();
+  cursorStart_ = 6;
+  cursorEnd_ = 7;
+}
+
+void Machine::leaveTallMode() {
+  if (monochrome() || !egaPresent()) return;
+  mode_ = MODE_COLOUR_TEXT;
+  rows_ = normalRows();
+  clearVideo();
+  cursorStart_ = 6;
+  cursorEnd_ = 7;
+}
+
+void Machine::pokeCell(int cell, uint8_t ch, uint8_t attr) {
+  if (cell < 0 || cell >= VIDEO_CELLS) return;
+  chars_[static_cast<size_t>(cell)] = ch;
+  attrs_[static_cast<size_t>(cell)] = attr;
+  ++cellWrites_;
+}
+
+}  // namespace brim

@@ -1,0 +1,133 @@
+// The emulated PC the editor runs on: video BIOS and video memory, keyboard
+// BIOS, memory figures, speaker and timer, and the DOS file layer.
+//
+// The editor core never touches the host directly; everything it needs from
+// the outside world goes through a Machine. Two machines exist: the terminal
+// machine (a real terminal through ncurses) and the headless machine (tests).
+// Video memory, the cursor and the mode/row state are the same on both and
+// live here; the machines differ in how they present the cells, where keys
+// come from, and how they wait.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/dos_files.h"
+
+namespace brim {
+
+inline constexpr int VIDEO_PITCH = 80;     // cells per video row
+inline constexpr int MAX_VIDEO_ROWS = 50;  // the tallest text mode
+inline constexpr int VIDEO_CELLS = VIDEO_PITCH * MAX_VIDEO_ROWS;
+
+inline constexpr uint8_t MODE_COLOUR_TEXT = 3;
+inline constexpr uint8_t MODE_MONO_TEXT = 7;
+
+// One key as the keyboard BIOS hands it over: ASCII code and scan code.
+// An extended key (cursor keys, function keys, Alt letters) has ascii 0.
+struct BiosKey {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+  friend bool operator==(const BiosKey&, const BiosKey&) = default;
+};
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // ---- Video BIOS --------------------------------------------------------
+  // Current video mode (3 colour text, 7 monochrome text).
+  uint8_t videoMode() const { return mode_; }
+  // Column count the BIOS reports with the mode.
+  int videoColumns() const { return VIDEO_PITCH; }
+  // True when an EGA/VGA BIOS answers its information call.
+  virtual bool egaPresent() const = 0;
+  // Select the normal text mode for the adapter and clear video memory.
+  void setTextMode();
+  // Cursor scan lines; a start line with bit 5 set hides the cursor.
+  void setCursorShape(uint8_t startLine, uint8_t endLine);
+  // Cursor position, both counted from 0.
+  void setCursorPosition(int row0, int col0);
+  int cursorRow() const { return cursorRow_; }
+  int cursorCol() const { return cursorCol_; }
+  uint8_t cursorStartLine() const { return cursorStart_; }
+  uint8_t cursorEndLine() const { return cursorEnd_; }
+  bool cursorVisible() const { return (cursorStart_ & 0x20) == 0; }
+  // Scroll a rectangle (counted from 1, inclusive) by one line: direction 0
+  // moves the contents up, 1 down; the freed line is blanks in attr.
+  void scrollRegion(int direction, int top, int bottom, int left, int right, uint8_t attr);
+  // Tall (43/50-row) text mode on colour EGA/VGA, and back to 25 rows.
+  void enterTallMode();
+  void leaveTallMode();
+  // The BIOS data area row count: text rows minus 1 (byte 0040h:0084h).
+  uint8_t biosRowsMinusOne() const { return static_cast<uint8_t>(rows_ - 1); }
+  int textRows() const { return rows_; }
+
+  // ---- Video memory ------------------------------------------------------
+  // Cells are numbered row * 80 + column from the top left, both from 0.
+  void pokeCell(int cell, uint8_t ch, uint8_t attr);
+  uint8_t cellChar(int cell) const { return chars_[static_cast<size_t>(cell)]; }
+  uint8_t cellAttr(int cell) const { return attrs_[static_cast<size_t>(cell)]; }
+  // Number of cell stores since start, so tests can tell whether a row
+  // reached video memory at all.
+  uint64_t cellWrites() const { return cellWrites_; }
+
+  // ---- Keyboard BIOS -----------------------------------------------------
+  // Is a key waiting? Never blocks. Presents pending output first, so the
+  // screen is current whenever the editor looks for input.
+  virtual bool keyPending() = 0;
+  // Take the waiting key; only valid after keyPending() answered true.
+  virtual BiosKey takeKey() = 0;
+  // Block until a key may be waiting or the screen must be repainted.
+  // Returns false when no key can ever arrive again (the terminal went away,
+  // or a test script ran out); callers waiting for a key then give up.
+  virtual bool waitForInput() = 0;
+  // True once input has ended for good.
+  virtual bool inputClosed() const = 0;
+
+  // ---- Memory ------------------------------------------------------------
+  // Bytes of conventional memory the system could still hand out.
+  virtual uint32_t freeConventionalBytes() const = 0;
+  // Bytes left for the program's own strings.
+  virtual uint32_t freeStringBytes() const = 0;
+
+  // ---- Speaker and timer -------------------------------------------------
+  // A tone of hz for the given number of clock ticks (18.2 a second).
+  virtual void tone(int hz, int ticks) = 0;
+  // A timed pause that cannot be cut short.
+  virtual void pause(int milliseconds) = 0;
+
+  // ---- DOS ---------------------------------------------------------------
+  DosFiles& dos() { return dos_; }
+  const DosFiles& dos() const { return dos_; }
+
+ protected:
+  // Rows the tall mode gives on this machine (43 or 50), or 25 when the
+  // display cannot show more.
+  virtual int tallRows() const = 0;
+  // Rows of the normal text mode (25, or fewer on a small terminal).
+  virtual int normalRows() const = 0;
+  // Whether the adapter is monochrome (mode 7).
+  virtual bool monochrome() const = 0;
+
+  explicit Machine(DosFiles dos);
+
+  std::array<uint8_t, VIDEO_CELLS> chars_{};
+  std::array<uint8_t, VIDEO_CELLS> attrs_{};
+
+ private:
+  void clearVideo();
+
+  DosFiles dos_;
+  uint8_t mode_ = MODE_COLOUR_TEXT;
+  int rows_ = 25;
+  int cursorRow_ = 0;
+  int cursorCol_ = 0;
+  uint8_t cursorStart_ = 6;
+  uint8_t cursorEnd_ = 7;
+  uint64_t cellWrites_ = 0;
+};
+
+}  // namespace brim

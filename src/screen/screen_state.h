@@ -1,0 +1,66 @@
+// State owned by the screen subsystem: the display values chosen at
+// start-up, the shadow screen, the key queue and the cursor last placed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_files.h"
+
+namespace brim {
+
+inline constexpr int KEY_QUEUE_SIZE = 512;
+inline constexpr uint8_t NO_KEY = 0xFF;
+inline constexpr uint8_t ABORT_KEY = 0x15;  // Ctrl-U
+
+struct DisplayValues {
+  uint8_t videoMode = 3;
+  uint16_t videoSegment = 0xB800;
+  int16_t waitRetrace = 0;
+  uint8_t cursorStartLine = 6;
+  uint8_t cursorEndLine = 7;
+  int16_t screenRows = 25;
+  int16_t screenColumns = 80;
+  int16_t lastColumn = 79;
+  int16_t promptRow = 1;
+  uint8_t normalAttr = 0x0E;
+  uint8_t blockAttr = 0x1E;
+  uint8_t activeStatusAttr = 0x3F;
+  uint8_t statusAttr = 0x30;
+  uint8_t promptAttr = 0x0F;
+};
+
+// Shadow of every cell on screen, row after row, and the per-cell attribute
+// pattern used for rows written with attribute 0.
+struct ScreenImage {
+  std::string screenChars;
+  std::string screenAttrs;
+  std::string attrRow;
+};
+
+// Circular buffer between the keyboard and the commands. Empty when the two
+// indices are equal; full when one more byte would make them equal.
+struct KeyQueue {
+  std::array<uint8_t, KEY_QUEUE_SIZE> buffer{};
+  int readIndex = 0;
+  int writeIndex = 0;
+  std::string abortSequence = std::string("\x15\x00", 2);
+};
+
+struct CursorState {
+  int row = 1;
+  int col = 1;
+  int visible = -1;
+};
+
+struct ScreenState {
+  DisplayValues display;
+  int16_t screenWriteMode = 0;  // 0: changed rows only, 2: every row
+  ScreenImage image;
+  KeyQueue keys;
+  CursorState cursor;
+  FindRecord searchArea;        // the editor's own directory-search record
+};
+
+}  // namespace brim

@@ -1,0 +1,22 @@
+// The whole editor as one value: the machine it runs on and the state of
+// every subsystem, each owned and written by its own folder. Tests build a
+// fresh Editor on a headless machine; nothing lives outside it.
+#pragma once
+
+#include "platform/machine.h"
+#include "screen/screen_state.h"
+#include "shell/shell_state.h"
+
+namespace brim {
+
+struct Editor {
+  explicit Editor(Machine& m) : machine(m) {}
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  Machine& machine;
+  ShellState shell;    // start-up options, control flags, defaults (shell/)
+  ScreenState screen;  // display values, shadow screen, key queue (screen/)
+};
+
+}  // namespace brim

@@ -1,0 +1,59 @@
+// State owned by the program shell: what the command line asked for, the
+// control flags every command consults, and the defaults new windows take.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brim {
+
+using Flag = int16_t;  // -1 true, 0 false, as everywhere in the editor
+inline constexpr Flag TRUE_FLAG = -1;
+inline constexpr Flag FALSE_FLAG = 0;
+
+inline constexpr int BANNER_SECONDS = 5;
+inline constexpr int DEFAULT_RESERVE_EXTRA_KB = 80;
+inline constexpr const char* MESSAGE_FILE_NAME = "BRIMLOCK.MSG";
+
+// Control flags shared by all commands. Other folders change them only
+// through the functions of shell/control.h.
+struct ControlState {
+  Flag abortRequested = 0;      // stop the command or redraw in progress
+  Flag quitRequested = 0;       // leave the main loop
+  int16_t lastError = 0;        // error code of the last guarded operation
+  Flag cursorNeedsPlacing = -1; // the display must re-place the cursor
+  Flag interruptibleRedraw = -1;
+  int16_t marginReleaseWindow = 0;
+  int16_t marginReleaseLine = -1;
+};
+
+struct ShellState {
+  // ---- From the command line
+  std::string commandTail;       // upper-cased, leading blanks skipped
+  Flag tallScreen = 0;
+  Flag initFailed = 0;
+  int16_t systemReserveKB = 16;  // kilobytes the text store leaves free
+  std::string messageDir;        // ends in "\" or ":"
+  std::string messageFileName = MESSAGE_FILE_NAME;
+  // Where the program's own binary lives, as a DOS directory ending in "\";
+  // the message file is also looked for there. Empty when unknown.
+  std::string programDir;
+  // /7: clear bit 7 of every byte loaded from a file (the old 7-bit rule).
+  Flag stripHighBit = 0;
+
+  ControlState control;
+
+  // ---- Defaults for new windows
+  Flag defaultInsert = -1;
+  Flag defaultWrap = -1;
+  Flag defaultIndent = -1;
+  int16_t defaultLeftMargin = 1;
+  int16_t defaultRightMargin = 79;
+  std::string defaultFileName;
+
+  // ---- Window slots: 0..maxWindowIndex are windows, the nine above spare texts
+  int16_t maxWindowIndex = 7;
+  int16_t heldBackHandles = 0;   // line handles kept out of the text store
+};
+
+}  // namespace brim
