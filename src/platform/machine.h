@@ -99,6 +99,14 @@ class Machine {
   // A timed pause that cannot be cut short.
   virtual void pause(int milliseconds) = 0;
 
+  // ---- Process ------------------------------------------------------------
+  // Give the display back as the program found it (the terminal machine
+  // leaves raw mode, shows the cursor and returns to the main screen). Safe
+  // to call more than once.
+  virtual void restoreDisplay() {}
+  // The signal that asked the program to end (SIGTERM, SIGHUP), or 0.
+  virtual int terminationSignal() const { return 0; }
+
   // ---- DOS ---------------------------------------------------------------
   DosFiles& dos() { return dos_; }
   const DosFiles& dos() const { return dos_; }
