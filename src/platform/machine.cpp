@@ -7,7 +7,7 @@ namespace brim {
 
 Machine::Machine(DosFiles dos) : dos_(std::move(dos)) {}
 
-void Machine::clearVideo() {
+void Machine::clearScreen() {
   std::fill(chars_.begin(), chars_.end(), static_cast<uint8_t>(' '));
   std::fill(attrs_.begin(), attrs_.end(), static_cast<uint8_t>(0x07));
 }
@@ -15,7 +15,7 @@ void Machine::clearVideo() {
 void Machine::setTextMode() {
   mode_ = monochrome() ? MODE_MONO_TEXT : MODE_COLOUR_TEXT;
   rows_ = normalRows();
-  clearVideo();
+  clearScreen();
   cursorRow_ = 0;
   cursorCol_ = 0;
   if (mode_ == MODE_MONO_TEXT) {
@@ -65,7 +65,7 @@ void Machine::enterTallMode() {
   if (monochrome() || !egaPresent()) return;
   mode_ = MODE_COLOUR_TEXT;
   rows_ = tallRows();
-  clearVideo();
+  clearScreen();
   cursorStart_ = 6;
   cursorEnd_ = 7;
 }
@@ -74,7 +74,7 @@ void Machine::leaveTallMode() {
   if (monochrome() || !egaPresent()) return;
   mode_ = MODE_COLOUR_TEXT;
   rows_ = normalRows();
-  clearVideo();
+  clearScreen();
   cursorStart_ = 6;
   cursorEnd_ = 7;
 }

@@ -46,6 +46,8 @@ class Machine {
   virtual bool egaPresent() const = 0;
   // Select the normal text mode for the adapter and clear video memory.
   void setTextMode();
+  // Blank every cell (light grey on black), keeping the mode.
+  void clearScreen();
   // Cursor scan lines; a start line with bit 5 set hides the cursor.
   void setCursorShape(uint8_t startLine, uint8_t endLine);
   // Cursor position, both counted from 0.
@@ -126,8 +128,6 @@ class Machine {
   std::array<uint8_t, VIDEO_CELLS> attrs_{};
 
  private:
-  void clearVideo();
-
   DosFiles dos_;
   uint8_t mode_ = MODE_COLOUR_TEXT;
   int rows_ = 25;

@@ -1,0 +1,27 @@
+#include "screen/cursor.h"
+
+#include "shell/editor.h"
+
+namespace brim {
+
+void placeCursor(Editor& ed, int row, int col, int visible) {
+  CursorState& c = ed.screen.cursor;
+  const DisplayValues& d = ed.screen.display;
+  if (row != -1) c.row = row;
+  if (col != -1) c.col = col;
+  if (visible != -1) c.visible = visible;
+  if (c.row == 0) c.row = 1;
+  if (c.col == 0) c.col = 1;
+
+  // Until windows carry their own insert setting, the default decides.
+  const bool insertMode = ed.shell.defaultInsert != 0;
+  const uint8_t start = (c.row == d.promptRow || insertMode) ? d.cursorStartLine : 0;
+  if (c.visible != 0) {
+    ed.machine.setCursorShape(start, d.cursorEndLine);
+  } else {
+    ed.machine.setCursorShape(0x20, 0x20);
+  }
+  ed.machine.setCursorPosition(c.row - 1, c.col - 1);
+}
+
+}  // namespace brim

@@ -1,0 +1,58 @@
+#include "screen/key_queue.h"
+
+#include "shell/control.h"
+#include "shell/editor.h"
+
+namespace brim {
+namespace {
+
+std::string encodeKey(BiosKey k) {
+  if (k.ascii != 0) return std::string(1, static_cast<char>(k.ascii));
+  std::string two(1, '\0');
+  two += static_cast<char>(k.scan);
+  return two;
+}
+
+}  // namespace
+
+bool keyQueued(const Editor& ed) { return ed.screen.keys.readIndex != ed.screen.keys.writeIndex; }
+
+bool keyAvailable(Editor& ed) {
+  if (ed.machine.keyPending()) enqueueKeys(ed, encodeKey(ed.machine.takeKey()));
+  return keyQueued(ed);
+}
+
+uint8_t nextKeyByte(Editor& ed) {
+  KeyQueue& q = ed.screen.keys;
+  if (q.readIndex == q.writeIndex) return NO_KEY;
+  uint8_t b = q.buffer[static_cast<size_t>(q.readIndex)];
+  q.readIndex = (q.readIndex + 1) % KEY_QUEUE_SIZE;
+  return b;
+}
+
+void enqueueKeys(Editor& ed, const std::string& bytes) {
+  KeyQueue& q = ed.screen.keys;
+  // Only a lone first byte of the abort sequence can match a key.
+  if (!bytes.empty() && bytes.size() <= q.abortSequence.size() &&
+      q.abortSequence.compare(0, bytes.size(), bytes) == 0) {
+    requestAbort(ed);
+    return;
+  }
+  for (char c : bytes) {
+    int next = (q.writeIndex + 1) % KEY_QUEUE_SIZE;
+    if (next == q.readIndex) return;  // full: this byte and the rest are lost
+    q.buffer[static_cast<size_t>(q.writeIndex)] = static_cast<uint8_t>(c);
+    q.writeIndex = next;
+  }
+}
+
+void flushKeyQueue(Editor& ed) { ed.screen.keys.writeIndex = ed.screen.keys.readIndex; }
+
+std::string readKeyDirect(Editor& ed) {
+  if (!ed.machine.keyPending()) return {};
+  return encodeKey(ed.machine.takeKey());
+}
+
+bool waitForKey(Editor& ed) { return ed.machine.waitForInput(); }
+
+}  // namespace brim

@@ -1,0 +1,31 @@
+// The key queue: every key byte the commands see passes through here, from
+// the keyboard BIOS into a 512-byte ring, with the abort key caught on the
+// way in. Extended keys travel as two bytes, 00h then the scan code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brim {
+
+struct Editor;
+
+// Move at most one key from the keyboard into the queue (never waits), then
+// answer whether a byte is waiting.
+bool keyAvailable(Editor& ed);
+// True when a byte is already queued; does not look at the keyboard.
+bool keyQueued(const Editor& ed);
+// The next queued byte, or NO_KEY (FFh) when the queue is empty.
+uint8_t nextKeyByte(Editor& ed);
+// Queue key bytes as if typed: the abort key is caught, a full queue
+// drops the bytes that do not fit.
+void enqueueKeys(Editor& ed, const std::string& bytes);
+// Drop everything queued.
+void flushKeyQueue(Editor& ed);
+// One key straight from the keyboard, bypassing the queue, without waiting:
+// one or two bytes, or empty when no key is waiting.
+std::string readKeyDirect(Editor& ed);
+// Block until a key may be waiting; false when input has ended for good.
+bool waitForKey(Editor& ed);
+
+}  // namespace brim

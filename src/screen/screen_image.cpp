@@ -1,0 +1,52 @@
+#include "screen/screen_image.h"
+
+#include "platform/machine.h"
+#include "screen/video_transfer.h"
+#include "shell/editor.h"
+
+namespace brim {
+
+void createScreenImage(Editor& ed) {
+  const DisplayValues& d = ed.screen.display;
+  const auto cells = static_cast<size_t>(d.screenColumns) * static_cast<size_t>(d.screenRows);
+  ScreenImage& img = ed.screen.image;
+  img.screenChars.assign(cells, ' ');
+  img.screenAttrs.assign(cells, static_cast<char>(d.normalAttr));
+  img.attrRow.assign(static_cast<size_t>(d.screenColumns), static_cast<char>(d.normalAttr));
+}
+
+void setAttrRow(Editor& ed, const std::string& attrs) { ed.screen.image.attrRow = attrs; }
+
+void setScreenWriteMode(Editor& ed, int16_t mode) { ed.screen.screenWriteMode = mode; }
+
+void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr) {
+  const DisplayValues& d = ed.screen.display;
+  ScreenImage& img = ed.screen.image;
+  const auto cols = static_cast<size_t>(d.screenColumns);
+  if (row < 1 || row > d.screenRows || text.size() < cols) return;
+  const size_t pos = static_cast<size_t>(row - 1) * cols;
+  bool changed = false;
+
+  if (attr != 0) {
+    for (size_t i = 0; i < cols; ++i) {
+      if (static_cast<uint8_t>(img.screenAttrs[pos + i]) != attr) {
+        img.screenAttrs.replace(pos, cols, cols, static_cast<char>(attr));
+        changed = true;
+        break;
+      }
+    }
+  } else if (img.screenAttrs.compare(pos, cols, img.attrRow, 0, cols) != 0) {
+    img.screenAttrs.replace(pos, cols, img.attrRow, 0, cols);
+    changed = true;
+  }
+  if (img.screenChars.compare(pos, cols, text, 0, cols) != 0) {
+    img.screenChars.replace(pos, cols, text, 0, cols);
+    changed = true;
+  }
+  if (ed.screen.screenWriteMode == WRITE_ALL_ROWS || (changed && ed.screen.screenWriteMode == WRITE_CHANGED_ROWS)) {
+    fastWriteCells(ed.machine, static_cast<int>(cols), img.screenChars, img.screenAttrs, static_cast<int>(pos),
+                   (row - 1) * VIDEO_PITCH);
+  }
+}
+
+}  // namespace brim

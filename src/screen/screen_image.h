@@ -1,0 +1,25 @@
+// The shadow screen: every row reaches video memory through writeScreenLine,
+// which compares it with the copy kept here and skips rows that are the
+// same (unless every row is to be written).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brim {
+
+struct Editor;
+
+inline constexpr int16_t WRITE_CHANGED_ROWS = 0;
+inline constexpr int16_t WRITE_ALL_ROWS = 2;
+
+// Blank the shadow and the attribute row for the current screen size.
+void createScreenImage(Editor& ed);
+// text holds screenColumns characters; attr 0 takes the per-cell pattern of
+// the attribute row, any other value colours the whole row.
+void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr);
+// Set the per-cell attributes used by rows written with attribute 0.
+void setAttrRow(Editor& ed, const std::string& attrs);
+void setScreenWriteMode(Editor& ed, int16_t mode);
+
+}  // namespace brim

@@ -1,0 +1,54 @@
+// The start-up order matters: the display must be known before the window
+// slots are counted, the options before anything is sized, and the text
+// store before the first window.
+#include <string>
+
+#include "file/file_names.h"
+#include "screen/display_setup.h"
+#include "screen/screen_image.h"
+#include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "shell/options.h"
+
+namespace brim {
+
+void initialise(Editor& ed) {
+  ShellState& sh = ed.shell;
+  Machine& m = ed.machine;
+
+  sh.systemReserveKB = 16;
+  if (m.freeStringBytes() / 1000 < 16) {
+    sh.initFailed = TRUE_FLAG;
+    return;
+  }
+  sh.defaultFileName.clear();
+
+  std::string dir, name;
+  resolvePath(ed, "", dir, name);
+  sh.messageDir = dir;
+
+  sh.tallScreen = setUpDisplay(ed, sh.tallScreen != 0) ? TRUE_FLAG : FALSE_FLAG;
+  const DisplayValues& d = ed.screen.display;
+
+  ed.screen.keys = KeyQueue{};
+  sh.defaultInsert = TRUE_FLAG;
+  sh.defaultWrap = TRUE_FLAG;
+  sh.defaultIndent = TRUE_FLAG;
+  sh.defaultLeftMargin = 1;
+  sh.defaultRightMargin = static_cast<int16_t>(d.screenColumns - 1);
+  sh.control = ControlState{};
+  setScreenWriteMode(ed, WRITE_CHANGED_ROWS);
+
+  const int textRows = d.screenRows - 1;
+  sh.maxWindowIndex = static_cast<int16_t>(textRows / 3 - 1);
+  parseOptions(ed);
+
+  setColourAttributes(ed);
+  createScreenImage(ed);
+
+  sh.heldBackHandles = static_cast<int16_t>(8 + sh.maxWindowIndex + 9);
+
+  queueFileArgument(ed);
+}
+
+}  // namespace brim
