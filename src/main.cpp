@@ -1,14 +1,11 @@
 // The brimlock program: a terminal machine, the command line as a DOS
 // command tail, and the editor run on them.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/program_location.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/entry.h"
 
@@ -38,20 +35,6 @@ void printUsage() {
       "A saved file keeps its previous version under the extension .BAK.\n");
 }
 
-std::string programDirectory(const char* argv0) {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::string path;
-  if (n > 0) {
-    path.assign(buf, static_cast<size_t>(n));
-  } else if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
-    path = argv0;
-  }
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +58,8 @@ int main(int argc, char** argv) {
 
   brim::StartUp start;
   start.commandTail = brim::buildCommandTail(args);
-  start.programDir = brim::hostDirToDos(programDirectory(argc > 0 ? argv[0] : nullptr));
+  const std::string hostDir = brim::programHostDirectory(argc > 0 ? argv[0] : nullptr);
+  if (!hostDir.empty()) start.programDir = brim::hostNameToDos(hostDir);
 
   int status;
   int signal;

@@ -26,6 +26,12 @@ void waitForAnyKey(Machine& m) {
 
 }  // namespace
 
+void takeCommandTail(Editor& ed, const std::string& rawTail) {
+  ed.shell.commandTail = makeCommandTail(rawTail);
+  const bool ega = ed.machine.egaPresent();
+  ed.shell.tallScreen = (tailWantsTallMode(ed.shell.commandTail) && ega) ? TRUE_FLAG : FALSE_FLAG;
+}
+
 int runProgram(Machine& m, const StartUp& start) {
   m.setTextMode();
   drawFrame(m, 5, 5, 10, 75, 15, 1, BANNER_TITLE);
@@ -34,10 +40,8 @@ int runProgram(Machine& m, const StartUp& start) {
   m.clearScreen();
 
   Editor ed(m);
-  ed.shell.commandTail = makeCommandTail(start.commandTail);
+  takeCommandTail(ed, start.commandTail);
   ed.shell.programDir = start.programDir;
-  const bool ega = m.egaPresent();
-  ed.shell.tallScreen = (tailWantsTallMode(ed.shell.commandTail) && ega) ? TRUE_FLAG : FALSE_FLAG;
 
   runEditor(ed);
 

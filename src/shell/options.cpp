@@ -1,7 +1,6 @@
 #include "shell/options.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "file/file_names.h"
 #include "platform/char_case.h"
@@ -30,7 +29,7 @@ void parseOptions(Editor& ed) {
 
   int value = DEFAULT_RESERVE_EXTRA_KB;
   if (size_t at = tail.find("/S="); at != std::string::npos) {
-    value = std::abs(static_cast<int>(readDecimalOption(tail.substr(at + 3))));
+    value = readDecimalOption(tail.substr(at + 3));
   }
   // A huge /S= would overflow the 16-bit figure; the largest reserve is meant.
   const int reserve = sh.systemReserveKB + 16 + value;

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Build the editor if needed, then run it with the given file and switches.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$here/build"
+log="$build/build.log"
+mkdir -p "$build"
+if ! { [ -f "$build/CMakeCache.txt" ] || cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >"$log" 2>&1 ||
+   ! cmake --build "$build" --target brimlock -j "$(nproc)" >>"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: the build failed (log above, also in $log)" >&2
+  exit 1
+fi
+exec "$build/brimlock" "$@"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real binary in a real terminal: the banner and its title where they
+# belong, a cleared screen after it, no CPU while idle, and a terminal given
+# back intact after SIGTERM.
+set -euo pipefail
+bin="$1"
+work="$(mktemp -d)"
+sock="brim-e2e-$$"
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; exit 1; }
+
+cd "$work"
+tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+  "env TERM=xterm-256color LANG=C.UTF-8 sh -c '\"$bin\"; echo EXIT=\$?; stty -a; sleep 60'"
+tmux -L "$sock" set-option -t e2e status off >/dev/null
+
+# The banner: frame from row 5 column 5 to row 10 column 75, title at 32-50.
+ok=""
+for _ in $(seq 1 40); do
+  row5="$(tmux -L "$sock" capture-pane -p -t e2e | sed -n 5p)"
+  if [[ "$row5" == *"Brimlock v1.0"* ]]; then ok=1; break; fi
+  sleep 0.1
+done
+[ -n "$ok" ] || fail "no banner"
+screen="$(tmux -L "$sock" capture-pane -p -t e2e)"
+row5="$(sed -n 5p <<<"$screen")"
+row10="$(sed -n 10p <<<"$screen")"
+[ "${row5:4:1}" = "╔" ] || fail "top-left corner at row 5 column 5"
+[ "${row5:74:1}" = "╗" ] || fail "top-right corner at row 5 column 75"
+[ "${row5:31:19}" = "[  Brimlock v1.0  ]" ] || fail "title at columns 32-50: '${row5:31:19}'"
+[ "${row10:4:1}" = "╚" ] || fail "bottom-left corner"
+[ "$(sed -n 7p <<<"$screen" | cut -c5)" = "║" ] || fail "left side"
+
+# After five seconds the banner is gone.
+sleep 6
+screen="$(tmux -L "$sock" capture-pane -p -t e2e)"
+if grep -q "Brimlock v1.0" <<<"$screen"; then fail "banner still shown"; fi
+
+# Idle: the process sleeps in the kernel.
+pid="$(pgrep -f "^$bin\$" | head -1 || true)"
+[ -n "$pid" ] || fail "editor process not found"
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+t0="$(ticks "$pid")"
+sleep 2
+t1="$(ticks "$pid")"
+used=$((t1 - t0))
+[ "$used" -le 10 ] || fail "used $used clock ticks of CPU in 2 s of idling"
+
+# SIGTERM: the terminal comes back in normal mode, main screen, cursor shown.
+kill -TERM "$pid"
+ok=""
+for _ in $(seq 1 50); do
+  if tmux -L "$sock" capture-pane -p -t e2e | grep -q "EXIT="; then ok=1; break; fi
+  sleep 0.1
+done
+[ -n "$ok" ] || fail "editor did not end on SIGTERM"
+screen="$(tmux -L "$sock" capture-pane -p -t e2e -S -100)"
+grep -q "EXIT=143" <<<"$screen" || fail "exit status after SIGTERM"
+grep -qw -- "icanon" <<<"$screen" || fail "terminal left out of canonical mode"
+grep -qw -- "echo" <<<"$screen" || fail "terminal echo not restored"
+[ "$(tmux -L "$sock" display -p -t e2e '#{alternate_on}')" = "0" ] || fail "still on the alternate screen"
+[ "$(tmux -L "$sock" display -p -t e2e '#{cursor_flag}')" = "1" ] || fail "cursor hidden"
+echo "PASS"
