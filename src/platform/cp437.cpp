@@ -63,10 +63,9 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t byte) {
-  if (byte < 0x20) return LOW[byte];
-  if (byte < 0x7F) return byte;
-  if (byte == 0x7F) return U'\u2302';
-  return HIGH[byte - 0x80];
+  if (byte >= 0x80) return HIGH[byte & 0x7F];
+  if (byte >= 0x20) return byte == 0x7F ? U'\u2302' : static_cast<char32_t>(byte);
+  return LOW[byte & 0x1F];
 }
 
 int unicodeToCp437(char32_t cp) {

@@ -38,7 +38,10 @@ TEST(KeyQueue, AbortKeyIsNeverQueuedAndRequestsAbort) {
   HeadlessEditor h;
   h.keys("a<Ctrl-U>b");
   std::string got;
-  while (keyAvailable(*h.ed)) got += static_cast<char>(nextKeyByte(*h.ed));
+  // One keyboard key moves per call; the abort key leaves the queue empty.
+  while (h.machine->keysWaiting() > 0) {
+    if (keyAvailable(*h.ed)) got += static_cast<char>(nextKeyByte(*h.ed));
+  }
   EXPECT_EQ(got, "ab");
   EXPECT_TRUE(h.ed->shell.control.abortRequested);
   // Ctrl-U as part of a longer typed run is ordinary text.
