@@ -3,9 +3,12 @@
 // fresh Editor on a headless machine; nothing lives outside it.
 #pragma once
 
+#include "block/block_state.h"
 #include "platform/machine.h"
+#include "prompt/prompt_state.h"
 #include "screen/screen_state.h"
 #include "shell/shell_state.h"
+#include "window/window_state.h"
 
 namespace brim {
 
@@ -17,6 +20,9 @@ struct Editor {
   Machine& machine;
   ShellState shell;    // start-up options, control flags, defaults (shell/)
   ScreenState screen;  // display values, shadow screen, key queue (screen/)
+  PromptLine prompt;   // row 1 and its write position (prompt/)
+  WindowState window;  // window records, ring, free list (window/)
+  BlockMark block;     // the marked block (block/)
 };
 
 }  // namespace brim

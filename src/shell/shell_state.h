@@ -51,6 +51,11 @@ struct ShellState {
   int16_t defaultRightMargin = 79;
   std::string defaultFileName;
 
+  // ---- Command dispatch
+  std::string commandTable;      // 116 two-byte entries, entry 1 first
+  int16_t commandNumber = 0;     // entry found by the last dispatch, 0 none
+  Flag clearPromptAfter = TRUE_FLAG;
+
   // ---- Window slots: 0..maxWindowIndex are windows, the nine above spare texts
   int16_t maxWindowIndex = 7;
   int16_t heldBackHandles = 0;   // line handles kept out of the text store

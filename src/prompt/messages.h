@@ -1,0 +1,22 @@
+// Numbered messages: looked up in the message file on every use and shown on
+// the prompt line until Esc is pressed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brim {
+
+struct Editor;
+
+// Show message number (0 shows nothing) and wait for Esc. Always sets
+// cursorNeedsPlacing.
+void showMessage(Editor& ed, int number);
+// The text of message number from the message file, or the standard
+// replacement text naming the number.
+void lookupMessage(Editor& ed, int number, std::string& text);
+// Show text on the cleared prompt line and wait for a one-byte key that is
+// in choices (keys typed before are discarded); the key is returned in key.
+void waitForChoice(Editor& ed, const std::string& text, const std::string& choices, uint8_t& key);
+
+}  // namespace brim

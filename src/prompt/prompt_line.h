@@ -1,0 +1,35 @@
+// Row 1 of the screen: questions, answers edited in place, notices, and the
+// warning beep.
+#pragma once
+
+#include <string>
+
+namespace brim {
+
+struct Editor;
+
+inline constexpr const char* STANDBY_TEXT = "  [Standby 1...]";
+inline constexpr int MAX_ANSWER_LENGTH = 255;
+
+// Size the prompt row for the screen (blanks) and set the write position to 1.
+void createPromptLine(Editor& ed);
+// Blank the row, write position 1, draw it.
+void clearPrompt(Editor& ed);
+// Write text at the write position (shifted left so its end shows when it
+// would run past the row, cut at the right edge), advance, draw the row.
+void writePrompt(Editor& ed, const std::string& text);
+// Draw the row as it stands (the display's full passes redraw it).
+void drawPromptLine(Editor& ed);
+// "  [Standby 1...]", after clearing the row when clearFirst.
+void showStandby(Editor& ed, bool clearFirst);
+// Edit answer in place behind the question already written; returns on
+// Enter (answer = the edited text) or Esc / the abort key (abortRequested
+// set, answer unchanged, row cleared). Returns at once when an abort is
+// already requested.
+void editAnswer(Editor& ed, std::string& answer);
+// 540 Hz then 380 Hz, half a clock tick each.
+void beep(Editor& ed);
+// For one question: leave the hardware cursor in the text.
+void setKeepCursorInText(Editor& ed, bool keep);
+
+}  // namespace brim

@@ -1,0 +1,54 @@
+// State owned by the window subsystem: one record per window slot, kept as
+// parallel arrays indexed by slot, the ring that orders the open windows on
+// the screen, and the free list of slots.
+//
+//   slots 0 .. maxWindowIndex            windows (free or open)
+//   slots maxWindowIndex+1 .. +9         spare texts, never shown
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/shell_state.h"
+#include "text/line_types.h"
+
+namespace brim {
+
+using WindowSlot = int16_t;
+inline constexpr WindowSlot NO_WINDOW = -1;
+inline constexpr int SPARE_SLOTS = 9;
+inline constexpr const char* NONAME = "NONAME";
+
+struct WindowState {
+  // ---- The record, one entry per slot
+  std::vector<int16_t> topRow;      // screen row of the status line
+  std::vector<int16_t> bottomRow;   // last screen row of the window
+  std::vector<WindowSlot> ringNext; // next window on screen; for a free slot the next free one
+  std::vector<WindowSlot> ringPrev;
+  std::vector<std::string> fileName;
+  std::vector<int16_t> textId;      // equal in every window showing the same text
+  std::vector<LineHandle> topLine;  // line on text row 1
+  std::vector<LineHandle> cursorLine;
+  std::vector<int16_t> cursorRow;   // 1 .. textHeight
+  std::vector<int16_t> cursorCol;   // 1 .. 256
+  std::vector<int16_t> cursorLineNo;  // 0 until first counted
+  std::vector<int16_t> leftColumn;  // first text column shown
+  std::vector<Flag> insertMode;
+  std::vector<Flag> indentMode;
+  std::vector<Flag> wrapMode;
+  std::vector<int16_t> leftMargin;
+  std::vector<int16_t> rightMargin;
+  std::vector<Flag> modified;
+
+  // ---- Globals
+  WindowSlot currentWindow = 0;
+  WindowSlot firstWindow = 0;
+  WindowSlot freeWindowList = NO_WINDOW;
+  int16_t nextTextId = 0;
+
+  // The display composes every row here before writing it.
+  std::string rowBuffer;
+};
+
+}  // namespace brim
