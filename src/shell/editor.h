@@ -8,6 +8,7 @@
 #include "prompt/prompt_state.h"
 #include "screen/screen_state.h"
 #include "shell/shell_state.h"
+#include "text/text_state.h"
 #include "window/window_state.h"
 
 namespace brim {
@@ -20,6 +21,7 @@ struct Editor {
   Machine& machine;
   ShellState shell;    // start-up options, control flags, defaults (shell/)
   ScreenState screen;  // display values, shadow screen, key queue (screen/)
+  TextState text;      // far heap and line store (text/)
   PromptLine prompt;   // row 1 and its write position (prompt/)
   WindowState window;  // window records, ring, free list (window/)
   BlockMark block;     // the marked block (block/)

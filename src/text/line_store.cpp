@@ -1,0 +1,251 @@
+#include "text/line_store.h"
+
+#include <algorithm>
+#include <span>
+
+#include "shell/fatal.h"
+#include "text/far_heap.h"
+
+namespace brim {
+
+namespace {
+
+constexpr uint8_t BLANK = ' ';
+
+// The lines' own arrays are the store's; only a broken caller passes a
+// handle outside them, and reading past them would corrupt silently.
+void checkHandle(const Editor& ed, LineHandle h) {
+  if (h < 0 || h > ed.text.lines.maxLineIndex) {
+    integrityFailure(const_cast<Editor&>(ed), "line handle outside the pool");
+  }
+}
+
+size_t at(LineHandle h) { return static_cast<size_t>(h); }
+
+// Heap positions are 1-based 16-bit words; anything below 1 becomes the
+// invalid position 0 so the heap refuses it.
+uint16_t heapPosition(int col) { return static_cast<uint16_t>(std::clamp(col, 0, 0xFFFF)); }
+uint16_t heapCount(int count) { return static_cast<uint16_t>(std::clamp(count, 0, 0xFFFF)); }
+
+// Every heap call leaves its result and the free count behind.
+HeapResult record(Editor& ed, HeapResult r) {
+  ed.text.heapResult = r;
+  ed.text.heapFreeBytes = ed.text.heap.freeBytes();
+  return r;
+}
+
+void mustSucceed(Editor& ed, HeapResult r, const char* what) {
+  if (record(ed, r) != HEAP_OK) integrityFailure(ed, what);
+}
+
+std::span<char> bufferOf(std::string& s) {
+  if (s.size() < static_cast<size_t>(MAX_LINE_LENGTH)) s.resize(MAX_LINE_LENGTH, ' ');
+  return std::span<char>(s.data(), s.size());
+}
+
+}  // namespace
+
+std::string getLine(Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  LineStore& ls = ed.text.lines;
+  uint16_t len = 0;
+  mustSucceed(ed, ed.text.heap.fetch(h, bufferOf(ls.lineBuffer), len), "a line cannot be read");
+  if (len != ls.lineLength[at(h)]) integrityFailure(ed, "a line's length disagrees with the heap");
+  return ls.lineBuffer.substr(0, len);
+}
+
+void getLinePart(Editor& ed, std::string& dest, LineHandle h, int startCol, int destCol, int count) {
+  checkHandle(ed, h);
+  LineStore& ls = ed.text.lines;
+  uint16_t got = 0;
+  mustSucceed(ed, ed.text.heap.fetchPart(h, bufferOf(ls.partBuffer), heapPosition(startCol), heapCount(count), got),
+              "a line part is read outside the line");
+  for (int i = 0; i < got; ++i) {
+    const int pos = destCol - 1 + i;
+    if (pos >= 0 && pos < static_cast<int>(dest.size())) dest[static_cast<size_t>(pos)] = ls.partBuffer[static_cast<size_t>(i)];
+  }
+}
+
+void putLine(Editor& ed, std::string_view text, LineHandle h) {
+  checkHandle(ed, h);
+  // Whole-line reads go through a buffer of MAX_LINE_LENGTH characters.
+  if (text.size() > static_cast<size_t>(MAX_LINE_LENGTH)) integrityFailure(ed, "a line is longer than 255 characters");
+  mustSucceed(ed, ed.text.heap.store(h, text), "a line cannot be stored");
+  ed.text.lines.lineLength[at(h)] = static_cast<int16_t>(text.size());
+}
+
+void putLineChar(Editor& ed, uint8_t code, LineHandle h, int col) {
+  checkHandle(ed, h);
+  const char c = static_cast<char>(code);
+  mustSucceed(ed, ed.text.heap.overwrite(h, std::string_view(&c, 1), heapPosition(col), 1),
+              "a character is written outside the line");
+}
+
+void putLinePart(Editor& ed, std::string_view source, LineHandle h, int sourceStart, int col, int count) {
+  checkHandle(ed, h);
+  if (count <= 0) return;
+  if (sourceStart < 1) integrityFailure(ed, "a line part is taken from before its source");
+  std::string_view part;
+  if (static_cast<size_t>(sourceStart) <= source.size()) part = source.substr(static_cast<size_t>(sourceStart) - 1);
+  mustSucceed(ed, ed.text.heap.overwrite(h, part, heapPosition(col), heapCount(count)),
+              "a line part is written outside the line");
+}
+
+void fillLine(Editor& ed, uint8_t code, LineHandle h) {
+  checkHandle(ed, h);
+  LineStore& ls = ed.text.lines;
+  const auto len = static_cast<size_t>(ls.lineLength[at(h)]);  // at most MAX_LINE_LENGTH
+  std::span<char> buf = bufferOf(ls.partBuffer);
+  std::fill_n(buf.begin(), len, static_cast<char>(code));
+  mustSucceed(ed, ed.text.heap.overwrite(h, std::string_view(buf.data(), len), 1, heapCount(static_cast<int>(len))),
+              "a line cannot be filled");
+}
+
+bool extendLine(Editor& ed, LineHandle h, int newLength) {
+  checkHandle(ed, h);
+  LineStore& ls = ed.text.lines;
+  const int growth = newLength - ls.lineLength[at(h)];
+  if (growth <= 0) return true;
+  if (newLength > MAX_LINE_LENGTH) return false;
+  // Only the growth is tested although a moving line needs its whole new
+  // length; HEAP_RESERVE_BYTES covers the difference.
+  if (ls.memoryCheckOn && !ensureHeapRoom(ed, growth)) return false;
+  std::span<char> blanks = bufferOf(ls.partBuffer);
+  std::fill_n(blanks.begin(), growth, ' ');
+  mustSucceed(ed, ed.text.heap.append(h, std::string_view(blanks.data(), static_cast<size_t>(growth))),
+              "a line cannot be lengthened");
+  ls.lineLength[at(h)] = static_cast<int16_t>(newLength);
+  return true;
+}
+
+uint8_t lineChar(Editor& ed, LineHandle h, int col) {
+  checkHandle(ed, h);
+  LineStore& ls = ed.text.lines;
+  if (col < 1 || col > ls.lineLength[at(h)]) return BLANK;
+  uint16_t got = 0;
+  mustSucceed(ed, ed.text.heap.fetchPart(h, bufferOf(ls.partBuffer), heapPosition(col), 1, got),
+              "a character cannot be read");
+  return got == 1 ? static_cast<uint8_t>(ls.partBuffer[0]) : BLANK;
+}
+
+void trimTrailingBlanks(Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  const int16_t len = ed.text.lines.lineLength[at(h)];
+  if (len <= 1) return;
+  const std::string text = getLine(ed, h);
+  size_t keep = text.size();
+  while (keep > 1 && text[keep - 1] == ' ') --keep;
+  // Storing the same text again would change nothing in the heap.
+  if (keep != text.size()) putLine(ed, std::string_view(text).substr(0, keep), h);
+}
+
+bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
+  for (LineHandle h = 0; h <= ed.text.lines.maxLineIndex; ++h) {
+    if (stop && stop()) return false;
+    trimTrailingBlanks(ed, h);
+  }
+  return true;
+}
+
+LineHandle allocLine(Editor& ed, int length) {
+  LineStore& ls = ed.text.lines;
+  if (length < 1) length = 1;
+  // Whether or not the checks are on, the pool and the line buffers set
+  // hard limits.
+  if (ls.usedLineCount > ls.maxLineIndex || length > MAX_LINE_LENGTH) return NO_LINE;
+  if (ls.memoryCheckOn) {
+    if (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines) return NO_LINE;
+    if (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)) return NO_LINE;
+  }
+  return takeLineHandle(ed, length);
+}
+
+LineHandle takeLineHandle(Editor& ed, int length) {
+  LineStore& ls = ed.text.lines;
+  if (ls.usedLineCount > ls.maxLineIndex) integrityFailure(ed, "no line handle left");
+  if (length > MAX_LINE_LENGTH) integrityFailure(ed, "a line is longer than 255 characters");
+  if (length < 1) length = 1;
+  const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
+  std::span<char> blanks = bufferOf(ls.partBuffer);
+  std::fill_n(blanks.begin(), length, ' ');
+  putLine(ed, std::string_view(blanks.data(), static_cast<size_t>(length)), h);
+  ls.lineFlags[at(h)] = 0;
+  ++ls.usedLineCount;
+  return h;
+}
+
+void freeLine(Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  LineStore& ls = ed.text.lines;
+  if (ls.usedLineCount <= 0) integrityFailure(ed, "a line is freed with none in use");
+  putLine(ed, "", h);
+  --ls.usedLineCount;
+  ls.freeLineStack[at(ls.usedLineCount)] = h;
+}
+
+int freeLineCount(const Editor& ed) { return ed.text.lines.maxLineIndex + 1 - ed.text.lines.usedLineCount; }
+
+int16_t maxLineIndex(const Editor& ed) { return ed.text.lines.maxLineIndex; }
+
+int32_t heapRoom(const Editor& ed) { return static_cast<int32_t>(ed.text.heapFreeBytes) - HEAP_RESERVE_BYTES; }
+
+bool ensureHeapRoom(Editor& ed, int32_t bytes) {
+  if (heapRoom(ed) >= bytes) return true;
+  if (record(ed, ed.text.heap.compact()) != HEAP_OK) ed.text.heapFreeBytes = 0;
+  return heapRoom(ed) >= bytes;
+}
+
+bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }
+void setMemoryCheckOn(Editor& ed, bool on) { ed.text.lines.memoryCheckOn = on ? TRUE_FLAG : FALSE_FLAG; }
+bool memoryCheckBypass(const Editor& ed) { return ed.text.lines.memoryCheckBypass != 0; }
+void setMemoryCheckBypass(Editor& ed, bool on) { ed.text.lines.memoryCheckBypass = on ? TRUE_FLAG : FALSE_FLAG; }
+int16_t reservedLines(const Editor& ed) { return ed.text.lines.reservedLines; }
+void useReservedLine(Editor& ed) { --ed.text.lines.reservedLines; }
+void returnReservedLine(Editor& ed) { ++ed.text.lines.reservedLines; }
+
+LineHandle nextLine(const Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  return ed.text.lines.nextLine[at(h)];
+}
+
+LineHandle prevLine(const Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  return ed.text.lines.prevLine[at(h)];
+}
+
+int16_t lineLength(const Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  return ed.text.lines.lineLength[at(h)];
+}
+
+int16_t lineFlags(const Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  return ed.text.lines.lineFlags[at(h)];
+}
+
+void setNextLine(Editor& ed, LineHandle value, LineHandle h) {
+  checkHandle(ed, h);
+  ed.text.lines.nextLine[at(h)] = value;
+}
+
+void setPrevLine(Editor& ed, LineHandle value, LineHandle h) {
+  checkHandle(ed, h);
+  ed.text.lines.prevLine[at(h)] = value;
+}
+
+void setLineFlags(Editor& ed, int16_t value, LineHandle h) {
+  checkHandle(ed, h);
+  ed.text.lines.lineFlags[at(h)] = value;
+}
+
+void orLineFlags(Editor& ed, int16_t bits, LineHandle h) {
+  checkHandle(ed, h);
+  ed.text.lines.lineFlags[at(h)] = static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] | bits);
+}
+
+void andLineFlags(Editor& ed, int16_t bits, LineHandle h) {
+  checkHandle(ed, h);
+  ed.text.lines.lineFlags[at(h)] = static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] & bits);
+}
+
+}  // namespace brim

@@ -1,0 +1,21 @@
+// The vocabulary every folder uses to talk about lines: handles, the line
+// length limit and the per-line flag bits.
+#pragma once
+
+#include <cstdint>
+
+namespace brim {
+
+// A line is named by a 16-bit handle into the line store; NO_LINE means none.
+using LineHandle = int16_t;
+inline constexpr LineHandle NO_LINE = -1;
+
+inline constexpr int MAX_LINE_LENGTH = 255;
+
+// Bits of lineFlags.
+struct LineFlag {
+  static constexpr int16_t inBlock = 1;  // drawn in the block colour
+  static constexpr int16_t softEnd = 2;  // the paragraph goes on in the next line
+};
+
+}  // namespace brim

@@ -1,0 +1,51 @@
+// State owned by the text store: the far heap holding every line's
+// characters and the line store's per-line bookkeeping. Other folders read
+// and change it only through text/line_store.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/shell_state.h"
+#include "text/far_heap.h"
+#include "text/line_types.h"
+
+namespace brim {
+
+inline constexpr int AVERAGE_LINE_BYTES = 40;
+inline constexpr int32_t HEAP_RESERVE_BYTES = 4 * MAX_LINE_LENGTH;  // room for four maximal lines
+inline constexpr int16_t MAX_LINE_INDEX_LIMIT = MAX_HANDLES - 1;
+
+// The pool of line handles. The five arrays are indexed by handle and sized
+// once, 0 .. maxLineIndex.
+struct LineStore {
+  std::vector<LineHandle> nextLine;
+  std::vector<LineHandle> prevLine;
+  std::vector<int16_t> lineLength;  // always the length the heap holds
+  std::vector<int16_t> lineFlags;   // LineFlag bits
+  // Entries usedLineCount .. maxLineIndex are the free handles; the next one
+  // handed out sits at usedLineCount.
+  std::vector<LineHandle> freeLineStack;
+  int16_t usedLineCount = 0;
+  int16_t maxLineIndex = -1;
+  // Handles kept back for the first line of every window not yet created.
+  int16_t reservedLines = 0;
+  Flag memoryCheckOn = TRUE_FLAG;
+  Flag memoryCheckBypass = FALSE_FLAG;
+  // Whole-line and part-line transfers go through these, so a line operation
+  // allocates nothing of its own beyond the one string it returns.
+  std::string lineBuffer = std::string(MAX_LINE_LENGTH, ' ');
+  std::string partBuffer = std::string(MAX_LINE_LENGTH, ' ');
+};
+
+struct TextState {
+  FarHeap heap;
+  int16_t heapResult = HEAP_OK;  // result of the last heap operation
+  uint32_t heapFreeBytes = 0;    // free count the last heap operation reported
+  bool poolSized = false;        // maxLineIndex is fixed on the first sizing
+  bool heapCreated = false;      // the region is taken once per run
+  LineStore lines;
+};
+
+}  // namespace brim
