@@ -1,0 +1,913 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <utility>
+
+#include "platform/char_case.h"
+#include "platform/cp437.h"
+
+namespace brim {
+
+uint32_t FindRecord::fileSize() const {
+  return static_cast<uint32_t>(bytes[SIZE_OFFSET]) | static_cast<uint32_t>(bytes[SIZE_OFFSET + 1]) << 8 |
+         static_cast<uint32_t>(bytes[SIZE_OFFSET + 2]) << 16 |
+         static_cast<uint32_t>(bytes[SIZE_OFFSET + 3]) << 24;
+}
+
+std::string FindRecord::name() const {
+  std::string out;
+  for (int i = NAME_OFFSET; i < SIZE && bytes[static_cast<size_t>(i)] != 0; ++i)
+    out += static_cast<char>(bytes[static_cast<size_t>(i)]);
+  return out;
+}
+
+namespace {
+
+constexpr int MAX_OPEN_FILES = 20;
+constexpr DosHandle FIRST_HANDLE = 5;  // 0-4 belong to the standard devices
+constexpr size_t KEPT_SEARCHES = 8;
+
+// Host errno to DOS error code. Where the path walk itself finds a missing
+// directory it answers 3 without asking errno.
+//   ENOENT 2; ENOTDIR, ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4;
+//   EACCES, EPERM, EISDIR, ETXTBSY, EEXIST, EBUSY, ENOTEMPTY 5;
+//   ENOSPC, EDQUOT 5 (a full directory on create; writes report a short
+//   count instead); EBADF 6; ENOMEM 8; EXDEV 17; EROFS 19;
+//   ENXIO, ENODEV 21 (not ready); EINVAL 1; EIO and anything else 31.
+int16_t dosErrorOf(int err) {
+  switch (err) {
+    case ENOENT: return DOS_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return DOS_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return DOS_TOO_MANY_FILES;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+    case EBUSY:
+    case ENOTEMPTY:
+    case ENOSPC:
+    case EDQUOT: return DOS_ACCESS_DENIED;
+    case EBADF: return DOS_INVALID_HANDLE;
+    case ENOMEM: return DOS_OUT_OF_MEMORY;
+    case EXDEV: return DOS_NOT_SAME_DEVICE;
+    case EROFS: return DOS_WRITE_PROTECTED;
+    case ENXIO:
+    case ENODEV: return DOS_NOT_READY;
+    case EINVAL: return DOS_INVALID_FUNCTION;
+    default: return DOS_GENERAL_FAILURE;
+  }
+}
+
+std::string trimTrailingBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// Characters a name created on the host may not contain: control bytes,
+// wildcards and the drive colon (always a typing slip on this drive).
+bool creatableName(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return true;
+}
+
+std::string lowerAscii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  return s;
+}
+
+// Characters DOS accepts in a name or extension (bytes 80h-FFh included).
+bool dosNameChar(uint8_t b) {
+  if (b <= 0x20 || b == 0x7F) return false;
+  switch (b) {
+    case '"': case '*': case '+': case ',': case '.': case '/': case ':': case ';':
+    case '<': case '=': case '>': case '?': case '[': case '\\': case ']': case '|':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A valid 8.3 name: 1-8 name characters, optionally a dot and 1-3 more.
+bool validShortName(const std::string& cp) {
+  const size_t dot = cp.find('.');
+  const std::string base = cp.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : cp.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string::npos && ext.empty()) return false;
+  for (char c : base)
+    if (!dosNameChar(static_cast<uint8_t>(c))) return false;
+  for (char c : ext)
+    if (!dosNameChar(static_cast<uint8_t>(c))) return false;
+  return true;
+}
+
+std::string cleanedForAlias(const std::string& s) {
+  std::string out;
+  for (char c : upperCase(s))
+    if (dosNameChar(static_cast<uint8_t>(c))) out += c;
+  return out;
+}
+
+// Blank-padded 11-character name and extension fields, as a directory entry
+// holds them; "." and ".." keep their dots in the name field.
+std::string paddedFields(const std::string& shown) {
+  std::string out(11, ' ');
+  if (shown == "." || shown == "..") {
+    out.replace(0, shown.size(), shown);
+    return out;
+  }
+  const size_t dot = shown.find('.');
+  const std::string base = shown.substr(0, dot).substr(0, 8);
+  const std::string ext = dot == std::string::npos ? std::string() : shown.substr(dot + 1).substr(0, 3);
+  out.replace(0, base.size(), base);
+  out.replace(8, ext.size(), ext);
+  return out;
+}
+
+// The search template of a wildcard pattern: "*" turns the rest of its
+// field into "?", characters beyond a field's width are dropped.
+std::string patternFields(const std::string& pattern) {
+  const std::string up = upperCase(pattern);
+  std::string out(11, ' ');
+  size_t i = 0;
+  auto field = [&](size_t start, size_t width) {
+    size_t pos = 0;
+    while (i < up.size() && up[i] != '.') {
+      if (up[i] == '*') {
+        while (pos < width) out[start + pos++] = '?';
+      } else if (pos < width) {
+        out[start + pos++] = up[i];
+      }
+      ++i;
+    }
+  };
+  field(0, 8);
+  if (i < up.size() && up[i] == '.') {
+    ++i;
+    field(8, 3);
+  }
+  return out;
+}
+
+bool fieldsMatch(const std::string& pattern, const std::string& name) {
+  for (size_t k = 0; k < 11; ++k)
+    if (pattern[k] != '?' && pattern[k] != name[k]) return false;
+  return true;
+}
+
+void putWord(FindRecord& rec, int offset, uint16_t v) {
+  rec.bytes[static_cast<size_t>(offset)] = static_cast<uint8_t>(v & 0xFF);
+  rec.bytes[static_cast<size_t>(offset) + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void putLong(FindRecord& rec, int offset, uint32_t v) {
+  putWord(rec, offset, static_cast<uint16_t>(v & 0xFFFF));
+  putWord(rec, offset + 2, static_cast<uint16_t>(v >> 16));
+}
+
+uint32_t getLong(const FindRecord& rec, int offset) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | rec.bytes[static_cast<size_t>(offset + k)];
+  return v;
+}
+
+// DOS time and date words of a host time, in local time, clamped to the
+// range the date word can hold (1980-2107).
+void dosTimeDate(time_t t, uint16_t& time, uint16_t& date) {
+  struct tm tm {};
+  if (localtime_r(&t, &tm) == nullptr || tm.tm_year < 80) {
+    time = 0;
+    date = (1 << 5) | 1;  // 1980-01-01
+    return;
+  }
+  if (tm.tm_year > 207) {
+    time = static_cast<uint16_t>(23 << 11 | 59 << 5 | 29);
+    date = static_cast<uint16_t>(127 << 9 | 12 << 5 | 31);
+    return;
+  }
+  time = static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  date = static_cast<uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+}
+
+// One host directory entry and the 8.3 name it is shown under.
+struct DirEntry {
+  std::string host;   // host name, UTF-8 as the file system has it
+  std::string shown;  // DOS name, code-page bytes, upper case
+  std::string cp;     // host name in code-page bytes, when it converts back exactly
+};
+
+// The entries of a host directory (without "." and ".."), sorted by host
+// name, each with its DOS name: a valid 8.3 name upper-cased (the first of
+// several case twins keeps it), anything else an alias NAME~n.EXT with the
+// smallest n not yet taken.
+std::vector<DirEntry> listDirectory(const std::string& hostDir, int& err) {
+  std::vector<DirEntry> entries;
+  err = 0;
+  DIR* d = opendir(hostDir.c_str());
+  if (d == nullptr) {
+    err = errno;
+    return entries;
+  }
+  while (const dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    entries.push_back({n, {}, {}});
+  }
+  closedir(d);
+  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
+
+  std::vector<std::string> taken;
+  std::vector<size_t> needAlias;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    DirEntry& e = entries[i];
+    std::string cp = utf8ToCp437(e.host);
+    if (cp437ToUtf8(cp) == e.host) e.cp = cp;
+    const std::string up = upperCase(cp);
+    if (!e.cp.empty() && validShortName(cp) && std::find(taken.begin(), taken.end(), up) == taken.end()) {
+      e.shown = up;
+      taken.push_back(up);
+    } else {
+      needAlias.push_back(i);
+    }
+  }
+  std::sort(taken.begin(), taken.end());
+  for (size_t i : needAlias) {
+    DirEntry& e = entries[i];
+    std::string cp = utf8ToCp437(e.host);
+    size_t lead = cp.find_first_not_of('.');
+    if (lead == std::string::npos) lead = cp.size();
+    cp = cp.substr(lead);
+    const size_t dot = cp.rfind('.');
+    std::string base = cleanedForAlias(cp.substr(0, dot));
+    std::string ext = dot == std::string::npos ? std::string() : cleanedForAlias(cp.substr(dot + 1));
+    if (base.empty()) base = "_";
+    ext = ext.substr(0, 3);
+    for (unsigned n = 1;; ++n) {
+      const std::string tail = "~" + std::to_string(n);
+      const size_t keep = std::min<size_t>(6, tail.size() < 8 ? 8 - tail.size() : 0);
+      std::string alias = base.substr(0, keep) + tail;
+      if (!ext.empty()) alias += "." + ext;
+      auto at = std::lower_bound(taken.begin(), taken.end(), alias);
+      if (at == taken.end() || *at != alias) {
+        taken.insert(at, alias);
+        e.shown = alias;
+        break;
+      }
+    }
+  }
+  return entries;
+}
+
+// The entry a typed name refers to: the exact host name first, then the
+// shown 8.3 name or alias, then a long host name that is equal after
+// upper-casing. -1 when none.
+int findEntry(const std::vector<DirEntry>& entries, const std::string& typed) {
+  const std::string hostForm = cp437ToUtf8(typed);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].host == hostForm) return static_cast<int>(i);
+  const std::string up = upperCase(typed);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].shown == up) return static_cast<int>(i);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].cp.empty() && upperCase(entries[i].cp) == up) return static_cast<int>(i);
+  return -1;
+}
+
+struct OpenFile {
+  int fd = -1;
+  uint8_t mode = OPEN_READ;
+};
+
+// One directory search: its matches, in the order they are handed out.
+struct Search {
+  uint32_t serial = 0;
+  std::vector<FindRecord> results;
+};
+
+// Layout of the reserved bytes of a find record as this layer uses them.
+constexpr int RES_DRIVE = 0;      // drive number, 1 = A:
+constexpr int RES_TEMPLATE = 1;   // 11-byte search template
+constexpr int RES_MASK = 12;      // attribute mask
+constexpr int RES_SERIAL = 13;    // search serial, 32-bit
+constexpr int RES_INDEX = 17;     // index of the entry in the record, 32-bit
+
+}  // namespace
+
+struct DosFiles::State {
+  std::string root;              // C:\ on the host; no trailing "/" unless it is "/"
+  std::vector<std::string> cwd;  // host names of C:'s current directory below root
+  std::array<OpenFile, MAX_OPEN_FILES> files{};
+  std::deque<Search> searches;
+  uint32_t nextSerial = 1;
+  bool superUser = false;
+
+  std::string hostPath(const std::vector<std::string>& comps) const {
+    std::string p = root;
+    for (const auto& c : comps) {
+      if (p.empty() || p.back() != '/') p += '/';
+      p += c;
+    }
+    return p;
+  }
+
+  // A DOS name split into its directory and its last component.
+  struct Resolved {
+    std::vector<std::string> dir;  // host names of the containing directory
+    bool hasLast = false;          // false: the name is the directory itself
+    std::string typed;             // last component as typed (code-page bytes)
+    std::string host;              // its host name when it exists, else empty
+    bool emptyName = false;        // nothing but blanks and a drive was given
+  };
+
+  // Walks a DOS name down from C:\ or the current directory. "." and ".."
+  // are folded as written, never above the root; with keepDots a final "."
+  // or ".." stays as the last component (directory searches find them).
+  int16_t resolve(const std::string& dosName, Resolved& out, bool keepDots = false) const {
+    out = Resolved{};
+    std::string name = trimTrailingBlanks(dosName);
+    std::replace(name.begin(), name.end(), '/', '\\');
+    if (name.size() >= 2 && name[1] == ':') {
+      if (upperCaseChar(static_cast<uint8_t>(name[0])) != 'C') return DOS_INVALID_DRIVE;
+      name.erase(0, 2);
+    }
+    out.emptyName = name.empty();
+    struct Part {
+      std::string name;
+      bool host;
+    };
+    std::vector<Part> parts;
+    if (name.empty() || name[0] != '\\')
+      for (const auto& c : cwd) parts.push_back({c, true});
+    std::vector<std::string> comps;
+    size_t start = 0;
+    while (start <= name.size()) {
+      size_t end = name.find('\\', start);
+      if (end == std::string::npos) end = name.size();
+      std::string c = trimTrailingBlanks(name.substr(start, end - start));
+      if (!c.empty()) comps.push_back(c);
+      start = end + 1;
+    }
+    std::string dotLast;
+    if (keepDots && !comps.empty() && (comps.back() == "." || comps.back() == "..")) {
+      dotLast = comps.back();
+      comps.pop_back();
+    }
+    for (const auto& c : comps) {
+      if (c == ".") continue;
+      if (c == "..") {
+        if (!parts.empty()) parts.pop_back();
+        continue;
+      }
+      parts.push_back({c, false});
+    }
+    const bool lastTyped = dotLast.empty() && !parts.empty() && !parts.back().host;
+    const size_t dirCount = lastTyped ? parts.size() - 1 : parts.size();
+    for (size_t i = 0; i < dirCount; ++i) {
+      if (parts[i].host) {
+        out.dir.push_back(parts[i].name);
+      } else {
+        std::string hostName;
+        if (!lookup(out.dir, parts[i].name, hostName)) return DOS_PATH_NOT_FOUND;
+        out.dir.push_back(hostName);
+      }
+      struct stat st {};
+      if (stat(hostPath(out.dir).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+    }
+    if (out.dir.empty()) {
+      struct stat st {};
+      if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+    }
+    if (!dotLast.empty()) {
+      out.hasLast = true;
+      out.typed = dotLast;
+    } else if (lastTyped) {
+      out.hasLast = true;
+      out.typed = parts.back().name;
+      lookup(out.dir, out.typed, out.host);
+    }
+    return DOS_OK;
+  }
+
+  // Finds a typed component in a host directory; an exact host name is
+  // taken without listing the directory.
+  bool lookup(const std::vector<std::string>& dir, const std::string& typed, std::string& hostName) const {
+    const std::string exact = cp437ToUtf8(typed);
+    if (exact.find('\0') != std::string::npos) return false;
+    struct stat st {};
+    std::vector<std::string> p = dir;
+    p.push_back(exact);
+    if (lstat(hostPath(p).c_str(), &st) == 0) {
+      hostName = exact;
+      return true;
+    }
+    int err = 0;
+    const auto entries = listDirectory(hostPath(dir), err);
+    const int i = findEntry(entries, typed);
+    if (i < 0) return false;
+    hostName = entries[static_cast<size_t>(i)].host;
+    return true;
+  }
+
+  // What kind of thing a host path is, following symlinks; a dangling link
+  // counts as a system file.
+  enum class Kind { Missing, File, Directory, System };
+  static Kind kindOf(const std::string& path, struct stat& st) {
+    if (stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return Kind::Directory;
+      if (S_ISREG(st.st_mode)) return Kind::File;
+      return Kind::System;
+    }
+    if (lstat(path.c_str(), &st) == 0) return Kind::System;
+    return Kind::Missing;
+  }
+
+  // Read-only as DOS shows it: the user may not write the file. The
+  // superuser may write anything, so for it the mode bits decide.
+  bool readOnly(const std::string& path, const struct stat& st) const {
+    if (access(path.c_str(), W_OK) != 0) return true;
+    return superUser && (st.st_mode & 0222) == 0;
+  }
+
+  uint8_t attributeOf(const std::string& path, const std::string& hostName, Kind kind, const struct stat& st) const {
+    const bool dotName = hostName == "." || hostName == "..";
+    uint8_t attr = 0;
+    switch (kind) {
+      case Kind::Directory: attr = ATTR_DIRECTORY; break;
+      case Kind::File: attr = ATTR_ARCHIVE | (readOnly(path, st) ? ATTR_READ_ONLY : 0); break;
+      default: attr = ATTR_SYSTEM; break;
+    }
+    if (!dotName && !hostName.empty() && hostName[0] == '.') attr |= ATTR_HIDDEN;
+    return attr;
+  }
+
+  void fillEntry(FindRecord& rec, const std::string& path, const std::string& hostName, const std::string& shown,
+                 Kind kind, const struct stat& st) const {
+    rec.bytes[FindRecord::ATTR_OFFSET] = attributeOf(path, hostName, kind, st);
+    uint16_t time = 0, date = 0;
+    dosTimeDate(st.st_mtime, time, date);
+    putWord(rec, FindRecord::TIME_OFFSET, time);
+    putWord(rec, FindRecord::DATE_OFFSET, date);
+    uint32_t size = 0;
+    if (kind == Kind::File)
+      size = st.st_size > static_cast<off_t>(0xFFFFFFFFu) ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    putLong(rec, FindRecord::SIZE_OFFSET, size);
+    for (int k = 0; k < 13; ++k) {
+      const size_t at = static_cast<size_t>(FindRecord::NAME_OFFSET + k);
+      rec.bytes[at] = k < static_cast<int>(shown.size()) && k < 12 ? static_cast<uint8_t>(shown[static_cast<size_t>(k)]) : 0;
+    }
+  }
+
+  // The DOS name a directory shows for one of its host entries.
+  std::string shownName(const std::vector<std::string>& dir, const std::string& hostName) const {
+    int err = 0;
+    for (const auto& e : listDirectory(hostPath(dir), err))
+      if (e.host == hostName) return e.shown;
+    return upperCase(utf8ToCp437(hostName));
+  }
+
+  OpenFile* fileOf(DosHandle h) {
+    const int slot = h - FIRST_HANDLE;
+    if (slot < 0 || slot >= MAX_OPEN_FILES || files[static_cast<size_t>(slot)].fd < 0) return nullptr;
+    return &files[static_cast<size_t>(slot)];
+  }
+
+  int16_t takeHandle(int fd, uint8_t mode, DosHandle& handle) {
+    for (int slot = 0; slot < MAX_OPEN_FILES; ++slot) {
+      auto& f = files[static_cast<size_t>(slot)];
+      if (f.fd < 0) {
+        f.fd = fd;
+        f.mode = mode;
+        handle = static_cast<DosHandle>(FIRST_HANDLE + slot);
+        return DOS_OK;
+      }
+    }
+    close(fd);
+    return DOS_TOO_MANY_FILES;
+  }
+
+  bool freeSlot() const {
+    return std::any_of(files.begin(), files.end(), [](const OpenFile& f) { return f.fd < 0; });
+  }
+
+  // Opens a host file that must be a regular file. O_NONBLOCK keeps a FIFO
+  // that slipped in from blocking the open; it is cleared once the file is
+  // known to be regular.
+  int16_t openRegular(const std::string& path, int flags, mode_t mode, int& fd) {
+    fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) return dosErrorOf(errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      fd = -1;
+      return DOS_ACCESS_DENIED;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return DOS_OK;
+  }
+};
+
+namespace {
+
+// Textual normal form of an absolute host path: no empty or "." parts,
+// ".." folded, no trailing "/".
+std::vector<std::string> pathParts(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string c = path.substr(start, end - start);
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!c.empty() && c != ".") {
+      parts.push_back(c);
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string absoluteHost(const std::string& p) {
+  if (!p.empty() && p[0] == '/') return p;
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) return "/" + p;
+  return std::string(buf) + "/" + p;
+}
+
+bool underRoot(const std::vector<std::string>& root, const std::vector<std::string>& dir,
+               std::vector<std::string>& below) {
+  if (dir.size() < root.size() || !std::equal(root.begin(), root.end(), dir.begin())) return false;
+  below.assign(dir.begin() + static_cast<std::ptrdiff_t>(root.size()), dir.end());
+  return true;
+}
+
+std::string realOf(const std::string& p) {
+  char* r = realpath(p.c_str(), nullptr);
+  if (r == nullptr) return p;
+  std::string out = r;
+  free(r);
+  return out;
+}
+
+}  // namespace
+
+DosFiles::DosFiles(std::string hostRoot, std::string hostCwd) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  const auto rootParts = pathParts(absoluteHost(hostRoot));
+  s.root = "/";
+  for (size_t i = 0; i < rootParts.size(); ++i) s.root += (i ? "/" : "") + rootParts[i];
+  std::vector<std::string> below;
+  if (underRoot(rootParts, pathParts(absoluteHost(hostCwd)), below) ||
+      underRoot(pathParts(realOf(s.root)), pathParts(realOf(absoluteHost(hostCwd))), below))
+    s.cwd = below;
+  s.superUser = geteuid() == 0;
+}
+
+DosFiles::~DosFiles() {
+  if (!state_) return;
+  for (auto& f : state_->files)
+    if (f.fd >= 0) close(f.fd);
+}
+
+DosFiles::DosFiles(DosFiles&&) noexcept = default;
+DosFiles& DosFiles::operator=(DosFiles&& other) noexcept {
+  if (this != &other) {
+    DosFiles gone(std::move(*this));  // closes what this one held
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+const std::string& DosFiles::hostRoot() const { return state_->root; }
+
+uint8_t DosFiles::currentDrive() const { return 2; }
+
+void DosFiles::selectDrive(uint8_t) {
+  // C: is the only drive; selecting any other keeps it.
+}
+
+int16_t DosFiles::getCurrentDirectory(uint8_t drive, std::string& dir) const {
+  if (drive != 0 && drive != 3) return DOS_INVALID_DRIVE;
+  const State& s = *state_;
+  dir.clear();
+  std::vector<std::string> parent;
+  for (const auto& c : s.cwd) {
+    if (!dir.empty()) dir += '\\';
+    dir += s.shownName(parent, c);
+    parent.push_back(c);
+  }
+  return DOS_OK;
+}
+
+int16_t DosFiles::changeDirectory(const std::string& path) {
+  State& s = *state_;
+  State::Resolved r;
+  const int16_t err = s.resolve(path, r);
+  if (err != DOS_OK) return err;
+  if (r.emptyName) return DOS_PATH_NOT_FOUND;
+  std::vector<std::string> target = r.dir;
+  if (r.hasLast) {
+    if (r.host.empty()) return DOS_PATH_NOT_FOUND;
+    target.push_back(r.host);
+    struct stat st {};
+    if (stat(s.hostPath(target).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+  }
+  s.cwd = target;
+  return DOS_OK;
+}
+
+int16_t DosFiles::findFirst(const std::string& pattern, uint8_t attrMask, FindRecord& rec) {
+  State& s = *state_;
+  State::Resolved r;
+  const int16_t err = s.resolve(pattern, r, true);
+  if (err != DOS_OK) return err;
+  if (!r.hasLast) return r.emptyName ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
+
+  struct Candidate {
+    std::string host, shown;
+  };
+  std::vector<Candidate> candidates;
+  const bool atRoot = r.dir.empty();
+  const bool dotName = r.typed == "." || r.typed == "..";
+  const std::string tmpl = dotName ? paddedFields(r.typed) : patternFields(r.typed);
+  if (dotName) {
+    if (!atRoot) candidates.push_back({r.typed, r.typed});
+  } else if (hasWildcard(r.typed)) {
+    int listErr = 0;
+    const auto entries = listDirectory(s.hostPath(r.dir), listErr);
+    if (listErr != 0) return listErr == ENOENT ? int16_t{DOS_PATH_NOT_FOUND} : dosErrorOf(listErr);
+    if (!atRoot) {
+      candidates.push_back({".", "."});
+      candidates.push_back({"..", ".."});
+    }
+    for (const auto& e : entries) candidates.push_back({e.host, e.shown});
+    std::erase_if(candidates, [&](const Candidate& c) { return !fieldsMatch(tmpl, paddedFields(c.shown)); });
+  } else if (!r.host.empty()) {
+    candidates.push_back({r.host, s.shownName(r.dir, r.host)});
+  }
+
+  Search search;
+  for (const auto& c : candidates) {
+    std::vector<std::string> p = r.dir;
+    if (c.host == "..") {
+      if (!p.empty()) p.pop_back();
+    } else if (c.host != ".") {
+      p.push_back(c.host);
+    }
+    const std::string path = s.hostPath(p);
+    struct stat st {};
+    const State::Kind kind = State::kindOf(path, st);
+    if (kind == State::Kind::Missing) continue;
+    FindRecord found;
+    s.fillEntry(found, path, c.host, c.shown, kind, st);
+    const uint8_t special = found.attribute() & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
+    if ((special & ~attrMask) != 0) continue;
+    search.results.push_back(found);
+  }
+  if (search.results.empty()) return DOS_FILE_NOT_FOUND;
+  std::stable_sort(search.results.begin(), search.results.end(), [](const FindRecord& a, const FindRecord& b) {
+    const std::string na = a.name(), nb = b.name();
+    const int ra = na == "." ? 0 : na == ".." ? 1 : 2;
+    const int rb = nb == "." ? 0 : nb == ".." ? 1 : 2;
+    if (ra != rb) return ra < rb;
+    return na < nb;
+  });
+
+  search.serial = s.nextSerial++;
+  if (s.nextSerial == 0) s.nextSerial = 1;
+  for (auto& res : search.results) {
+    res.bytes[RES_DRIVE] = 3;
+    for (int k = 0; k < 11; ++k) res.bytes[static_cast<size_t>(RES_TEMPLATE + k)] = static_cast<uint8_t>(tmpl[static_cast<size_t>(k)]);
+    res.bytes[RES_MASK] = attrMask;
+    putLong(res, RES_SERIAL, search.serial);
+  }
+  rec = search.results.front();
+  putLong(rec, RES_INDEX, 0);
+  s.searches.push_back(std::move(search));
+  while (s.searches.size() > KEPT_SEARCHES) s.searches.pop_front();
+  return DOS_OK;
+}
+
+int16_t DosFiles::findNext(FindRecord& rec) {
+  State& s = *state_;
+  const uint32_t serial = getLong(rec, RES_SERIAL);
+  const uint32_t next = getLong(rec, RES_INDEX) + 1;
+  for (const auto& search : s.searches) {
+    if (search.serial != serial) continue;
+    if (next >= search.results.size()) return DOS_NO_MORE_FILES;
+    rec = search.results[next];
+    putLong(rec, RES_INDEX, next);
+    return DOS_OK;
+  }
+  return DOS_NO_MORE_FILES;
+}
+
+int16_t DosFiles::createFile(const std::string& path, uint8_t attr, DosHandle& handle) {
+  State& s = *state_;
+  if ((attr & (ATTR_VOLUME | ATTR_DIRECTORY)) != 0) return DOS_ACCESS_DENIED;
+  State::Resolved r;
+  const int16_t err = s.resolve(path, r);
+  if (err != DOS_OK) return err;
+  if (!r.hasLast) return r.emptyName ? DOS_PATH_NOT_FOUND : DOS_ACCESS_DENIED;
+  if (!s.freeSlot()) return DOS_TOO_MANY_FILES;
+  std::vector<std::string> p = r.dir;
+  int fd = -1;
+  if (!r.host.empty()) {
+    p.push_back(r.host);
+    const std::string host = s.hostPath(p);
+    struct stat st {};
+    const State::Kind kind = State::kindOf(host, st);
+    if (kind == State::Kind::Directory || kind == State::Kind::System) return DOS_ACCESS_DENIED;
+    if (kind == State::Kind::File && s.readOnly(host, st)) return DOS_ACCESS_DENIED;
+    const int16_t e = s.openRegular(host, O_RDWR | O_CREAT | O_TRUNC, 0666, fd);
+    if (e != DOS_OK) return e;
+  } else {
+    if (!creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
+    p.push_back(cp437ToUtf8(lowerAscii(r.typed)));
+    const mode_t mode = (attr & ATTR_READ_ONLY) ? 0444 : 0666;
+    const int16_t e = s.openRegular(s.hostPath(p), O_RDWR | O_CREAT | O_TRUNC, mode, fd);
+    if (e != DOS_OK) return e;
+  }
+  return s.takeHandle(fd, OPEN_READ_WRITE, handle);
+}
+
+int16_t DosFiles::openFile(const std::string& path, uint8_t mode, DosHandle& handle) {
+  State& s = *state_;
+  const uint8_t access = mode & 7;  // the upper bits are sharing modes
+  if (access > OPEN_READ_WRITE) return DOS_INVALID_ACCESS;
+  State::Resolved r;
+  const int16_t err = s.resolve(path, r);
+  if (err != DOS_OK) return err;
+  if (!r.hasLast) return r.emptyName ? DOS_FILE_NOT_FOUND : DOS_ACCESS_DENIED;
+  if (r.host.empty()) return DOS_FILE_NOT_FOUND;
+  std::vector<std::string> p = r.dir;
+  p.push_back(r.host);
+  const std::string host = s.hostPath(p);
+  struct stat st {};
+  const State::Kind kind = State::kindOf(host, st);
+  if (kind == State::Kind::Missing) return DOS_FILE_NOT_FOUND;
+  if (kind != State::Kind::File) return DOS_ACCESS_DENIED;
+  if (access != OPEN_READ && s.readOnly(host, st)) return DOS_ACCESS_DENIED;
+  if (!s.freeSlot()) return DOS_TOO_MANY_FILES;
+  const int flags = access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR;
+  int fd = -1;
+  const int16_t e = s.openRegular(host, flags, 0, fd);
+  if (e != DOS_OK) return e;
+  return s.takeHandle(fd, access, handle);
+}
+
+int16_t DosFiles::readFile(DosHandle handle, uint8_t* buffer, uint16_t count, uint16_t& got) {
+  got = 0;
+  OpenFile* f = state_->fileOf(handle);
+  if (f == nullptr) return DOS_INVALID_HANDLE;
+  if (f->mode == OPEN_WRITE) return DOS_ACCESS_DENIED;
+  while (got < count) {
+    const ssize_t n = read(f->fd, buffer + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return got > 0 ? int16_t{DOS_OK} : dosErrorOf(errno);
+    }
+    if (n == 0) break;
+    got = static_cast<uint16_t>(got + n);
+  }
+  return DOS_OK;
+}
+
+int16_t DosFiles::writeFile(DosHandle handle, const uint8_t* buffer, uint16_t count, uint16_t& written) {
+  written = 0;
+  OpenFile* f = state_->fileOf(handle);
+  if (f == nullptr) return DOS_INVALID_HANDLE;
+  if (f->mode == OPEN_READ) return DOS_ACCESS_DENIED;
+  if (count == 0) {
+    // A write of nothing sets the file's length to the current position.
+    const off_t at = lseek(f->fd, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(f->fd, at) != 0) return dosErrorOf(errno);
+    return DOS_OK;
+  }
+  while (written < count) {
+    const ssize_t n = write(f->fd, buffer + written, count - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return DOS_OK;  // disk full: short count
+      return written > 0 ? int16_t{DOS_OK} : dosErrorOf(errno);
+    }
+    if (n == 0) break;
+    written = static_cast<uint16_t>(written + n);
+  }
+  return DOS_OK;
+}
+
+int16_t DosFiles::seekFile(DosHandle handle, int32_t offset, uint8_t origin, uint32_t& position) {
+  OpenFile* f = state_->fileOf(handle);
+  if (f == nullptr) return DOS_INVALID_HANDLE;
+  off_t to = 0;
+  int whence = SEEK_SET;
+  switch (origin) {
+    case SEEK_FROM_START: to = static_cast<off_t>(static_cast<uint32_t>(offset)); break;
+    case SEEK_FROM_CURRENT: to = offset; whence = SEEK_CUR; break;
+    case SEEK_FROM_END: to = offset; whence = SEEK_END; break;
+    default: return DOS_INVALID_FUNCTION;
+  }
+  const off_t at = lseek(f->fd, to, whence);
+  if (at < 0) return dosErrorOf(errno);
+  position = at > static_cast<off_t>(0xFFFFFFFFu) ? 0xFFFFFFFFu : static_cast<uint32_t>(at);
+  return DOS_OK;
+}
+
+int16_t DosFiles::closeFile(DosHandle handle) {
+  OpenFile* f = state_->fileOf(handle);
+  if (f == nullptr) return DOS_INVALID_HANDLE;
+  const int fd = f->fd;
+  f->fd = -1;
+  if (close(fd) != 0 && errno != EINTR) return dosErrorOf(errno);
+  return DOS_OK;
+}
+
+int16_t DosFiles::deleteFile(const std::string& path) {
+  State& s = *state_;
+  State::Resolved r;
+  const int16_t err = s.resolve(path, r);
+  if (err != DOS_OK) return err;
+  if (!r.hasLast) return r.emptyName ? DOS_FILE_NOT_FOUND : DOS_ACCESS_DENIED;
+  if (r.host.empty()) return DOS_FILE_NOT_FOUND;
+  std::vector<std::string> p = r.dir;
+  p.push_back(r.host);
+  const std::string host = s.hostPath(p);
+  struct stat st {};
+  const State::Kind kind = State::kindOf(host, st);
+  if (kind == State::Kind::Missing) return DOS_FILE_NOT_FOUND;
+  if (kind != State::Kind::File || s.readOnly(host, st)) return DOS_ACCESS_DENIED;
+  if (unlink(host.c_str()) != 0) return dosErrorOf(errno);
+  return DOS_OK;
+}
+
+int16_t DosFiles::renameFile(const std::string& from, const std::string& to) {
+  State& s = *state_;
+  State::Resolved src, dst;
+  int16_t err = s.resolve(from, src);
+  if (err != DOS_OK) return err;
+  if (!src.hasLast) return src.emptyName ? DOS_FILE_NOT_FOUND : DOS_ACCESS_DENIED;
+  if (src.host.empty()) return DOS_FILE_NOT_FOUND;
+  err = s.resolve(to, dst);
+  if (err == DOS_INVALID_DRIVE) return DOS_NOT_SAME_DEVICE;
+  if (err != DOS_OK) return err;
+  if (!dst.hasLast) return dst.emptyName ? DOS_PATH_NOT_FOUND : DOS_ACCESS_DENIED;
+  if (!dst.host.empty()) return DOS_ACCESS_DENIED;  // DOS never replaces a file on rename
+  if (!creatableName(dst.typed)) return DOS_PATH_NOT_FOUND;
+  std::vector<std::string> a = src.dir, b = dst.dir;
+  a.push_back(src.host);
+  b.push_back(cp437ToUtf8(lowerAscii(dst.typed)));
+  const std::string oldPath = s.hostPath(a), newPath = s.hostPath(b);
+  if (renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) return DOS_OK;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return dosErrorOf(errno);
+  // The file system cannot refuse to replace by itself: a hard link does
+  // (files only), else check first and rename.
+  struct stat st {};
+  if (lstat(oldPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (link(oldPath.c_str(), newPath.c_str()) == 0) {
+      if (unlink(oldPath.c_str()) != 0) {
+        const int e = errno;
+        unlink(newPath.c_str());
+        return dosErrorOf(e);
+      }
+      return DOS_OK;
+    }
+    if (errno == EEXIST || errno == EXDEV) return dosErrorOf(errno);
+  }
+  if (lstat(newPath.c_str(), &st) == 0) return DOS_ACCESS_DENIED;
+  if (rename(oldPath.c_str(), newPath.c_str()) != 0) return dosErrorOf(errno);
+  return DOS_OK;
+}
+
+std::string DosFiles::hostPathOf(const std::string& dosPath) const {
+  const State& s = *state_;
+  State::Resolved r;
+  if (s.resolve(dosPath, r) != DOS_OK) return {};
+  std::vector<std::string> p = r.dir;
+  if (r.hasLast) p.push_back(r.host.empty() ? cp437ToUtf8(r.typed) : r.host);
+  return s.hostPath(p);
+}
+
+}  // namespace brim

@@ -1,0 +1,393 @@
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace brim {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under /tmp that is C:\ for one test.
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/dosfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  void write(const std::string& rel, const std::string& bytes) {
+    fs::create_directories(fs::path(root + "/" + rel).parent_path());
+    std::ofstream(root + "/" + rel, std::ios::binary) << bytes;
+  }
+  void mkdir(const std::string& rel) { fs::create_directories(root + "/" + rel); }
+  bool exists(const std::string& rel) const {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(root + "/" + rel, ec));
+  }
+  std::string hostRead(const std::string& rel) const {
+    std::ifstream in(root + "/" + rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  // The whole content of a DOS file, or "error N".
+  static std::string readAll(DosFiles& dos, const std::string& name) {
+    DosHandle h = 0;
+    if (int16_t e = dos.openFile(name, OPEN_READ, h)) return "error " + std::to_string(e);
+    std::string out;
+    uint8_t buf[64];
+    uint16_t got = 0;
+    do {
+      EXPECT_EQ(dos.readFile(h, buf, sizeof buf, got), DOS_OK);
+      out.append(reinterpret_cast<char*>(buf), got);
+    } while (got == sizeof buf);
+    EXPECT_EQ(dos.closeFile(h), DOS_OK);
+    return out;
+  }
+
+  // Every name a search yields, joined by blanks; "error N" when findFirst fails.
+  static std::string listing(DosFiles& dos, const std::string& pattern, uint8_t mask) {
+    FindRecord rec;
+    if (int16_t e = dos.findFirst(pattern, mask, rec)) return "error " + std::to_string(e);
+    std::string out = rec.name();
+    while (dos.findNext(rec) == DOS_OK) out += " " + rec.name();
+    EXPECT_EQ(dos.findNext(rec), DOS_NO_MORE_FILES);
+    return out;
+  }
+
+  std::string root;
+};
+
+TEST_F(DosFilesTest, LookupIgnoresCaseAndPrefersTheExactCase) {
+  write("Notes.txt", "notes");
+  write("readme.txt", "lower");
+  write("README.TXT", "upper");
+  write("Sub/Deep/f.txt", "deep");
+  DosFiles dos(root, root);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"NOTES.TXT", "notes"},
+      {"notes.Txt", "notes"},
+      {"readme.txt", "lower"},
+      {"README.TXT", "upper"},
+      {"ReadMe.Txt", "upper"},  // the twin shown under the plain name
+      {"README~1.TXT", "lower"},  // the other twin's alias
+      {"sub\\DEEP\\F.TXT", "deep"},
+      {"c:/sub/deep/f.txt", "deep"},
+      {"C:\\SUB\\.\\DEEP\\..\\DEEP\\F.TXT", "deep"},
+      {"sub  \\deep \\f.txt   ", "deep"},  // trailing blanks of each part
+      {"notes.txt.", "error 2"},
+  };
+  for (const auto& [name, want] : cases) EXPECT_EQ(readAll(dos, name), want) << name;
+  EXPECT_EQ(dos.hostPathOf("sub\\deep\\NEW.TXT"), root + "/Sub/Deep/NEW.TXT");
+  EXPECT_EQ(dos.hostPathOf("SUB\\nodir\\x"), "");
+}
+
+TEST_F(DosFilesTest, LongAndOddNamesShowUnderAliasesThatOpenThem) {
+  const std::vector<std::pair<std::string, std::string>> hostToShown = {
+      {".bashrc", "BASHRC~1"},
+      {"README.TXT", "README.TXT"},
+      {"archive.tar.gz", "ARCHIV~1.GZ"},
+      {"caf\xC3\xA9.txt", "CAF\x90.TXT"},  // e-acute is code-page byte 82h, upper 90h
+      {"longfi~1.txt", "LONGFI~1.TXT"},   // a real short name keeps its name
+      {"longfile_other.txt", "LONGFI~2.TXT"},
+      {"longfilename.txt", "LONGFI~3.TXT"},
+      {"my notes.txt", "MYNOTE~1.TXT"},
+      {"readme.txt", "README~1.TXT"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "_~1.TXT"},  // no code-page form at all
+  };
+  for (const auto& [host, shown] : hostToShown) write(host, host);
+  DosFiles dos(root, root);
+  std::string want;
+  std::vector<std::string> shownSorted;
+  for (const auto& hs : hostToShown) shownSorted.push_back(hs.second);
+  std::sort(shownSorted.begin(), shownSorted.end());
+  for (const auto& s : shownSorted) want += (want.empty() ? "" : " ") + s;
+  EXPECT_EQ(listing(dos, "*.*", ATTR_HIDDEN), want);
+  for (const auto& [host, shown] : hostToShown) {
+    EXPECT_EQ(readAll(dos, shown), host) << shown;
+    EXPECT_EQ(listing(dos, shown, ATTR_HIDDEN), shown) << shown;
+    EXPECT_EQ(dos.hostPathOf(shown), root + "/" + host) << shown;
+  }
+  // Typed long names work too, in any case.
+  EXPECT_EQ(readAll(dos, "LongFileName.TXT"), "longfilename.txt");
+  EXPECT_EQ(listing(dos, "my notes.txt", 0), "MYNOTE~1.TXT");
+}
+
+TEST_F(DosFilesTest, WildcardsFollowTheFieldRules) {
+  for (const char* n : {"a.txt", "AB.TXT", "abc", "abcdefgh.doc", "b.t", "README"}) write(n, "");
+  DosFiles dos(root, root);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"*.*", "A.TXT AB.TXT ABC ABCDEFGH.DOC B.T README"},
+      {"*", "ABC README"},
+      {"*.TXT", "A.TXT AB.TXT"},
+      {"?.TXT", "A.TXT"},
+      {"??.txt", "A.TXT AB.TXT"},
+      {"A*", "ABC"},
+      {"a*.*", "A.TXT AB.TXT ABC ABCDEFGH.DOC"},
+      {"*.T", "B.T"},
+      {"*.T*", "A.TXT AB.TXT B.T"},
+      {"*.?", "ABC B.T README"},
+      {"abcdefgh*.d?c", "ABCDEFGH.DOC"},
+      {"abcdefghij*.doc", "ABCDEFGH.DOC"},  // characters past the field are dropped
+      {"?????", "ABC"},
+      {"readme", "README"},
+      {"nothing.*", "error 2"},
+  };
+  for (const auto& [pattern, want] : cases) EXPECT_EQ(listing(dos, pattern, 0), want) << pattern;
+}
+
+TEST_F(DosFilesTest, AttributesAndTheMaskRules) {
+  write("plain.txt", "12345");
+  write("ro.txt", "");
+  chmod((root + "/ro.txt").c_str(), 0444);
+  write(".hidden", "");
+  mkdir("sub");
+  mkdir(".hdir");
+  ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0644), 0);
+  fs::create_symlink(root + "/plain.txt", root + "/link.txt");
+  fs::create_symlink(root + "/gone", root + "/dangling");
+  DosFiles dos(root, root);
+
+  // Read-only is decided by the mode bits for the superuser (who may write
+  // anything) and by access() for everyone else; 0444 is read-only either way.
+  const std::vector<std::pair<std::string, int>> attrs = {
+      {"plain.txt", 0x20}, {"ro.txt", 0x21}, {".hidden", 0x22}, {"sub", 0x10},
+      {".hdir", 0x12},     {"fifo", 0x04},   {"link.txt", 0x20}, {"dangling", 0x04},
+  };
+  for (const auto& [name, attr] : attrs) {
+    FindRecord rec;
+    ASSERT_EQ(dos.findFirst(name, 0x16, rec), DOS_OK) << name;
+    EXPECT_EQ(rec.attribute(), attr) << name;
+  }
+  const std::vector<std::pair<int, std::string>> masks = {
+      {0x00, "LINK.TXT PLAIN.TXT RO.TXT"},
+      {0x01, "LINK.TXT PLAIN.TXT RO.TXT"},
+      {0x10, "LINK.TXT PLAIN.TXT RO.TXT SUB"},
+      {0x02, "HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT"},
+      {0x12, "HDIR~1 HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT SUB"},
+      {0x04, "DANGLING FIFO LINK.TXT PLAIN.TXT RO.TXT"},
+  };
+  for (const auto& [mask, want] : masks) EXPECT_EQ(listing(dos, "*.*", static_cast<uint8_t>(mask)), want) << mask;
+
+  // Size, and the time and date words in local time.
+  struct tm tm {};
+  tm.tm_year = 2023 - 1900;
+  tm.tm_mon = 5;
+  tm.tm_mday = 15;
+  tm.tm_hour = 13;
+  tm.tm_min = 45;
+  tm.tm_sec = 31;
+  tm.tm_isdst = -1;
+  const time_t t = mktime(&tm);
+  const struct timespec times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (root + "/plain.txt").c_str(), times, 0), 0);
+  FindRecord rec;
+  ASSERT_EQ(dos.findFirst("PLAIN.TXT", 0, rec), DOS_OK);
+  EXPECT_EQ(rec.fileSize(), 5u);
+  EXPECT_EQ(rec.bytes[22] | rec.bytes[23] << 8, 13 << 11 | 45 << 5 | 15);
+  EXPECT_EQ(rec.bytes[24] | rec.bytes[25] << 8, 43 << 9 | 6 << 5 | 15);
+  EXPECT_EQ(rec.bytes[42], 0);
+}
+
+TEST_F(DosFilesTest, DotEntriesComeFirstOutsideTheRoot) {
+  write("sub/zeta", "");
+  write("sub/!bang", "");
+  mkdir("sub/mid");
+  DosFiles dos(root, root);
+  EXPECT_EQ(listing(dos, "sub\\*.*", 0x10), ". .. !BANG MID ZETA");
+  EXPECT_EQ(listing(dos, "sub\\*.*", 0), "!BANG ZETA");
+  EXPECT_EQ(listing(dos, "sub\\..", 0x10), "..");
+  EXPECT_EQ(listing(dos, "*.*", 0x10), "SUB");
+  EXPECT_EQ(listing(dos, "..", 0x10), "error 2");
+}
+
+TEST_F(DosFilesTest, SearchesRunSideBySide) {
+  for (const char* n : {"a1", "a2", "b1", "b2"}) write(n, "");
+  DosFiles dos(root, root);
+  FindRecord a, b;
+  ASSERT_EQ(dos.findFirst("A*", 0, a), DOS_OK);
+  ASSERT_EQ(dos.findFirst("B*", 0, b), DOS_OK);
+  ASSERT_EQ(dos.findNext(a), DOS_OK);
+  EXPECT_EQ(a.name(), "A2");
+  ASSERT_EQ(dos.findNext(b), DOS_OK);
+  EXPECT_EQ(b.name(), "B2");
+  // Only the latest few searches are kept; an old record simply ends.
+  FindRecord old;
+  ASSERT_EQ(dos.findFirst("*", 0, old), DOS_OK);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(dos.findFirst("*", 0, a), DOS_OK);
+  EXPECT_EQ(dos.findNext(old), DOS_NO_MORE_FILES);
+}
+
+TEST_F(DosFilesTest, ErrorCodes) {
+  write("file.txt", "x");
+  write("other.txt", "y");
+  mkdir("sub");
+  ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0644), 0);
+  DosFiles dos(root, root);
+  DosHandle h = 0;
+  FindRecord rec;
+  std::string dir;
+  const std::vector<std::pair<std::string, std::function<int16_t()>>> cases = {
+      {"open missing", [&] { return dos.openFile("missing.txt", OPEN_READ, h); }},
+      {"open in missing dir", [&] { return dos.openFile("nodir\\x.txt", OPEN_READ, h); }},
+      {"open through a file", [&] { return dos.openFile("file.txt\\x", OPEN_READ, h); }},
+      {"open other drive", [&] { return dos.openFile("D:\\x.txt", OPEN_READ, h); }},
+      {"open directory", [&] { return dos.openFile("sub", OPEN_READ, h); }},
+      {"open fifo", [&] { return dos.openFile("fifo", OPEN_READ, h); }},
+      {"open bad mode", [&] { return dos.openFile("file.txt", 3, h); }},
+      {"create over directory", [&] { return dos.createFile("SUB", 0, h); }},
+      {"create in missing dir", [&] { return dos.createFile("nodir\\x", 0, h); }},
+      {"create wildcard", [&] { return dos.createFile("a*.txt", 0, h); }},
+      {"find in missing dir", [&] { return dos.findFirst("nodir\\*.*", 0, rec); }},
+      {"find other drive", [&] { return dos.findFirst("A:*.*", 0, rec); }},
+      {"rename onto existing", [&] { return dos.renameFile("file.txt", "OTHER.TXT"); }},
+      {"rename missing", [&] { return dos.renameFile("missing", "new"); }},
+      {"rename to other drive", [&] { return dos.renameFile("file.txt", "D:\\new"); }},
+      {"delete directory", [&] { return dos.deleteFile("sub"); }},
+      {"delete missing", [&] { return dos.deleteFile("missing"); }},
+      {"cd to file", [&] { return dos.changeDirectory("file.txt"); }},
+      {"cd to missing", [&] { return dos.changeDirectory("nodir"); }},
+      {"cwd of A:", [&] { return dos.getCurrentDirectory(1, dir); }},
+      {"close bad handle", [&] { return dos.closeFile(99); }},
+  };
+  const std::vector<int16_t> want = {2, 3, 3, 15, 5, 5, 12, 5, 3, 3, 3, 15, 5, 2, 17, 5, 2, 3, 3, 15, 6};
+  ASSERT_EQ(cases.size(), want.size());
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].second(), want[i]) << cases[i].first;
+  EXPECT_EQ(hostRead("other.txt"), "y");
+
+  // No match leaves the record as it was.
+  rec.bytes.fill(0xAB);
+  const FindRecord before = rec;
+  EXPECT_EQ(dos.findFirst("zz*.q", 0x16, rec), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(rec.bytes, before.bytes);
+
+  // Too many open files.
+  std::vector<DosHandle> open;
+  int16_t e = DOS_OK;
+  while ((e = dos.openFile("file.txt", OPEN_READ, h)) == DOS_OK) open.push_back(h);
+  EXPECT_EQ(e, DOS_TOO_MANY_FILES);
+  EXPECT_EQ(open.size(), 20u);
+  EXPECT_EQ(open.front(), 5);
+  for (DosHandle x : open) EXPECT_EQ(dos.closeFile(x), DOS_OK);
+}
+
+TEST_F(DosFilesTest, FailedOpensCreateNothing) {
+  mkdir("sub");
+  DosFiles dos(root, root);
+  DosHandle h = 0;
+  FindRecord rec;
+  EXPECT_EQ(dos.openFile("new.txt", OPEN_READ, h), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.openFile("new.txt", OPEN_READ_WRITE, h), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.openFile("sub\\new\\x.txt", OPEN_WRITE, h), DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(dos.findFirst("new.txt", 0x16, rec), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.hostPathOf("new.txt"), root + "/new.txt");
+  EXPECT_EQ(dos.changeDirectory("new"), DOS_PATH_NOT_FOUND);
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(root)) left.push_back(e.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{root + "/sub"});
+}
+
+TEST_F(DosFilesTest, NoPathEscapesTheRoot) {
+  write("inside.txt", "in");
+  DosFiles dos(root, root);
+  EXPECT_EQ(dos.hostPathOf("..\\..\\.."), root);
+  EXPECT_EQ(dos.hostPathOf("C:\\..\\x"), root + "/x");
+  EXPECT_EQ(readAll(dos, "..\\..\\inside.txt"), "in");
+  EXPECT_EQ(dos.changeDirectory("..\\.."), DOS_OK);
+  std::string dir = "?";
+  EXPECT_EQ(dos.getCurrentDirectory(0, dir), DOS_OK);
+  EXPECT_EQ(dir, "");
+  EXPECT_EQ(dos.hostPathOf("."), root);
+}
+
+TEST_F(DosFilesTest, CurrentDirectoryIsTrackedInDosForm) {
+  mkdir("Projects/longdirectoryname/deep");
+  write("Projects/longdirectoryname/deep/f.txt", "f");
+  const fs::path processDir = fs::current_path();
+  DosFiles dos(root, root + "/Projects");
+  std::string dir;
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"", "PROJECTS"},                 // where the constructor put it
+      {"LONGDI~1", "PROJECTS\\LONGDI~1"},
+      {"deep  ", "PROJECTS\\LONGDI~1\\DEEP"},
+      {"..", "PROJECTS\\LONGDI~1"},
+      {"\\", ""},
+      {"c:projects\\LongDirectoryName\\DEEP\\", "PROJECTS\\LONGDI~1\\DEEP"},
+      {"C:/", ""},
+  };
+  for (const auto& [path, want] : steps) {
+    if (!path.empty()) {
+      EXPECT_EQ(dos.changeDirectory(path), DOS_OK) << path;
+    }
+    ASSERT_EQ(dos.getCurrentDirectory(3, dir), DOS_OK);
+    EXPECT_EQ(dir, want) << path;
+  }
+  EXPECT_EQ(dos.changeDirectory("projects\\longdi~1\\deep"), DOS_OK);
+  EXPECT_EQ(readAll(dos, "F.TXT"), "f");
+  EXPECT_EQ(readAll(dos, "..\\DEEP\\F.TXT"), "f");
+  EXPECT_EQ(fs::current_path(), processDir);  // the process itself never moves
+}
+
+TEST_F(DosFilesTest, CreateWriteSeekRenameDelete) {
+  write("Keep.TXT", "old content");
+  DosFiles dos(root, root);
+  DosHandle h = 0;
+  ASSERT_EQ(dos.createFile("NEW.TXT", 0, h), DOS_OK);
+  EXPECT_GE(h, 5);
+  const std::string text = "hello world";
+  uint16_t n = 0;
+  ASSERT_EQ(dos.writeFile(h, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), n),
+            DOS_OK);
+  EXPECT_EQ(n, text.size());
+  uint32_t pos = 0;
+  ASSERT_EQ(dos.seekFile(h, -5, SEEK_FROM_END, pos), DOS_OK);
+  EXPECT_EQ(pos, 6u);
+  uint8_t buf[16];
+  ASSERT_EQ(dos.readFile(h, buf, sizeof buf, n), DOS_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), n), "world");
+  ASSERT_EQ(dos.seekFile(h, 5, SEEK_FROM_START, pos), DOS_OK);
+  ASSERT_EQ(dos.writeFile(h, buf, 0, n), DOS_OK);  // a write of nothing truncates here
+  ASSERT_EQ(dos.closeFile(h), DOS_OK);
+  EXPECT_EQ(dos.closeFile(h), DOS_INVALID_HANDLE);
+  EXPECT_EQ(hostRead("new.txt"), "hello");  // created in lower case
+  struct stat st {};
+  ASSERT_EQ(stat((root + "/new.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
+
+  // Creating an existing name truncates that file, whatever its case.
+  ASSERT_EQ(dos.createFile("keep.txt", 0, h), DOS_OK);
+  ASSERT_EQ(dos.closeFile(h), DOS_OK);
+  EXPECT_EQ(hostRead("Keep.TXT"), "");
+  EXPECT_FALSE(exists("keep.txt"));
+
+  // A read-only handle cannot write; a write-only one cannot read.
+  ASSERT_EQ(dos.openFile("new.txt", OPEN_READ, h), DOS_OK);
+  EXPECT_EQ(dos.writeFile(h, buf, 1, n), DOS_ACCESS_DENIED);
+  ASSERT_EQ(dos.closeFile(h), DOS_OK);
+
+  ASSERT_EQ(dos.renameFile("NEW.TXT", "Renamed.BAK"), DOS_OK);
+  EXPECT_TRUE(exists("renamed.bak"));
+  EXPECT_FALSE(exists("new.txt"));
+  ASSERT_EQ(dos.deleteFile("RENAMED.BAK   "), DOS_OK);
+  EXPECT_FALSE(exists("renamed.bak"));
+}
+
+}  // namespace
+}  // namespace brim
