@@ -4,11 +4,16 @@
 #include <string>
 
 #include "file/file_names.h"
+#include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
 #include "screen/screen_image.h"
+#include "shell/dispatch.h"
 #include "shell/editor.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
+#include "text/store_sizing.h"
+#include "window/display.h"
+#include "window/window_records.h"
 
 namespace brim {
 
@@ -31,6 +36,8 @@ void initialise(Editor& ed) {
   const DisplayValues& d = ed.screen.display;
 
   ed.screen.keys = KeyQueue{};
+  ed.block = BlockMark{};
+  ed.prompt = PromptLine{};
   sh.defaultInsert = TRUE_FLAG;
   sh.defaultWrap = TRUE_FLAG;
   sh.defaultIndent = TRUE_FLAG;
@@ -43,12 +50,25 @@ void initialise(Editor& ed) {
   sh.maxWindowIndex = static_cast<int16_t>(textRows / 3 - 1);
   parseOptions(ed);
 
+  createPromptLine(ed);
   setColourAttributes(ed);
   createScreenImage(ed);
+  showStandby(ed, false);
 
-  sh.heldBackHandles = static_cast<int16_t>(8 + sh.maxWindowIndex + 9);
+  loadCommandTable(ed);
+  createWindowSlots(ed);
 
+  sh.heldBackHandles = static_cast<int16_t>(8 + sh.maxWindowIndex + SPARE_SLOTS);
+  if (!sizeLineStore(ed)) {
+    sh.initFailed = TRUE_FLAG;
+    return;
+  }
+  createFirstWindow(ed);
+  createSpareTexts(ed);
   queueFileArgument(ed);
+
+  clearPrompt(ed);
+  updateDisplay(ed);
 }
 
 }  // namespace brim

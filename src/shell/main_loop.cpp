@@ -1,7 +1,10 @@
 #include "shell/main_loop.h"
 
 #include "screen/key_queue.h"
+#include "shell/dispatch.h"
 #include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/display.h"
 
 namespace brim {
 
@@ -26,12 +29,35 @@ bool runTurn(Editor& ed) {
 void processKey(Editor& ed) {
   const uint8_t k = nextKeyByte(ed);
   if (k == NO_KEY) return;
-  // Printable bytes are typed and control bytes dispatched once the editing
-  // commands exist; until then a key has nothing to act on.
+  if (k >= 0x20) {
+    // Typed characters join here with the typing commands.
+  } else {
+    followCursor(ed);
+    dispatch(ed, k);
+  }
+  ControlState& c = ed.shell.control;
+  const WindowState& ws = ed.window;
+  if (c.marginReleaseWindow != ws.currentWindow ||
+      ws.cursorLine[static_cast<size_t>(c.marginReleaseWindow)] != c.marginReleaseLine) {
+    c.marginReleaseLine = -1;
+  }
+  if (!keyQueued(ed)) drawStatusLine(ed, ws.currentWindow);
 }
 
+// Each step gives way as soon as a key waits; the next pass starts again
+// from the top. The pass found work unless every step was already done.
 bool idleWork(Editor& ed) {
-  (void)ed;
+  auto interrupted = [&] { return keyAvailable(ed) || ed.shell.control.abortRequested != 0; };
+  followCursor(ed);
+  if (interrupted()) return true;
+  if (!applyBlockHighlight(ed) || interrupted()) return true;
+  if (!updateDisplay(ed) || interrupted()) return true;
+  if (!recountLineNumbers(ed) || interrupted()) return true;
+  if (!trimAllLines(ed, interrupted)) return true;
+  if (interrupted()) return true;
+  // Compacts when short; a heap that stays short is reported by the command
+  // that needs the room.
+  static_cast<void>(ensureHeapRoom(ed, IDLE_HEAP_ROOM));
   return false;
 }
 
