@@ -4,6 +4,7 @@
 #pragma once
 
 #include "block/block_state.h"
+#include "edit/edit_state.h"
 #include "platform/machine.h"
 #include "prompt/prompt_state.h"
 #include "screen/screen_state.h"
@@ -25,6 +26,7 @@ struct Editor {
   PromptLine prompt;   // row 1 and its write position (prompt/)
   WindowState window;  // window records, ring, free list (window/)
   BlockMark block;     // the marked block (block/)
+  EditState edit;      // undo stack, markers, tab width (edit/)
 };
 
 }  // namespace brim
