@@ -91,7 +91,17 @@ bool creatableName(const std::string& s) {
   return true;
 }
 
+// A name's trailing dots only say it has no extension; a name of dots
+// alone keeps them.
+std::string withoutTrailingDots(const std::string& s) {
+  const size_t end = s.find_last_not_of('.');
+  return end == std::string::npos ? s : s.substr(0, end + 1);
+}
+
+// The host form of a new name: trailing dots dropped, ASCII letters in
+// lower case.
 std::string lowerAscii(std::string s) {
+  s = withoutTrailingDots(s);
   for (auto& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
   return s;
@@ -425,9 +435,13 @@ struct DosFiles::State {
     int err = 0;
     const auto entries = listDirectory(hostPath(dir), err);
     const int i = findEntry(entries, typed);
-    if (i < 0) return false;
-    hostName = entries[static_cast<size_t>(i)].host;
-    return true;
+    if (i >= 0) {
+      hostName = entries[static_cast<size_t>(i)].host;
+      return true;
+    }
+    // "README." is README, as on DOS.
+    const std::string bare = withoutTrailingDots(typed);
+    return bare != typed && lookup(dir, bare, hostName);
   }
 
   // What kind of thing a host path is, following symlinks; a dangling link

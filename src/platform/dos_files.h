@@ -115,6 +115,9 @@ class DosFiles {
   int16_t findNext(FindRecord& rec);
 
   // ---- Files
+  // Handles start at 5; at most 20 are open at once. As on DOS, a read-only
+  // file (attribute 01h) cannot be opened for writing, created over or
+  // deleted, and directories and system files cannot be opened at all (5).
   int16_t createFile(const std::string& path, uint8_t attr, DosHandle& handle);
   int16_t openFile(const std::string& path, uint8_t mode, DosHandle& handle);
   // A short count on reading means the end of the file.

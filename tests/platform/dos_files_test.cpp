@@ -80,6 +80,7 @@ TEST_F(DosFilesTest, LookupIgnoresCaseAndPrefersTheExactCase) {
   write("readme.txt", "lower");
   write("README.TXT", "upper");
   write("Sub/Deep/f.txt", "deep");
+  write("makefile", "make");
   DosFiles dos(root, root);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"NOTES.TXT", "notes"},
@@ -92,7 +93,9 @@ TEST_F(DosFilesTest, LookupIgnoresCaseAndPrefersTheExactCase) {
       {"c:/sub/deep/f.txt", "deep"},
       {"C:\\SUB\\.\\DEEP\\..\\DEEP\\F.TXT", "deep"},
       {"sub  \\deep \\f.txt   ", "deep"},  // trailing blanks of each part
-      {"notes.txt.", "error 2"},
+      {"notes.txt.", "notes"},
+      {"NOTES", "error 2"},
+      {"MAKEFILE.", "make"},
   };
   for (const auto& [name, want] : cases) EXPECT_EQ(readAll(dos, name), want) << name;
   EXPECT_EQ(dos.hostPathOf("sub\\deep\\NEW.TXT"), root + "/Sub/Deep/NEW.TXT");
@@ -238,39 +241,48 @@ TEST_F(DosFilesTest, SearchesRunSideBySide) {
 TEST_F(DosFilesTest, ErrorCodes) {
   write("file.txt", "x");
   write("other.txt", "y");
+  write("ro.txt", "r");
+  chmod((root + "/ro.txt").c_str(), 0444);
   mkdir("sub");
   ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0644), 0);
   DosFiles dos(root, root);
   DosHandle h = 0;
   FindRecord rec;
   std::string dir;
-  const std::vector<std::pair<std::string, std::function<int16_t()>>> cases = {
-      {"open missing", [&] { return dos.openFile("missing.txt", OPEN_READ, h); }},
-      {"open in missing dir", [&] { return dos.openFile("nodir\\x.txt", OPEN_READ, h); }},
-      {"open through a file", [&] { return dos.openFile("file.txt\\x", OPEN_READ, h); }},
-      {"open other drive", [&] { return dos.openFile("D:\\x.txt", OPEN_READ, h); }},
-      {"open directory", [&] { return dos.openFile("sub", OPEN_READ, h); }},
-      {"open fifo", [&] { return dos.openFile("fifo", OPEN_READ, h); }},
-      {"open bad mode", [&] { return dos.openFile("file.txt", 3, h); }},
-      {"create over directory", [&] { return dos.createFile("SUB", 0, h); }},
-      {"create in missing dir", [&] { return dos.createFile("nodir\\x", 0, h); }},
-      {"create wildcard", [&] { return dos.createFile("a*.txt", 0, h); }},
-      {"find in missing dir", [&] { return dos.findFirst("nodir\\*.*", 0, rec); }},
-      {"find other drive", [&] { return dos.findFirst("A:*.*", 0, rec); }},
-      {"rename onto existing", [&] { return dos.renameFile("file.txt", "OTHER.TXT"); }},
-      {"rename missing", [&] { return dos.renameFile("missing", "new"); }},
-      {"rename to other drive", [&] { return dos.renameFile("file.txt", "D:\\new"); }},
-      {"delete directory", [&] { return dos.deleteFile("sub"); }},
-      {"delete missing", [&] { return dos.deleteFile("missing"); }},
-      {"cd to file", [&] { return dos.changeDirectory("file.txt"); }},
-      {"cd to missing", [&] { return dos.changeDirectory("nodir"); }},
-      {"cwd of A:", [&] { return dos.getCurrentDirectory(1, dir); }},
-      {"close bad handle", [&] { return dos.closeFile(99); }},
+  struct Case {
+    const char* what;
+    int16_t want;
+    std::function<int16_t()> run;
   };
-  const std::vector<int16_t> want = {2, 3, 3, 15, 5, 5, 12, 5, 3, 3, 3, 15, 5, 2, 17, 5, 2, 3, 3, 15, 6};
-  ASSERT_EQ(cases.size(), want.size());
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].second(), want[i]) << cases[i].first;
+  const std::vector<Case> cases = {
+      {"open missing", 2, [&] { return dos.openFile("missing.txt", OPEN_READ, h); }},
+      {"open in missing dir", 3, [&] { return dos.openFile("nodir\\x.txt", OPEN_READ, h); }},
+      {"open through a file", 3, [&] { return dos.openFile("file.txt\\x", OPEN_READ, h); }},
+      {"open other drive", 15, [&] { return dos.openFile("D:\\x.txt", OPEN_READ, h); }},
+      {"open directory", 5, [&] { return dos.openFile("sub", OPEN_READ, h); }},
+      {"open fifo", 5, [&] { return dos.openFile("fifo", OPEN_READ, h); }},
+      {"open bad mode", 12, [&] { return dos.openFile("file.txt", 3, h); }},
+      {"open read-only to write", 5, [&] { return dos.openFile("ro.txt", OPEN_READ_WRITE, h); }},
+      {"create over read-only", 5, [&] { return dos.createFile("ro.txt", 0, h); }},
+      {"delete read-only", 5, [&] { return dos.deleteFile("ro.txt"); }},
+      {"create over directory", 5, [&] { return dos.createFile("SUB", 0, h); }},
+      {"create in missing dir", 3, [&] { return dos.createFile("nodir\\x", 0, h); }},
+      {"create wildcard", 3, [&] { return dos.createFile("a*.txt", 0, h); }},
+      {"find in missing dir", 3, [&] { return dos.findFirst("nodir\\*.*", 0, rec); }},
+      {"find other drive", 15, [&] { return dos.findFirst("A:*.*", 0, rec); }},
+      {"rename onto existing", 5, [&] { return dos.renameFile("file.txt", "OTHER.TXT"); }},
+      {"rename missing", 2, [&] { return dos.renameFile("missing", "new"); }},
+      {"rename to other drive", 17, [&] { return dos.renameFile("file.txt", "D:\\new"); }},
+      {"delete directory", 5, [&] { return dos.deleteFile("sub"); }},
+      {"delete missing", 2, [&] { return dos.deleteFile("missing"); }},
+      {"cd to file", 3, [&] { return dos.changeDirectory("file.txt"); }},
+      {"cd to missing", 3, [&] { return dos.changeDirectory("nodir"); }},
+      {"cwd of A:", 15, [&] { return dos.getCurrentDirectory(1, dir); }},
+      {"close bad handle", 6, [&] { return dos.closeFile(99); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.run(), c.want) << c.what;
   EXPECT_EQ(hostRead("other.txt"), "y");
+  EXPECT_EQ(hostRead("ro.txt"), "r");
 
   // No match leaves the record as it was.
   rec.bytes.fill(0xAB);
@@ -281,7 +293,7 @@ TEST_F(DosFilesTest, ErrorCodes) {
   // Too many open files.
   std::vector<DosHandle> open;
   int16_t e = DOS_OK;
-  while ((e = dos.openFile("file.txt", OPEN_READ, h)) == DOS_OK) open.push_back(h);
+  for (int i = 0; i < 30 && (e = dos.openFile("file.txt", OPEN_READ, h)) == DOS_OK; ++i) open.push_back(h);
   EXPECT_EQ(e, DOS_TOO_MANY_FILES);
   EXPECT_EQ(open.size(), 20u);
   EXPECT_EQ(open.front(), 5);
