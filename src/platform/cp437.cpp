@@ -37,8 +37,8 @@ constexpr char HIGH_ASCII[129] =
     "EaAooouuyOUcLYPf"
     "aiounNao?--24!<>"
     "###|++++++|+++++"
-    "++++-+++++++-+++"
-    "++++++++++######"
+    "++++-++++++++-++"
+    "+++++++++++#####"
     "aBgpSsutPOOdIpeU"
     "=+><()/=o..Vn2# ";
 

@@ -1,0 +1,529 @@
+#include "platform/terminal/terminal_machine.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/terminal/terminal_size.h"
+
+// Last, and without its function-like macros (clear, erase, move, ...),
+// which would otherwise rewrite ordinary member calls.
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace brim {
+namespace {
+
+// ---- Signals ---------------------------------------------------------------
+// A signal handler can reach nothing but static storage, so this one record
+// is the process-wide state the handlers and the active machine share. Only
+// the machine that installed the handlers writes it outside the handlers.
+
+constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr int RESIZE_SIGNAL = SIGWINCH;
+constexpr size_t RESTORE_MAX = 512;
+constexpr size_t ALT_STACK_SIZE = 64 * 1024;
+
+struct SignalState {
+  volatile sig_atomic_t termination = 0;  // the signal that asked us to end
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t displayActive = 0;  // the terminal is in our modes
+  int wakeRead = -1;  // self-pipe: handlers write, waitForInput polls
+  int wakeWrite = -1;
+  char restore[RESTORE_MAX] = {};  // terminfo strings that undo our display
+  size_t restoreLength = 0;
+  struct termios shellModes = {};  // the terminal as we found it
+  bool installed = false;
+  bool atexitRegistered = false;
+  struct sigaction oldTermination[std::size(TERMINATION_SIGNALS)] = {};
+  struct sigaction oldFatal[std::size(FATAL_SIGNALS)] = {};
+  struct sigaction oldResize = {};
+  stack_t oldAltStack = {};
+  alignas(16) char altStack[ALT_STACK_SIZE] = {};
+};
+
+SignalState sigState;
+
+void wake() {
+  if (sigState.wakeWrite >= 0) {
+    const char b = 0;
+    ssize_t r = write(sigState.wakeWrite, &b, 1);  // a full pipe already wakes
+    (void)r;
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void restoreFromHandler() {
+  if (!sigState.displayActive) return;
+  sigState.displayActive = 0;
+  size_t done = 0;
+  while (done < sigState.restoreLength) {
+    const ssize_t n = write(STDOUT_FILENO, sigState.restore + done, sigState.restoreLength - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &sigState.shellModes);
+}
+
+void onFatalSignal(int sig) {
+  restoreFromHandler();
+  // SA_RESETHAND put back the default action and SA_NODEFER lets it act now.
+  raise(sig);
+}
+
+void onTerminationSignal(int sig) {
+  const int savedErrno = errno;
+  if (sigState.termination != 0) {
+    // Asked twice: the editor is not winding down, so end it the hard way.
+    restoreFromHandler();
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+  sigState.termination = sig;
+  wake();
+  errno = savedErrno;
+}
+
+void onResizeSignal(int) {
+  const int savedErrno = errno;
+  sigState.resized = 1;
+  wake();
+  errno = savedErrno;
+}
+
+void restoreAtExit() { restoreFromHandler(); }
+
+bool installSignals() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  sigState.wakeRead = fds[0];
+  sigState.wakeWrite = fds[1];
+  sigState.termination = 0;
+  sigState.resized = 0;
+
+  stack_t alt = {};
+  alt.ss_sp = sigState.altStack;
+  alt.ss_size = sizeof sigState.altStack;
+  sigaltstack(&alt, &sigState.oldAltStack);  // so a stack overflow can still restore
+
+  struct sigaction sa = {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onTerminationSignal;
+  sa.sa_flags = 0;  // no SA_RESTART: a blocking poll returns at once
+  for (size_t i = 0; i < std::size(TERMINATION_SIGNALS); ++i)
+    sigaction(TERMINATION_SIGNALS[i], &sa, &sigState.oldTermination[i]);
+  sa.sa_handler = onResizeSignal;
+  sa.sa_flags = SA_RESTART;
+  sigaction(RESIZE_SIGNAL, &sa, &sigState.oldResize);
+  sa.sa_handler = onFatalSignal;
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+  for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &sa, &sigState.oldFatal[i]);
+
+  if (!sigState.atexitRegistered) {
+    sigState.atexitRegistered = atexit(restoreAtExit) == 0;
+  }
+  sigState.installed = true;
+  return true;
+}
+
+void uninstallSignals() {
+  if (!sigState.installed) return;
+  for (size_t i = 0; i < std::size(TERMINATION_SIGNALS); ++i)
+    sigaction(TERMINATION_SIGNALS[i], &sigState.oldTermination[i], nullptr);
+  for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &sigState.oldFatal[i], nullptr);
+  sigaction(RESIZE_SIGNAL, &sigState.oldResize, nullptr);
+  sigaltstack(&sigState.oldAltStack, nullptr);
+  const int r = sigState.wakeRead;
+  const int w = sigState.wakeWrite;
+  sigState.wakeWrite = -1;
+  sigState.wakeRead = -1;
+  close(r);
+  close(w);
+  sigState.installed = false;
+}
+
+void drainWakePipe() {
+  char buf[64];
+  while (read(sigState.wakeRead, buf, sizeof buf) > 0) {
+  }
+}
+
+// ---- Helpers -----------------------------------------------------------------
+
+std::string currentDirectory() {
+  std::string buf(256, '\0');
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > 65536) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(strlen(buf.c_str()));
+  return buf;
+}
+
+// A terminfo string capability, or empty when the terminal lacks it.
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+// Drops terminfo padding ("$<5>"), which only tputs understands, so the
+// string can be written with a plain write(2).
+std::string withoutPadding(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      const size_t close = s.find('>', i);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+int64_t monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool localeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && strcmp(codeset, "UTF-8") == 0;
+}
+
+// poll(2) on standard input alone: >0 readable (or hung up), 0 timed out,
+// <0 failed (errno set).
+int pollStdin(int timeoutMs) {
+  pollfd p = {STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, timeoutMs);
+}
+
+}  // namespace
+
+// ---- Start and end -----------------------------------------------------------
+
+TerminalMachine::TerminalMachine(TerminalSettings settings)
+    : Machine(DosFiles("/", currentDirectory())), settings_(settings) {
+  start();
+  setTextMode();
+}
+
+TerminalMachine::~TerminalMachine() {
+  restoreDisplay();
+  if (screen_ != nullptr) delscreen(screen_);
+}
+
+void TerminalMachine::start() {
+  if (sigState.installed) return;  // another terminal machine owns the terminal
+  setlocale(LC_ALL, "");
+  const bool utf8 = localeIsUtf8();
+  if (tcgetattr(STDIN_FILENO, &sigState.shellModes) != 0) return;
+  // Handlers go in before curses starts so that it leaves these signals to us.
+  if (!installSignals()) return;
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    uninstallSignals();
+    return;
+  }
+  set_term(screen_);
+  sigState.displayActive = 1;
+  started_ = true;
+
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);  // always finish an update; input is read by us, not curses
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, FALSE);
+  // raw() leaves a few input translations on some systems: every key must
+  // arrive as the byte typed (Ctrl-S/Q as keys, Enter as CR, Ctrl-J as LF).
+  struct termios t = {};
+  if (tcgetattr(STDIN_FILENO, &t) == 0) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+    def_prog_mode();  // curses restores these modes, not its own, after a suspend
+  }
+
+  if (has_colors() && start_color() == OK && COLORS >= 8) {
+    palette_ = COLORS >= 16 ? Palette::Colours16 : Palette::Colours8;
+  }
+
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    const char32_t u = cp437ToUnicode(byte);
+    // A glyph the terminal would draw wider than one cell breaks the layout.
+    glyphs_[byte] = utf8 && wcwidth(static_cast<wchar_t>(u)) == 1 ? static_cast<wchar_t>(u)
+                                                                   : static_cast<wchar_t>(cp437AsciiFallback(byte));
+  }
+
+  cursorShapeCap_ = capability("Ss");
+  std::string restore = capability("sgr0");
+  if (!cursorShapeCap_.empty()) restore += capability("Se");
+  restore += capability("cnorm") + capability("rmcup");
+  restore = withoutPadding(restore);
+  if (restore.size() <= RESTORE_MAX) {
+    std::copy(restore.begin(), restore.end(), sigState.restore);
+    sigState.restoreLength = restore.size();
+  } else {
+    sigState.restoreLength = 0;  // the modes are still restored
+  }
+}
+
+void TerminalMachine::restoreDisplay() {
+  if (!active()) return;
+  restored_ = true;
+  lastTermination_ = sigState.termination;
+  if (!cursorShapeCap_.empty()) {
+    const std::string reset = capability("Se");
+    if (!reset.empty()) putp(reset.c_str());
+  }
+  curs_set(1);
+  endwin();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &sigState.shellModes);
+  sigState.displayActive = 0;
+  uninstallSignals();
+}
+
+int TerminalMachine::terminationSignal() const {
+  return active() ? static_cast<int>(sigState.termination) : lastTermination_;
+}
+
+// ---- Screen size ---------------------------------------------------------------
+
+int TerminalMachine::terminalRows() const { return active() ? LINES : 0; }
+
+int TerminalMachine::normalRows() const { return normalRowsFor(terminalRows()); }
+
+int TerminalMachine::tallRows() const { return tallRowsFor(terminalRows()); }
+
+// ---- Output ----------------------------------------------------------------------
+
+short TerminalMachine::colourPair(uint8_t fg, uint8_t bg) {
+  short& pair = pairs_[static_cast<size_t>(fg * 16 + bg)];
+  if (pair == 0 && nextPair_ < COLOR_PAIRS && nextPair_ <= 32767) {
+    if (init_pair(static_cast<short>(nextPair_), fg, bg) == OK) pair = static_cast<short>(nextPair_++);
+  }
+  return pair;  // out of pairs: the terminal's default colours
+}
+
+void TerminalMachine::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
+  const CellStyle s = cellStyle(attr, palette_);
+  attr_t a = A_NORMAL;
+  if (s.bold) a |= A_BOLD;
+  if (s.blink) a |= A_BLINK;
+  if (s.underline) a |= A_UNDERLINE;
+  if (s.reverse) a |= A_REVERSE;
+  const short pair = palette_ == Palette::Monochrome ? 0 : colourPair(s.fg, s.bg);
+  const wchar_t text[2] = {s.hidden ? L' ' : glyphs_[ch], L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, a, pair, nullptr);
+  mvwadd_wch(stdscr, row, col, &cell);
+}
+
+void TerminalMachine::presentCursor(int shownRows, int shownCols, bool& changed) {
+  const int row = cursorRow();
+  const int col = cursorCol();
+  int level = cursorVisibility(cursorStartLine());
+  if (row >= shownRows || col >= shownCols) level = 0;  // clipped off the terminal
+  if (level != shownCursorLevel_) {
+    // With a shape capability the shape is set separately; curs_set(2)
+    // alone is the best a terminal without one can do for a block.
+    curs_set(level == 0 ? 0 : (cursorShapeCap_.empty() ? level : 1));
+    shownCursorLevel_ = level;
+    changed = true;
+  }
+  if (level != 0 && !cursorShapeCap_.empty() && level != shownCursorShape_) {
+    // DECSCUSR: 2 steady block, 4 steady underline.
+    putp(tiparm(cursorShapeCap_.c_str(), level == 2 ? 2 : 4));
+    shownCursorShape_ = level;
+    changed = true;
+  }
+  if (level != 0) {
+    wmove(stdscr, row, col);
+    if (row != shownCursorRow_ || col != shownCursorCol_) changed = true;
+    shownCursorRow_ = row;
+    shownCursorCol_ = col;
+  }
+}
+
+void TerminalMachine::present() {
+  if (!active()) return;
+  bool changed = false;
+  if (sigState.resized) {
+    sigState.resized = 0;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+      resize_term(ws.ws_row, ws.ws_col);
+    clearok(curscr, TRUE);  // the terminal may have reflowed what it showed
+    shownValid_ = false;
+  }
+  if (shownRows_ != textRows()) shownValid_ = false;
+  if (!shownValid_) {
+    werase(stdscr);
+    shownRows_ = textRows();
+    changed = true;
+  }
+  const int rows = std::min(textRows(), LINES);
+  const int cols = std::min(VIDEO_PITCH, COLS);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const auto i = static_cast<size_t>(r * VIDEO_PITCH + c);
+      if (shownValid_ && chars_[i] == shownChars_[i] && attrs_[i] == shownAttrs_[i]) continue;
+      drawCell(r, c, chars_[i], attrs_[i]);
+      shownChars_[i] = chars_[i];
+      shownAttrs_[i] = attrs_[i];
+      changed = true;
+    }
+  }
+  shownValid_ = true;
+  presentCursor(rows, cols, changed);
+  if (changed) {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+// ---- Keyboard ----------------------------------------------------------------------
+
+void TerminalMachine::readInput() {
+  uint8_t buf[512];
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i]);
+      return;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    inputEnded_ = true;  // end of file, or EIO: the terminal is gone
+    decoder_.flushPending();
+    return;
+  }
+}
+
+// A sequence has started: give the rest of it a moment to arrive before
+// taking what came as keys of their own (a lone Esc, most often).
+void TerminalMachine::finishPendingSequence() {
+  while (decoder_.incomplete() && !inputEnded_) {
+    const int r = pollStdin(settings_.escapeDelayMs);
+    if (r > 0) {
+      readInput();
+    } else if (r == 0 || errno != EINTR) {
+      decoder_.flushPending();
+    }
+  }
+}
+
+bool TerminalMachine::keyPending() {
+  if (!active() || sigState.termination != 0) return false;
+  present();
+  if (!decoder_.hasKey() && !inputEnded_) {
+    if (pollStdin(0) > 0) readInput();
+    finishPendingSequence();
+  }
+  return decoder_.hasKey();
+}
+
+BiosKey TerminalMachine::takeKey() { return decoder_.takeKey(); }
+
+bool TerminalMachine::waitForInput() {
+  if (!active()) return false;
+  for (;;) {
+    if (sigState.termination != 0) return false;
+    const bool resized = sigState.resized != 0;
+    present();
+    if (decoder_.hasKey() || resized) return true;
+    if (inputEnded_) return false;
+    if (decoder_.incomplete()) {
+      finishPendingSequence();
+      continue;
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigState.wakeRead, POLLIN, 0}};
+    const int r = poll(fds, 2, -1);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      inputEnded_ = true;
+      return false;
+    }
+    if ((fds[1].revents & POLLIN) != 0) drainWakePipe();
+    if ((fds[0].revents & POLLNVAL) != 0) {
+      inputEnded_ = true;
+      return false;
+    }
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return true;  // keyPending reads it
+  }
+}
+
+bool TerminalMachine::inputClosed() const {
+  if (!active()) return true;
+  return sigState.termination != 0 || (inputEnded_ && !decoder_.hasKey());
+}
+
+// ---- Speaker and timer ---------------------------------------------------------------
+
+void TerminalMachine::sleepFor(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += milliseconds / 1000;
+  deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+  // Keys typed meanwhile stay in the terminal's queue; a resize is repainted
+  // at once; a request to end cuts the pause short, as nothing is left to wait for.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    if (active() && sigState.termination != 0) return;
+    if (active() && sigState.resized) present();
+  }
+}
+
+void TerminalMachine::tone(int hz, int ticks) {
+  (void)hz;  // a terminal bell has one pitch
+  if (!active()) return;
+  present();
+  // Tones come in quick runs (a two-tone beep); one bell stands for a run.
+  const int64_t now = monotonicMs();
+  if (now - lastBellMs_ > 150) beep();
+  lastBellMs_ = now;
+  sleepFor(static_cast<int>(static_cast<int64_t>(std::max(ticks, 0)) * 10000 / 182));
+  lastBellMs_ = monotonicMs();
+}
+
+void TerminalMachine::pause(int milliseconds) {
+  present();  // what was drawn before a pause is meant to be seen during it
+  sleepFor(milliseconds);
+}
+
+}  // namespace brim
