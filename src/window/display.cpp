@@ -1,0 +1,170 @@
+#include "window/display.h"
+
+#include <algorithm>
+
+#include "edit/cursor_movement.h"
+#include "prompt/prompt_line.h"
+#include "screen/cursor.h"
+#include "screen/key_queue.h"
+#include "screen/screen_image.h"
+#include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+// Blank the row buffer for the current screen width.
+std::string& blankRowBuffer(Editor& ed) {
+  std::string& buf = ed.window.rowBuffer;
+  buf.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');
+  return buf;
+}
+
+// Stream block begin and end lines, and the marked lines of a column block,
+// are coloured only between the block's columns; every other row has one
+// colour.
+bool rowIsSplit(const BlockMark& b, LineHandle h, int16_t flags) {
+  if (b.blockHidden) return false;
+  if (b.blockLineMode) return false;
+  if (b.blockColumnMode) return (flags & LineFlag::inBlock) != 0;
+  return h == b.blockBeginLine || h == b.blockEndLine;
+}
+
+// The text rows of one window and then its status line; false when it gave
+// way before a row (the status line is then left alone too).
+bool drawRows(Editor& ed, WindowSlot w, bool interruptible) {
+  const WindowState& ws = ed.window;
+  LineHandle h = ws.topLine[at(w)];
+  for (int row = ws.topRow[at(w)] + 1; row <= ws.bottomRow[at(w)]; ++row) {
+    if (interruptible && redrawInterrupted(ed)) return false;
+    drawTextRow(ed, w, h, row);
+    if (h != NO_LINE) h = nextLine(ed, h);
+  }
+  drawStatusLine(ed, w);
+  return true;
+}
+
+// The rows of a full pass: the cursor line first, so the line being edited
+// is current even when the pass gives way, then the prompt line and every
+// window, the current one first.
+bool drawAll(Editor& ed, bool interruptible) {
+  const WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  drawTextRow(ed, cw, ws.cursorLine[at(cw)], ws.topRow[at(cw)] + ws.cursorRow[at(cw)]);
+  drawPromptLine(ed);
+  WindowSlot w = cw;
+  do {
+    if (!drawRows(ed, w, interruptible)) return false;
+    w = ws.ringNext[at(w)];
+    if (w != cw && interruptible && redrawInterrupted(ed)) return false;
+  } while (w != cw);
+  return true;
+}
+
+}  // namespace
+
+bool redrawInterrupted(Editor& ed) {
+  if (!ed.shell.control.interruptibleRedraw) return false;
+  return keyAvailable(ed) || ed.shell.control.abortRequested != 0;
+}
+
+void drawTextRow(Editor& ed, WindowSlot w, LineHandle h, int row) {
+  const DisplayValues& d = ed.screen.display;
+  const size_t cols = static_cast<size_t>(d.screenColumns);
+  std::string& buf = blankRowBuffer(ed);
+
+  if (h == NO_LINE) {
+    buf[cols - 1] = EOT_MARK;
+    writeScreenLine(ed, buf, row, d.normalAttr);
+    return;
+  }
+
+  const int left = ed.window.leftColumn[at(w)];
+  int shown = lineLength(ed, h) - left + 1;
+  const int16_t flags = lineFlags(ed, h);
+  char mark;
+  if (shown > d.lastColumn) {
+    shown = d.lastColumn;
+    mark = CONTINUATION_MARK;
+  } else {
+    mark = (flags & LineFlag::softEnd) ? ' ' : static_cast<char>(HARD_END_MARK);
+  }
+  buf[cols - 1] = mark;
+  if (shown > 0) getLinePart(ed, buf, h, left, 1, shown);
+
+  const BlockMark& b = ed.block;
+  if (!rowIsSplit(b, h, flags)) {
+    const bool marked = (flags & LineFlag::inBlock) && !b.blockHidden;
+    writeScreenLine(ed, buf, row, marked ? d.blockAttr : d.normalAttr);
+    return;
+  }
+
+  const int width = d.screenColumns;
+  int start = 0;
+  if (h == b.blockBeginLine || b.blockColumnMode) start = std::clamp(b.blockBeginCol - left, 0, width);
+  int end = width;
+  if (h == b.blockEndLine || b.blockColumnMode) end = std::clamp(b.blockEndCol - left, 0, width);
+  std::string attrs(static_cast<size_t>(start), static_cast<char>(d.normalAttr));
+  attrs.append(static_cast<size_t>(std::max(0, end - start)), static_cast<char>(d.blockAttr));
+  attrs.append(static_cast<size_t>(width - end), static_cast<char>(d.normalAttr));
+  attrs.resize(cols);
+  setAttrRow(ed, attrs);
+  writeScreenLine(ed, buf, row, 0);
+}
+
+void drawWindowRows(Editor& ed, WindowSlot w) { drawRows(ed, w, true); }
+
+bool updateDisplay(Editor& ed) {
+  if (!drawAll(ed, true)) return false;
+  setScreenWriteMode(ed, WRITE_CHANGED_ROWS);
+  return true;
+}
+
+void redrawScreen(Editor& ed) {
+  const int16_t saved = ed.screen.screenWriteMode;
+  setScreenWriteMode(ed, WRITE_ALL_ROWS);
+  drawAll(ed, false);
+  setScreenWriteMode(ed, saved);
+}
+
+void followCursor(Editor& ed) {
+  followCursorHorizontally(ed);
+  const WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  const int row = ws.topRow[at(cw)] + ws.cursorRow[at(cw)];
+  const int col = ws.cursorCol[at(cw)] - ws.leftColumn[at(cw)] + 1;
+  ControlState& c = ed.shell.control;
+  if (c.cursorNeedsPlacing) {
+    // The display is where a requested placing is carried out and ends.
+    c.cursorNeedsPlacing = FALSE_FLAG;
+    if (col >= 1 && col <= ed.screen.display.screenColumns) placeCursor(ed, row, col, 1);
+  }
+  drawTextRow(ed, cw, ws.cursorLine[at(cw)], row);
+}
+
+void shiftRowsDown(Editor& ed) {
+  const WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  const DisplayValues& d = ed.screen.display;
+  ed.machine.scrollRegion(1, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], 1, d.screenColumns, d.normalAttr);
+  setScreenWriteMode(ed, WRITE_ALL_ROWS);
+  drawTextRow(ed, cw, ws.topLine[at(cw)], ws.topRow[at(cw)] + 1);
+}
+
+void shiftRowsUp(Editor& ed) {
+  const WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  const DisplayValues& d = ed.screen.display;
+  ed.machine.scrollRegion(0, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], 1, d.screenColumns, d.normalAttr);
+  setScreenWriteMode(ed, WRITE_ALL_ROWS);
+  LineHandle h = ws.cursorLine[at(cw)];
+  for (int steps = textHeight(ws, cw) - ws.cursorRow[at(cw)]; steps > 0 && h != NO_LINE; --steps) {
+    h = nextLine(ed, h);
+  }
+  drawTextRow(ed, cw, h, ws.bottomRow[at(cw)]);
+}
+
+}  // namespace brim

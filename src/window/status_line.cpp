@@ -1,0 +1,77 @@
+// The status line at the top of every window: number, modified marks, the
+// file name (or which window it is linked to), cursor position and modes,
+// each at its fixed column.
+#include <algorithm>
+#include <string>
+
+#include "screen/screen_image.h"
+#include "shell/editor.h"
+#include "window/display.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+constexpr char MODIFIED_MARK = 0x1E;
+constexpr size_t SHOWN_NAME_LENGTH = 26;
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+// Write text from column col on; what falls past the row is cut.
+void put(std::string& row, int col, const std::string& text) {
+  if (col < 1 || static_cast<size_t>(col) > row.size()) return;
+  const size_t from = static_cast<size_t>(col) - 1;
+  const size_t n = std::min(text.size(), row.size() - from);
+  row.replace(from, n, text, 0, n);
+}
+
+// The first window in screen order that shows w's text, when it comes
+// before w; NO_WINDOW otherwise.
+WindowSlot earlierLinkedWindow(const WindowState& ws, WindowSlot w) {
+  for (WindowSlot v = ws.firstWindow; v != w; v = ws.ringNext[at(v)]) {
+    if (ws.textId[at(v)] == ws.textId[at(w)]) return v;
+    if (ws.ringNext[at(v)] == ws.firstWindow) break;
+  }
+  return NO_WINDOW;
+}
+
+}  // namespace
+
+void drawStatusLine(Editor& ed, WindowSlot w) {
+  if (w == NO_WINDOW) return;
+  const WindowState& ws = ed.window;
+  const ControlState& c = ed.shell.control;
+  const size_t i = at(w);
+  std::string& row = ed.window.rowBuffer;
+  row.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');
+
+  const bool modified = ws.modified[i] != 0;
+  put(row, 1, std::to_string(windowNumber(ed, w)));
+  if (modified) put(row, 73, "Save");
+  put(row, 3, std::string(1, modified ? MODIFIED_MARK : ':'));
+
+  const WindowSlot linkedTo = earlierLinkedWindow(ws, w);
+  if (linkedTo != NO_WINDOW) {
+    put(row, 5, "<< Linked to window " + std::to_string(windowNumber(ed, linkedTo)) + " >>");
+  } else {
+    const std::string& name = ws.fileName[i];
+    put(row, 5, name.size() > SHOWN_NAME_LENGTH ? name.substr(name.size() - SHOWN_NAME_LENGTH) : name);
+  }
+
+  put(row, 32, "Line");
+  put(row, 36, " " + std::to_string(ws.cursorLineNo[i]));
+  put(row, 42, "Col");
+  put(row, 45, " " + std::to_string(ws.cursorCol[i]));
+  put(row, 51, ws.insertMode[i] ? "Insert" : "Over");
+  if (ws.indentMode[i]) put(row, 58, "Indent");
+  if (c.marginReleaseLine != -1 && c.marginReleaseWindow == w) {
+    put(row, 65, "MargRel");
+  } else if (ws.wrapMode[i]) {
+    put(row, 65, "Wrap");
+  }
+
+  const DisplayValues& d = ed.screen.display;
+  writeScreenLine(ed, row, ws.topRow[i], w == ws.currentWindow ? d.activeStatusAttr : d.statusAttr);
+}
+
+}  // namespace brim

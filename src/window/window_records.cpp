@@ -1,0 +1,203 @@
+#include "window/window_records.h"
+
+#include "file/file_names.h"
+#include "prompt/messages.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+#include "shell/fatal.h"
+#include "text/line_store.h"
+
+namespace brim {
+namespace {
+
+constexpr int16_t TEXT_ID_LIMIT = 32767;
+constexpr int MSG_NO_SUCH_WINDOW = 2060;
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+}  // namespace
+
+void createWindowSlots(Editor& ed) {
+  WindowState& ws = ed.window;
+  const int16_t maxIndex = ed.shell.maxWindowIndex;
+  const size_t slots = static_cast<size_t>(maxIndex) + 1 + SPARE_SLOTS;
+
+  ws.topRow.assign(slots, 0);
+  ws.bottomRow.assign(slots, 0);
+  ws.ringNext.assign(slots, NO_WINDOW);
+  ws.ringPrev.assign(slots, NO_WINDOW);
+  ws.fileName.assign(slots, std::string());
+  ws.textId.assign(slots, -1);
+  ws.topLine.assign(slots, NO_LINE);
+  ws.cursorLine.assign(slots, NO_LINE);
+  ws.cursorRow.assign(slots, 1);
+  ws.cursorCol.assign(slots, 1);
+  ws.cursorLineNo.assign(slots, 0);
+  ws.leftColumn.assign(slots, 1);
+  ws.insertMode.assign(slots, FALSE_FLAG);
+  ws.indentMode.assign(slots, FALSE_FLAG);
+  ws.wrapMode.assign(slots, FALSE_FLAG);
+  ws.leftMargin.assign(slots, 1);
+  ws.rightMargin.assign(slots, 1);
+  ws.modified.assign(slots, FALSE_FLAG);
+
+  // Each slot is pushed on the list in turn, so the highest window slot is
+  // handed out first and slot 0 last.
+  ws.freeWindowList = NO_WINDOW;
+  for (WindowSlot w = 0; w <= maxIndex; ++w) {
+    ws.ringNext[at(w)] = ws.freeWindowList;
+    ws.freeWindowList = w;
+  }
+  for (size_t w = static_cast<size_t>(maxIndex) + 1; w < slots; ++w) {
+    ws.ringNext[w] = static_cast<WindowSlot>(w);
+    ws.ringPrev[w] = static_cast<WindowSlot>(w);
+  }
+
+  ws.nextTextId = 0;
+  ws.currentWindow = 0;
+  ws.firstWindow = 0;
+  ws.rowBuffer.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');
+}
+
+void createFirstWindow(Editor& ed) {
+  WindowState& ws = ed.window;
+  const WindowSlot w = allocWindow(ed, 2, ed.screen.display.screenRows - 1, ed.shell.defaultFileName, 1, 1);
+  ws.currentWindow = w;
+  ws.firstWindow = w;
+  ws.ringNext[at(w)] = w;
+  ws.ringPrev[at(w)] = w;
+}
+
+void createSpareTexts(Editor& ed) {
+  const auto slots = static_cast<WindowSlot>(ed.window.topRow.size());
+  for (auto w = static_cast<WindowSlot>(ed.shell.maxWindowIndex + 1); w < slots; ++w) initWindowRecord(ed, w);
+}
+
+WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fileName, int cursorRow,
+                       int cursorCol) {
+  WindowState& ws = ed.window;
+  const WindowSlot w = ws.freeWindowList;
+  // Window heights keep the list from running dry; should a caller ever
+  // miscount, it gets no window rather than a write outside the arrays.
+  if (w == NO_WINDOW) return NO_WINDOW;
+  ws.freeWindowList = ws.ringNext[at(w)];
+  initWindowRecord(ed, w);
+  ws.fileName[at(w)] = fileName;
+  ws.topRow[at(w)] = static_cast<int16_t>(topRow);
+  ws.bottomRow[at(w)] = static_cast<int16_t>(topRow + height - 1);
+  ws.cursorRow[at(w)] = static_cast<int16_t>(cursorRow);
+  ws.cursorCol[at(w)] = static_cast<int16_t>(cursorCol);
+  return w;
+}
+
+void initWindowRecord(Editor& ed, WindowSlot w) {
+  WindowState& ws = ed.window;
+  const ShellState& sh = ed.shell;
+  const size_t i = at(w);
+  ws.fileName[i] = sh.defaultFileName;
+  ws.insertMode[i] = sh.defaultInsert;
+  ws.wrapMode[i] = sh.defaultWrap;
+  ws.indentMode[i] = sh.defaultIndent;
+  ws.leftMargin[i] = sh.defaultLeftMargin;
+  ws.rightMargin[i] = sh.defaultRightMargin;
+  ws.cursorRow[i] = 1;
+  ws.cursorCol[i] = 1;
+  ws.cursorLineNo[i] = 0;
+  ws.modified[i] = FALSE_FLAG;
+  ws.leftColumn[i] = 1;
+
+  // The first line of a new text comes out of the handles held back for
+  // windows, so it is taken without the limit and memory checks.
+  setMemoryCheckOn(ed, false);
+  const LineHandle h = allocLine(ed, 1);
+  setMemoryCheckOn(ed, true);
+  if (h == NO_LINE) integrityFailure(ed, "no line handle left for a new window");
+  useReservedLine(ed);
+  setNextLine(ed, NO_LINE, h);
+  setPrevLine(ed, NO_LINE, h);
+  ws.topLine[i] = h;
+  ws.cursorLine[i] = h;
+  ws.textId[i] = newTextId(ed);
+}
+
+int16_t newTextId(Editor& ed) {
+  const int16_t id = ed.window.nextTextId;
+  ed.window.nextTextId = static_cast<int16_t>((id + 1) % TEXT_ID_LIMIT);
+  return id;
+}
+
+bool isLinked(const Editor& ed, WindowSlot w) {
+  const WindowState& ws = ed.window;
+  for (WindowSlot v = ws.ringNext[at(w)]; v != w; v = ws.ringNext[at(v)]) {
+    if (ws.textId[at(v)] == ws.textId[at(w)]) return true;
+  }
+  return false;
+}
+
+namespace {
+
+void setModifiedInText(Editor& ed, WindowSlot w, Flag value) {
+  WindowState& ws = ed.window;
+  const int16_t id = ws.textId[at(w)];
+  WindowSlot v = w;
+  do {
+    if (ws.textId[at(v)] == id) ws.modified[at(v)] = value;
+    v = ws.ringNext[at(v)];
+  } while (v != w);
+}
+
+}  // namespace
+
+void markModified(Editor& ed, WindowSlot w) { setModifiedInText(ed, w, TRUE_FLAG); }
+
+void clearModified(Editor& ed, WindowSlot w) { setModifiedInText(ed, w, FALSE_FLAG); }
+
+int windowNumber(const Editor& ed, WindowSlot w) {
+  const WindowState& ws = ed.window;
+  int number = 1;
+  for (WindowSlot v = ws.firstWindow; v != w; v = ws.ringNext[at(v)]) {
+    ++number;
+    // Back at the top without meeting w: it is not an open window.
+    if (ws.ringNext[at(v)] == ws.firstWindow) return 0;
+  }
+  return number;
+}
+
+WindowSlot findWindowByNumber(const Editor& ed, int number) {
+  const WindowState& ws = ed.window;
+  if (number < 1) return NO_WINDOW;
+  WindowSlot w = ws.ringPrev[at(ws.firstWindow)];
+  for (int i = 1; i <= number; ++i) {
+    if (i > 1 && ws.ringNext[at(w)] == ws.firstWindow) return NO_WINDOW;
+    w = ws.ringNext[at(w)];
+  }
+  return w;
+}
+
+void selectWindow(Editor& ed, WindowSlot w) {
+  if (w == NO_WINDOW) {
+    showMessage(ed, MSG_NO_SUCH_WINDOW);
+    return;
+  }
+  ed.window.currentWindow = w;
+  requestCursorPlacing(ed);
+}
+
+void setWindowFileName(Editor& ed, const std::string& name) {
+  WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  std::string full = name;
+  if (name != NONAME) {
+    std::string directory, base;
+    resolvePath(ed, name, directory, base);
+    full = directory + base;
+  }
+  const int16_t id = ws.textId[at(cw)];
+  WindowSlot v = cw;
+  do {
+    if (ws.textId[at(v)] == id) ws.fileName[at(v)] = full;
+    v = ws.ringNext[at(v)];
+  } while (v != cw);
+}
+
+}  // namespace brim
