@@ -1,0 +1,113 @@
+#include "shell/dispatch.h"
+
+#include <string>
+
+#include "edit/cursor_movement.h"
+#include "prompt/prompt_line.h"
+#include "screen/key_queue.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+#include "window/display.h"
+
+namespace brim {
+namespace {
+
+constexpr uint8_t FOLD_MASK = 0x1F;
+
+uint8_t entryFirst(const Editor& ed, int number) {
+  return static_cast<uint8_t>(ed.shell.commandTable[static_cast<size_t>(2 * (number - 1))]);
+}
+
+uint8_t entrySecond(const Editor& ed, int number) {
+  return static_cast<uint8_t>(ed.shell.commandTable[static_cast<size_t>(2 * (number - 1) + 1)]);
+}
+
+bool isLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// The command of each entry. Entries without a case (the unused ones and
+// those whose commands this build lacks) run nothing, exactly like a key
+// that has no entry at all.
+void runCommand(Editor& ed, int number) {
+  switch (number) {
+    case 2: case 36: cursorLeft(ed); break;
+    case 3: case 24: cursorRight(ed); break;
+    case 4: case 25: cursorUp(ed); break;
+    case 5: case 40: cursorDown(ed); break;
+    case 6: case 35: pageUp(ed); break;
+    case 7: case 23: pageDown(ed); break;
+    case 10: case 103: lineStart(ed); break;
+    case 11: case 97: lineEnd(ed); break;
+    case 12: case 21: wordLeft(ed); break;
+    case 13: case 26: wordRight(ed); break;
+    case 18: case 102: textStart(ed); break;
+    case 19: case 96: textEnd(ed); break;
+    case 30: lineStartOrEnd(ed); break;
+    case 39: scrollUp(ed); break;
+    case 42: scrollDown(ed); break;
+    case 114: windowTop(ed); break;
+    case 115: windowBottom(ed); break;
+    default: break;
+  }
+}
+
+// The second byte of a sequence started by k, and the prompt shown while
+// the user chooses it.
+uint8_t readSecondKey(Editor& ed, uint8_t k) {
+  if (k == 0x00) return nextKeyByte(ed);  // the scan code travels with the 00h
+  clearPrompt(ed);
+  writePrompt(ed, std::string("<Ctrl") + static_cast<char>(k + 0x40) + ">");
+  const uint8_t s = readSequenceKey(ed);
+  clearPrompt(ed);
+  return s;
+}
+
+}  // namespace
+
+void dispatch(Editor& ed, uint8_t k) {
+  requestCursorPlacing(ed);
+  ShellState& sh = ed.shell;
+  sh.commandNumber = 0;
+  for (int i = 1; i <= COMMAND_COUNT; ++i) {
+    if (entryFirst(ed, i) != k) continue;
+    if (entrySecond(ed, i) == 0x00) {
+      sh.commandNumber = static_cast<int16_t>(i);
+      continue;
+    }
+    // k starts a sequence: every entry of its family lies at or after i.
+    const uint8_t s = readSecondKey(ed, k);
+    for (int j = i; j <= COMMAND_COUNT; ++j) {
+      if (entryFirst(ed, j) == k && entrySecond(ed, j) == s) {
+        sh.commandNumber = static_cast<int16_t>(j);
+        break;
+      }
+    }
+    break;
+  }
+  sh.clearPromptAfter = TRUE_FLAG;
+  runCommand(ed, sh.commandNumber);
+  if (sh.clearPromptAfter) clearPrompt(ed);
+}
+
+uint8_t readSequenceKey(Editor& ed) {
+  // Keep the screen current while the user thinks; once it is, sleep until
+  // input arrives rather than polling.
+  while (!keyAvailable(ed) && !abortRequested(ed)) {
+    if (!updateDisplay(ed) || keyAvailable(ed) || abortRequested(ed)) continue;
+    if (!waitForKey(ed)) {
+      requestAbort(ed);  // input has ended for good: nothing will complete the sequence
+      break;
+    }
+  }
+  if (abortRequested(ed)) return NO_KEY;
+  const uint8_t b = nextKeyByte(ed);
+  if (b == 0x00) {
+    static_cast<void>(nextKeyByte(ed));  // extended keys never complete a sequence
+    return NO_KEY;
+  }
+  if (isLetter(b)) return static_cast<uint8_t>(b & FOLD_MASK);
+  return b;
+}
+
+void keepPromptAfterCommand(Editor& ed) { ed.shell.clearPromptAfter = FALSE_FLAG; }
+
+}  // namespace brim
