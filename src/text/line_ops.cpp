@@ -1,0 +1,328 @@
+#include "text/line_ops.h"
+
+#include <algorithm>
+#include <string>
+
+#include "edit/markers.h"
+#include "edit/undo.h"
+#include "prompt/messages.h"
+#include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/display.h"
+
+namespace brim {
+namespace {
+
+constexpr int MSG_LINE_CANNOT_GROW = 2035;
+constexpr int MSG_JOIN_TOO_LONG = 2041;
+constexpr int MSG_JOIN_CUT = 2042;
+// A cursor may stand one column behind the longest line.
+constexpr int MAX_CURSOR_COL = MAX_LINE_LENGTH + 1;
+constexpr int16_t NOT_IN_BLOCK = static_cast<int16_t>(~LineFlag::inBlock);
+constexpr int16_t HARD_END = static_cast<int16_t>(~LineFlag::softEnd);
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+int16_t cursorColumn(int col) { return static_cast<int16_t>(std::clamp(col, 1, MAX_CURSOR_COL)); }
+
+void setSoftEnd(Editor& ed, LineHandle h, bool soft) {
+  if (soft) {
+    orLineFlags(ed, LineFlag::softEnd, h);
+  } else {
+    andLineFlags(ed, HARD_END, h);
+  }
+}
+
+bool hasFlag(const Editor& ed, LineHandle h, int16_t bit) { return (lineFlags(ed, h) & bit) != 0; }
+
+void dropBlock(BlockMark& b) {
+  b.blockBeginLine = NO_LINE;
+  b.blockEndLine = NO_LINE;
+  b.blockHidden = TRUE_FLAG;
+}
+
+// One block end under copySpan's rule; true when it went along with the
+// copied characters.
+bool carryBlockEnd(Editor& ed, LineHandle& line, int16_t& col, LineHandle src, LineHandle dst, int s, int d,
+                   int count, bool keepMarkAtStart) {
+  if (line == src && col < s + count && (s < col || (s == col && !keepMarkAtStart))) {
+    line = dst;
+    col = static_cast<int16_t>(col + d - s);
+    // Clear first: on a move within one line the flag must survive.
+    andLineFlags(ed, NOT_IN_BLOCK, src);
+    orLineFlags(ed, LineFlag::inBlock, dst);
+    return true;
+  }
+  if (line == dst && d < col && col < d + count) col = static_cast<int16_t>(d);
+  return false;
+}
+
+// Everything that names h lets go of it: the block ends, the windows' top
+// and cursor lines, the markers.
+void moveReferencesOff(Editor& ed, LineHandle h) {
+  const LineHandle next = nextLine(ed, h);
+  const LineHandle prev = prevLine(ed, h);
+
+  BlockMark& b = ed.block;
+  if (b.blockBeginLine == h && b.blockEndLine == h) {
+    dropBlock(b);
+  } else if (b.blockBeginLine == h) {
+    if (next == NO_LINE) {
+      dropBlock(b);
+    } else {
+      b.blockBeginLine = next;
+      b.blockBeginCol = 1;
+      b.blockMarksStale = TRUE_FLAG;
+    }
+  } else if (b.blockEndLine == h) {
+    if (next != NO_LINE) {
+      b.blockEndLine = next;
+      b.blockEndCol = 1;
+      b.blockMarksStale = TRUE_FLAG;
+    } else if (prev != NO_LINE) {
+      b.blockEndLine = prev;
+      b.blockEndCol = static_cast<int16_t>(lineLength(ed, prev) + 1);
+      b.blockMarksStale = TRUE_FLAG;
+    } else {
+      dropBlock(b);
+    }
+  }
+
+  WindowState& ws = ed.window;
+  const WindowSlot first = ws.firstWindow;
+  WindowSlot x = first;
+  do {
+    const size_t i = at(x);
+    LineHandle& top = ws.topLine[i];
+    LineHandle& cursor = ws.cursorLine[i];
+    int16_t& row = ws.cursorRow[i];
+    if (top == h) {
+      if (prev == NO_LINE) {
+        --row;
+        top = next;
+      } else {
+        top = prev;
+      }
+      if (cursor == h) {
+        cursor = next;
+        row = 1;
+      }
+    } else if (cursor == h) {
+      if (next != NO_LINE) {
+        cursor = next;
+      } else {
+        cursor = prev;
+        --row;
+      }
+    } else {
+      // h still linked between the top and the cursor: once it goes, the
+      // text moves up under a cursor that keeps its row.
+      bool met = false;
+      for (LineHandle c = top; c != NO_LINE && c != cursor; c = nextLine(ed, c)) {
+        if (c == h) {
+          met = true;
+          break;
+        }
+      }
+      if (met) {
+        const LineHandle after = nextLine(ed, cursor);
+        if (after != NO_LINE) {
+          cursor = after;
+        } else {
+          --row;
+        }
+      }
+    }
+    x = ws.ringNext[i];
+  } while (x != first);
+
+  clearMarkersOn(ed, h);
+}
+
+}  // namespace
+
+void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int count, bool keepMarkAtStart) {
+  count = std::clamp(count, 0, MAX_LINE_LENGTH);
+
+  // The run is taken whole before anything is written.
+  std::string run(static_cast<size_t>(count), ' ');
+  {
+    const std::string text = getLine(ed, src);
+    const int len = static_cast<int>(text.size());
+    for (int i = 0; i < count; ++i) {
+      const int col = s + i;
+      if (col >= 1 && col <= len) run[static_cast<size_t>(i)] = text[static_cast<size_t>(col - 1)];
+    }
+  }
+  const int firstCol = std::max(d, 1);
+  const int lastCol = std::min(d + count - 1, static_cast<int>(lineLength(ed, dst)));
+  if (firstCol <= lastCol) putLinePart(ed, run, dst, firstCol - d + 1, firstCol, lastCol - firstCol + 1);
+
+  WindowState& ws = ed.window;
+  bool changedLines = false;
+  const WindowSlot start = ws.currentWindow;
+  WindowSlot x = start;
+  do {
+    const size_t i = at(x);
+    const int col = ws.cursorCol[i];
+    if (ws.cursorLine[i] == src && s <= col && col < s + count) {
+      ws.cursorCol[i] = cursorColumn(col + d - s);
+      if (dst != src) {
+        ws.cursorLine[i] = dst;
+        changedLines = true;
+      }
+    } else if (ws.cursorLine[i] == dst && d <= col && col < d + count) {
+      ws.cursorCol[i] = cursorColumn(d);
+    }
+    x = ws.ringNext[i];
+  } while (x != start);
+  if (changedLines) resyncViews(ed);
+
+  BlockMark& b = ed.block;
+  if (b.blockHidden) return;
+  carryBlockEnd(ed, b.blockBeginLine, b.blockBeginCol, src, dst, s, d, count, keepMarkAtStart);
+  carryBlockEnd(ed, b.blockEndLine, b.blockEndCol, src, dst, s, d, count, keepMarkAtStart);
+  const bool sameLine = b.blockBeginLine == b.blockEndLine;
+  if (b.blockEndCol <= b.blockBeginCol && (b.blockColumnMode || (!b.blockLineMode && sameLine))) {
+    if (b.blockBeginLine != NO_LINE) andLineFlags(ed, NOT_IN_BLOCK, b.blockBeginLine);
+    dropBlock(b);
+  }
+}
+
+bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft) {
+  const int n = std::max(lineLength(ed, h) - p + 1, 0);
+  const LineHandle added = allocLine(ed, n);
+  if (added == NO_LINE) return false;
+  linkAfter(ed, h, added);
+  if (hasFlag(ed, h, LineFlag::inBlock)) ed.block.blockMarksStale = TRUE_FLAG;
+  setSoftEnd(ed, added, hasFlag(ed, h, LineFlag::softEnd));
+  setSoftEnd(ed, h, soft);
+  copySpan(ed, h, added, p, 1, MAX_LINE_LENGTH, true);
+  truncateLine(ed, h, p - 1);
+  return true;
+}
+
+bool joinNextLine(Editor& ed, LineHandle h, int c) {
+  const LineHandle n = nextLine(ed, h);
+  if (n == NO_LINE) return true;
+  int joined = c + trimmedLength(ed, n) - 1;
+  if (joined > MAX_LINE_LENGTH) {
+    if (memoryCheckOn(ed)) {
+      showMessage(ed, MSG_JOIN_TOO_LONG);
+      return false;
+    }
+    // While a file loads, a line is never refused: its tail is cut off.
+    showMessage(ed, MSG_JOIN_CUT);
+    joined = MAX_LINE_LENGTH;
+  }
+  if (!extendLine(ed, h, joined)) {
+    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    return false;
+  }
+  setSoftEnd(ed, h, hasFlag(ed, n, LineFlag::softEnd));
+  copySpan(ed, n, h, 1, c, MAX_LINE_LENGTH, false);
+
+  const LineHandle after = nextLine(ed, n);
+  setNextLine(ed, after, h);
+  if (after != NO_LINE) setPrevLine(ed, h, after);
+  removeLineUnkept(ed, n);
+  return true;
+}
+
+void linkAfter(Editor& ed, LineHandle h, LineHandle added) {
+  const LineHandle after = nextLine(ed, h);
+  setPrevLine(ed, h, added);
+  setNextLine(ed, after, added);
+  setNextLine(ed, added, h);
+  if (after != NO_LINE) setPrevLine(ed, added, after);
+}
+
+void removeLine(Editor& ed, LineHandle h) {
+  moveReferencesOff(ed, h);
+  pushUndo(ed, h);
+}
+
+void removeLineUnkept(Editor& ed, LineHandle h) {
+  moveReferencesOff(ed, h);
+  freeLine(ed, h);
+}
+
+void truncateLine(Editor& ed, LineHandle h, int n) {
+  if (n < 1) {
+    putLine(ed, " ", h);
+    return;
+  }
+  if (n >= lineLength(ed, h)) return;  // a shorter line stays whole
+  const std::string text = getLine(ed, h);
+  putLine(ed, std::string_view(text).substr(0, static_cast<size_t>(n)), h);
+}
+
+void cutColumns(Editor& ed, LineHandle h, int from, int to) {
+  const int width = to - from;
+  std::string removed;
+  if (width > 0) {
+    removed.assign(static_cast<size_t>(width), ' ');
+    const int len = lineLength(ed, h);
+    if (from <= len) {
+      const std::string text = getLine(ed, h);
+      for (int i = 0; i < width; ++i) {
+        const int col = from + i;
+        if (col >= 1 && col <= len) removed[static_cast<size_t>(i)] = text[static_cast<size_t>(col - 1)];
+      }
+    }
+  }
+  copySpan(ed, h, h, to, from, MAX_LINE_LENGTH, false);
+  if (width <= 0 || ed.edit.undo.undoLimit <= 0) return;
+  const LineHandle piece = allocLine(ed, width);
+  if (piece == NO_LINE) return;  // only the undo record is lost
+  // A fresh handle's links are left over from its last use.
+  setNextLine(ed, NO_LINE, piece);
+  setPrevLine(ed, NO_LINE, piece);
+  putLinePart(ed, removed, piece, 1, 1, width);
+  removeLine(ed, piece);
+}
+
+bool cursorInBlock(Editor& ed, WindowSlot w) {
+  const BlockMark& b = ed.block;
+  if (b.blockBeginLine == NO_LINE || b.blockEndLine == NO_LINE) return false;
+  const LineHandle cursor = ed.window.cursorLine[at(w)];
+  const int col = ed.window.cursorCol[at(w)];
+  for (LineHandle t = b.blockBeginLine; t != NO_LINE; t = nextLine(ed, t)) {
+    if (t == cursor) {
+      int low = 1;
+      int high = MAX_LINE_LENGTH;
+      if (b.blockColumnMode) {
+        low = b.blockBeginCol;
+        high = b.blockEndCol - 1;
+      } else if (!b.blockLineMode) {
+        if (t == b.blockBeginLine) low = b.blockBeginCol;
+        if (t == b.blockEndLine) high = b.blockEndCol - 1;
+      }
+      return low <= col && col <= high;
+    }
+    if (t == b.blockEndLine) break;
+  }
+  return false;
+}
+
+int trimmedLength(Editor& ed, LineHandle h) {
+  const std::string text = getLine(ed, h);
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+}
+
+int firstNonBlank(Editor& ed, LineHandle h, int start) {
+  const std::string text = getLine(ed, h);
+  const size_t found = text.find_first_not_of(' ', static_cast<size_t>(std::max(start, 1) - 1));
+  return found == std::string::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+int firstBlank(Editor& ed, LineHandle h, int start) {
+  const int len = lineLength(ed, h);
+  if (start > len || start < 1) return start;  // behind the line, or before it: blanks
+  const std::string text = getLine(ed, h);
+  const size_t found = text.find(' ', static_cast<size_t>(start - 1));
+  return found == std::string::npos ? len + 1 : static_cast<int>(found) + 1;
+}
+
+}  // namespace brim

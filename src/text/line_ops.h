@@ -1,0 +1,81 @@
+// Operations that move characters between lines and change a text's line
+// list while keeping everything that points into the text in step: the
+// cursors of every window, the block ends and their inBlock flag, the
+// markers and the undelete stack.
+//
+// Columns count from 1; characters behind a line's end read as blanks; a
+// line never drops below one character. Callers lengthen a destination
+// line first (extendLine): nothing here grows a line except joinNextLine.
+#pragma once
+
+#include <cstdint>
+
+#include "text/line_types.h"
+#include "window/window_state.h"
+
+namespace brim {
+
+struct Editor;
+
+// Copy count (at most MAX_LINE_LENGTH) characters of src from column s over
+// dst from column d on, within dst's present length. The characters are
+// taken before any is written, so overlapping moves on one line are safe.
+// Cursors inside the copied run go with it (to dst when dst differs, after
+// which the views are resynchronised); cursors inside the overwritten run
+// move to d. Shown block ends go with the text too; one standing exactly
+// at s stays behind when keepMarkAtStart is set. A stream or column block
+// left with no characters is removed.
+void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int count, bool keepMarkAtStart);
+
+// Column p onward becomes a new line after h, which takes h's line-end
+// kind; h's end becomes soft or hard as asked. Cursors at p or behind go
+// along; a block end exactly at p stays. False, with nothing changed, when
+// no line can be allocated (the caller reports it).
+[[nodiscard]] bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft);
+
+// Append the next line's text, without its trailing blanks, at column c of
+// h and free the next line (it is not kept for undo); h takes over its
+// line-end kind. Nothing to join is success. Shows 2041 and refuses when the
+// result would pass 255 characters, except while the memory check is off
+// (loading a file), when it shows 2042 and cuts the line at 255. Shows 2035
+// and refuses when h cannot grow.
+[[nodiscard]] bool joinNextLine(Editor& ed, LineHandle h, int c);
+
+// Insert line added into h's text right after h.
+void linkAfter(Editor& ed, LineHandle h, LineHandle added);
+
+// Move every window's top and cursor line, the block ends and the markers
+// off line h, then keep it on the undelete stack (or free it when undo is
+// off). The text's links are the caller's: unlink h before or after, but
+// read its neighbours first, since the stack reuses h's own links.
+// Callers resynchronise the views afterwards. A text's only line must not
+// be removed: its windows would be left without a line.
+void removeLine(Editor& ed, LineHandle h);
+// The same, but the line is freed instead of kept for undo, and the
+// stack's oldest records stay as they are (lines swallowed by joins, lines
+// moved by block operations).
+void removeLineUnkept(Editor& ed, LineHandle h);
+
+// Keep the first n characters (all of a shorter line); n < 1 leaves one
+// blank.
+void truncateLine(Editor& ed, LineHandle h, int n);
+
+// Remove columns from .. to - 1, the rest of the line moving left and its
+// tail filling with blanks; the length stays. The removed characters
+// (blanks where the line is shorter) are kept for undo as a line of their
+// own when undo is on and a line can be had.
+void cutColumns(Editor& ed, LineHandle h, int from, int to);
+
+// Whether window w's cursor lies in the marked block's characters on its
+// line (in a line block, columns 1 .. 255 of every block line).
+bool cursorInBlock(Editor& ed, WindowSlot w);
+
+// Length without trailing blanks; 0 for an all-blank line.
+int trimmedLength(Editor& ed, LineHandle h);
+// First column at or after start holding a non-blank; 0 when none.
+int firstNonBlank(Editor& ed, LineHandle h, int start);
+// First column at or after start holding a blank; the column behind the
+// line when there is none (start itself when it already lies behind).
+int firstBlank(Editor& ed, LineHandle h, int start);
+
+}  // namespace brim
