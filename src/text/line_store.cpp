@@ -131,7 +131,9 @@ uint8_t lineChar(Editor& ed, LineHandle h, int col) {
 void trimTrailingBlanks(Editor& ed, LineHandle h) {
   checkHandle(ed, h);
   const int16_t len = ed.text.lines.lineLength[at(h)];
-  if (len <= 1) return;
+  // The idle work asks this of every line on every pass; most end in a
+  // non-blank and need no whole-line read.
+  if (len <= 1 || lineChar(ed, h, len) != BLANK) return;
   const std::string text = getLine(ed, h);
   size_t keep = text.size();
   while (keep > 1 && text[keep - 1] == ' ') --keep;
