@@ -206,6 +206,20 @@ std::string withoutPadding(const std::string& s) {
   return out;
 }
 
+void writeToTerminal(const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    const ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
 int64_t monotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -303,12 +317,9 @@ void TerminalMachine::restoreDisplay() {
   if (!active()) return;
   restored_ = true;
   lastTermination_ = sigState.termination;
-  if (!cursorShapeCap_.empty()) {
-    const std::string reset = capability("Se");
-    if (!reset.empty()) putp(reset.c_str());
-  }
   curs_set(1);
   endwin();
+  if (!cursorShapeCap_.empty()) writeToTerminal(withoutPadding(capability("Se")));
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sigState.shellModes);
   sigState.displayActive = 0;
   uninstallSignals();
@@ -363,8 +374,10 @@ void TerminalMachine::presentCursor(int shownRows, int shownCols, bool& changed)
     changed = true;
   }
   if (level != 0 && !cursorShapeCap_.empty() && level != shownCursorShape_) {
-    // DECSCUSR: 2 steady block, 4 steady underline.
-    putp(tiparm(cursorShapeCap_.c_str(), level == 2 ? 2 : 4));
+    // DECSCUSR: 2 steady block, 4 steady underline. Sent after the update,
+    // straight to the terminal: curses has no buffer of its own for it.
+    const char* shape = tiparm(cursorShapeCap_.c_str(), level == 2 ? 2 : 4);
+    if (shape != nullptr) pendingShape_ = shape;
     shownCursorShape_ = level;
     changed = true;
   }
@@ -410,6 +423,10 @@ void TerminalMachine::present() {
   if (changed) {
     wnoutrefresh(stdscr);
     doupdate();
+  }
+  if (!pendingShape_.empty()) {
+    writeToTerminal(pendingShape_);
+    pendingShape_.clear();
   }
 }
 

@@ -102,6 +102,7 @@ class TerminalMachine : public Machine {
   std::array<short, 256> pairs_{};     // colour pair of fg * 16 + bg, 0 = none yet
   int nextPair_ = 1;
   std::string cursorShapeCap_;  // DECSCUSR template from terminfo, if any
+  std::string pendingShape_;    // a shape change to send after the update
   int64_t lastBellMs_ = -1000000;
 };
 

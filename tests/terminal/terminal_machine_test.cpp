@@ -1,0 +1,228 @@
+// The terminal machine on a real pseudo-terminal: a child process gets the
+// pty as its standard input and output, runs a machine, and reports back
+// through a pipe while the test plays the terminal on the master side.
+#include "platform/terminal/terminal_machine.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brim {
+namespace {
+
+struct Input {
+  int afterMs;  // since the child's machine took over the terminal
+  std::string bytes;
+  int signal = 0;  // instead of bytes: send this signal to the child
+};
+
+struct PtyRun {
+  std::string output;  // everything the machine wrote to the terminal
+  std::string report;  // what the child's body returned
+  int status = 0;      // waitpid status of the child
+  termios finalModes{};
+};
+
+bool rawModes(const termios& t) {
+  return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & (IXON | ICRNL)) == 0;
+}
+bool cookedModes(const termios& t) {
+  return (t.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG) && (t.c_iflag & IXON) != 0;
+}
+
+PtyRun runOnPty(const std::function<std::string(TerminalMachine&)>& body, const std::vector<Input>& input) {
+  PtyRun run;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  const std::string slaveName = ptsname(master);
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &ws);
+  int report[2];
+  int ready[2];
+  EXPECT_EQ(pipe(report), 0);
+  EXPECT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    close(slave);
+    close(master);
+    close(report[0]);
+    close(ready[0]);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::string text;
+    {
+      TerminalMachine m;
+      const char go = 1;
+      ssize_t g = write(ready[1], &go, 1);  // bytes sent before raw mode would be cooked
+      (void)g;
+      text = m.started() ? body(m) : "not started";
+    }
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    text += cookedModes(after) ? " | restored" : " | NOT restored";
+    ssize_t w = write(report[1], text.data(), text.size());
+    (void)w;
+    _exit(0);
+  }
+  close(report[1]);
+  close(ready[1]);
+  pollfd r = {ready[0], POLLIN, 0};
+  poll(&r, 1, 5000);
+  close(ready[0]);
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsedMs = [&] {
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  };
+  size_t next = 0;
+  bool childDone = false;
+  while (!childDone && elapsedMs() < 10000) {
+    while (next < input.size() && input[next].afterMs <= elapsedMs()) {
+      if (input[next].signal != 0) {
+        kill(child, input[next].signal);
+      } else {
+        ssize_t w = write(master, input[next].bytes.data(), input[next].bytes.size());
+        (void)w;
+      }
+      ++next;
+    }
+    pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) run.output.append(buf, static_cast<size_t>(n));
+    }
+    childDone = waitpid(child, &run.status, WNOHANG) == child;
+  }
+  if (!childDone) {
+    kill(child, SIGKILL);
+    waitpid(child, &run.status, 0);
+    ADD_FAILURE() << "child did not finish";
+  }
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(report[0], buf, sizeof buf)) > 0) run.report.append(buf, static_cast<size_t>(n));
+  close(report[0]);
+  pollfd p = {master, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0 && (n = read(master, buf, sizeof buf)) > 0)
+    run.output.append(buf, static_cast<size_t>(n));
+  tcgetattr(master, &run.finalModes);
+  close(master);
+  return run;
+}
+
+std::string hex(BiosKey k) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%02X%02X ", k.ascii, k.scan);
+  return s;
+}
+
+std::string readKeys(TerminalMachine& m, size_t count) {
+  std::string keys;
+  size_t got = 0;
+  while (got < count && m.waitForInput()) {
+    while (got < count && m.keyPending()) {
+      keys += hex(m.takeKey());
+      ++got;
+    }
+  }
+  return keys;
+}
+
+TEST(TerminalMachine, KeysArriveRawAndDecoded) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine& m) {
+        termios t{};
+        tcgetattr(STDIN_FILENO, &t);
+        std::string r = rawModes(t) ? "raw | " : "NOT raw | ";
+        return r + readKeys(m, 11);
+      },
+      {{100, "\x13\x11\x03\x1a\x1c\r\n\x7f"}, {150, "\x1b[1;5D\xc3\xa9"}, {200, "\x1b"}});
+  EXPECT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(run.report, "raw | 1300 1100 0300 1A00 1C00 0D00 0A00 0800 0073 8200 1B00  | restored");
+  EXPECT_NE(run.output.find("\x1b[?1049h"), std::string::npos) << "alternate screen";
+  EXPECT_NE(run.output.rfind("\x1b[?1049l"), std::string::npos) << "main screen again";
+}
+
+TEST(TerminalMachine, ShowsCellsWhenPolledAndTheCursorShape) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine& m) {
+        m.pokeCell(0, 0xC9, 0x1F);
+        m.pokeCell(1, 0xCD, 0x1F);
+        m.pokeCell(2, 'x', 0x4E);
+        m.setCursorPosition(3, 10);
+        m.setCursorShape(0, 7);  // overwrite: a block
+        m.keyPending();
+        std::string r = "rows " + std::to_string(m.textRows()) + " mode " + std::to_string(m.videoMode());
+        m.setCursorShape(0x20, 0x20);
+        m.keyPending();
+        return r;
+      },
+      {});
+  EXPECT_EQ(run.report, "rows 25 mode 3 | restored");
+  const std::string& out = run.output;
+  EXPECT_NE(out.find("\u2554\u2550"), std::string::npos) << "box glyphs";
+  EXPECT_NE(out.find("\x1b[97m\x1b[44m"), std::string::npos) << "bright white on blue";
+  EXPECT_NE(out.find("\x1b[93m\x1b[41mx"), std::string::npos) << "yellow on red";
+  const size_t block = out.find("\x1b[2 q");
+  const size_t hidden = out.find("\x1b[?25l", block == std::string::npos ? 0 : block);
+  EXPECT_NE(block, std::string::npos) << "block cursor";
+  EXPECT_NE(hidden, std::string::npos) << "hidden cursor after the block";
+  EXPECT_NE(out.find("\x1b[4;11H"), std::string::npos) << "cursor at row 4, column 11";
+}
+
+TEST(TerminalMachine, TerminationSignalEndsTheWait) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine& m) {
+        const bool woke = m.waitForInput();
+        return std::string(woke ? "woke" : "ended") + " closed " + (m.inputClosed() ? "yes" : "no") + " signal " +
+               std::to_string(m.terminationSignal());
+      },
+      {{200, "", SIGTERM}});
+  EXPECT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(run.report, "ended closed yes signal " + std::to_string(SIGTERM) + " | restored");
+}
+
+TEST(TerminalMachine, FatalSignalRestoresTheTerminal) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine& m) {
+        m.setCursorShape(0x20, 0x20);
+        m.keyPending();
+        abort();
+        return std::string();
+      },
+      {});
+  ASSERT_TRUE(WIFSIGNALED(run.status));
+  EXPECT_EQ(WTERMSIG(run.status), SIGABRT);
+  EXPECT_TRUE(cookedModes(run.finalModes));
+  const size_t hidden = run.output.find("\x1b[?25l");
+  ASSERT_NE(hidden, std::string::npos);
+  EXPECT_NE(run.output.find("\x1b[?25h", hidden), std::string::npos) << "cursor shown again";
+  EXPECT_NE(run.output.find("\x1b[?1049l", hidden), std::string::npos) << "main screen again";
+}
+
+}  // namespace
+}  // namespace brim
