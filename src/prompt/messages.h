@@ -9,6 +9,10 @@ namespace brim {
 
 struct Editor;
 
+// Messages the key queue shows as keys arrive.
+inline constexpr int MSG_KEY_QUEUE_FULL = 2021;
+inline constexpr int MSG_ABORT_KEY = 2037;
+
 // Show message number (0 shows nothing) and wait for Esc. Always sets
 // cursorNeedsPlacing.
 void showMessage(Editor& ed, int number);

@@ -9,6 +9,8 @@ inline void requestAbort(Editor& ed) { ed.shell.control.abortRequested = TRUE_FL
 inline void requestQuit(Editor& ed) { ed.shell.control.quitRequested = TRUE_FLAG; }
 inline void setLastError(Editor& ed, int16_t code) { ed.shell.control.lastError = code; }
 inline void requestCursorPlacing(Editor& ed) { ed.shell.control.cursorNeedsPlacing = TRUE_FLAG; }
+// The prompt line's answer editor has placed the cursor itself.
+inline void clearCursorPlacing(Editor& ed) { ed.shell.control.cursorNeedsPlacing = FALSE_FLAG; }
 inline bool abortRequested(const Editor& ed) { return ed.shell.control.abortRequested != 0; }
 
 }  // namespace brim

@@ -1,0 +1,143 @@
+#include "prompt/messages.h"
+
+#include <array>
+
+#include "file/file_errors.h"
+#include "platform/dos_files.h"
+#include "prompt/number_reader.h"
+#include "prompt/prompt_line.h"
+#include "screen/key_queue.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+#include "window/display.h"
+
+namespace brim {
+namespace {
+
+constexpr uint8_t KEY_ESC = 0x1B;
+constexpr const char* PRESS_ESC = " - Press <Esc>";
+constexpr size_t NUMBER_FIELD = 4;  // characters 1-4 of a line hold its number
+constexpr uint16_t READ_CHUNK = 512;
+
+// Lines of the open message file, read a record at a time. A line ends at
+// LF, a CR right before it is dropped; the last line may end at the end of
+// the file.
+struct LineReader {
+  DosFiles& dos;
+  DosHandle handle;
+  std::array<uint8_t, READ_CHUNK> chunk{};
+  uint16_t filled = 0;
+  uint16_t at = 0;
+  bool atEnd = false;
+  int16_t error = DOS_OK;
+
+  // False at the end of the file or on a read error (left in error).
+  bool next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (at == filled) {
+        if (atEnd) return any;
+        uint16_t got = 0;
+        error = dos.readFile(handle, chunk.data(), READ_CHUNK, got);
+        if (error != DOS_OK) return false;
+        filled = got;
+        at = 0;
+        if (got < READ_CHUNK) atEnd = true;  // a short record is the last one
+        continue;
+      }
+      const char c = static_cast<char>(chunk[at++]);
+      any = true;
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+      }
+      line += c;
+    }
+  }
+};
+
+// The message file in the message directory; when it is not there and no
+// /H= directory was asked for, the copy beside the program.
+int16_t openMessageFile(Editor& ed, DosHandle& handle) {
+  const ShellState& sh = ed.shell;
+  DosFiles& dos = ed.machine.dos();
+  const int16_t error = dos.openFile(sh.messageDir + sh.messageFileName, OPEN_READ, handle);
+  const bool notThere = error == DOS_FILE_NOT_FOUND || error == DOS_PATH_NOT_FOUND;
+  if (notThere && sh.commandTail.find("/H=") == std::string::npos && !sh.programDir.empty() &&
+      dos.openFile(sh.programDir + sh.messageFileName, OPEN_READ, handle) == DOS_OK) {
+    return DOS_OK;
+  }
+  return error;
+}
+
+std::string notFoundText(int number) {
+  const std::string digits = std::to_string(number);
+  return "  Error" + (number >= 0 ? " " + digits : digits) + " - Message not found";
+}
+
+}  // namespace
+
+void lookupMessage(Editor& ed, int number, std::string& text) {
+  int found = -1;
+  setLastError(ed, 0);
+  DosHandle handle = -1;
+  const int16_t openError = openMessageFile(ed, handle);
+  if (openError != DOS_OK) {
+    setFileError(ed, openError);
+  } else {
+    LineReader lines{ed.machine.dos(), handle};
+    std::string line;
+    while (found != number && lines.next(line)) {
+      text = line;
+      found = readNumber(line.substr(0, NUMBER_FIELD), 0);
+    }
+    const int16_t closeError = ed.machine.dos().closeFile(handle);
+    if (lines.error != DOS_OK) {
+      setFileError(ed, lines.error);
+    } else if (closeError != DOS_OK) {
+      setFileError(ed, closeError);
+    }
+  }
+  if (found == number && text.size() > NUMBER_FIELD) {
+    text = text.substr(NUMBER_FIELD);
+  } else {
+    text = notFoundText(number);
+  }
+}
+
+void waitForChoice(Editor& ed, const std::string& text, const std::string& choices, uint8_t& key) {
+  flushKeyQueue(ed);
+  clearPrompt(ed);
+  writePrompt(ed, text);
+  // Nothing typed before the question appeared may answer it.
+  while (!readKeyDirect(ed).empty()) {
+  }
+  for (;;) {
+    const std::string k = readKeyDirect(ed);
+    if (k.size() == 1 && choices.find(k[0]) != std::string::npos) {
+      key = static_cast<uint8_t>(k[0]);
+      return;
+    }
+    if (k.empty() && !waitForKey(ed)) {
+      // No key can ever come: answer as the first choice (Esc for a message).
+      key = choices.empty() ? KEY_ESC : static_cast<uint8_t>(choices[0]);
+      return;
+    }
+  }
+}
+
+void showMessage(Editor& ed, int number) {
+  requestCursorPlacing(ed);
+  if (number == 0) return;
+  clearPrompt(ed);
+  // The message is read over a screen that is known to be right.
+  redrawScreen(ed);
+  std::string text;
+  lookupMessage(ed, number, text);
+  uint8_t key = 0;
+  waitForChoice(ed, text + PRESS_ESC, std::string(1, static_cast<char>(KEY_ESC)), key);
+  clearPrompt(ed);
+}
+
+}  // namespace brim
