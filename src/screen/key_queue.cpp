@@ -1,5 +1,6 @@
 #include "screen/key_queue.h"
 
+#include "prompt/messages.h"
 #include "shell/control.h"
 #include "shell/editor.h"
 
@@ -35,12 +36,16 @@ void enqueueKeys(Editor& ed, const std::string& bytes) {
   // Only a lone first byte of the abort sequence can match a key.
   if (!bytes.empty() && bytes.size() <= q.abortSequence.size() &&
       q.abortSequence.compare(0, bytes.size(), bytes) == 0) {
+    showMessage(ed, MSG_ABORT_KEY);
     requestAbort(ed);
     return;
   }
   for (char c : bytes) {
     int next = (q.writeIndex + 1) % KEY_QUEUE_SIZE;
-    if (next == q.readIndex) return;  // full: this byte and the rest are lost
+    if (next == q.readIndex) {
+      showMessage(ed, MSG_KEY_QUEUE_FULL);  // this byte and the rest are lost
+      return;
+    }
     q.buffer[static_cast<size_t>(q.writeIndex)] = static_cast<uint8_t>(c);
     q.writeIndex = next;
   }
