@@ -26,9 +26,9 @@ TEST(TerminalSize, RefusesTooSmallTerminals) {
   EXPECT_TRUE(terminalSizeUsable(0, 0, error));  // size unknown
 
   EXPECT_FALSE(terminalSizeUsable(79, 25, error));
-  EXPECT_EQ(error, "brimlock: the terminal is 79 columns wide; it needs at least 80");
+  EXPECT_EQ(error, "the terminal is 79 columns wide; it needs at least 80");
   EXPECT_FALSE(terminalSizeUsable(132, 3, error));
-  EXPECT_EQ(error, "brimlock: the terminal has 3 rows; it needs at least 4");
+  EXPECT_EQ(error, "the terminal has 3 rows; it needs at least 4");
   EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 

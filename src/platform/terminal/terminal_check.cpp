@@ -18,7 +18,7 @@ namespace brim {
 
 bool TerminalMachine::checkSize(std::string& error) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    error = "brimlock: standard input and output must be a terminal";
+    error = "standard input and output must be a terminal";
     return false;
   }
   winsize ws{};
@@ -33,20 +33,20 @@ bool TerminalMachine::checkSize(std::string& error) {
   const char* type = getenv("TERM");
   const std::string name = type != nullptr ? type : "";
   if (name.empty()) {
-    error = "brimlock: TERM is not set, so the terminal type is unknown";
+    error = "TERM is not set, so the terminal type is unknown";
     return false;
   }
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-    error = status == 1 ? "brimlock: cannot run on a hardcopy terminal (TERM=" + name + ")"
-                        : "brimlock: unknown terminal type \"" + name + "\" (check TERM)";
+    error = status == 1 ? "cannot run on a hardcopy terminal (TERM=" + name + ")"
+                        : "unknown terminal type \"" + name + "\" (check TERM)";
     return false;
   }
   const char* cup = tigetstr("cup");
   const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
   if (!addressable) {
-    error = "brimlock: the terminal type \"" + name + "\" cannot move the cursor";
+    error = "the terminal type \"" + name + "\" cannot move the cursor";
     return false;
   }
   error.clear();

@@ -35,8 +35,8 @@ struct TerminalSettings {
 
 class TerminalMachine : public Machine {
  public:
-  // Call before any screen set-up. False, with a one-line message ready for
-  // stderr (it names the program), when the editor cannot run here:
+  // Call before any screen set-up. False, with a one-line message for
+  // stderr (without the program's name), when the editor cannot run here:
   // standard input or output is not a terminal, the terminal is narrower
   // than 80 columns or shorter than 4 rows, or its type is unknown or
   // cannot address the cursor.

@@ -17,12 +17,12 @@ int tallRowsFor(int terminalRows) {
 
 bool terminalSizeUsable(int columns, int rows, std::string& error) {
   if (columns > 0 && columns < TERMINAL_MIN_COLUMNS) {
-    error = "brimlock: the terminal is " + std::to_string(columns) + " columns wide; it needs at least " +
+    error = "the terminal is " + std::to_string(columns) + " columns wide; it needs at least " +
             std::to_string(TERMINAL_MIN_COLUMNS);
     return false;
   }
   if (rows > 0 && rows < TERMINAL_MIN_ROWS) {
-    error = "brimlock: the terminal has " + std::to_string(rows) + " rows; it needs at least " +
+    error = "the terminal has " + std::to_string(rows) + " rows; it needs at least " +
             std::to_string(TERMINAL_MIN_ROWS);
     return false;
   }

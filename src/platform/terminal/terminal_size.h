@@ -15,8 +15,8 @@ inline constexpr int TERMINAL_MIN_ROWS = 4;
 int normalRowsFor(int terminalRows);
 int tallRowsFor(int terminalRows);
 
-// False, with a one-line message naming the program, when the editor cannot
-// run on a terminal of this size.
+// False, with a one-line message (without the program's name, which the
+// caller puts in front), when the editor cannot run on a terminal of this size.
 bool terminalSizeUsable(int columns, int rows, std::string& error);
 
 }  // namespace brim
