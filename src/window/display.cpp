@@ -7,6 +7,7 @@
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
+#include "shell/control.h"
 #include "shell/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
@@ -49,7 +50,8 @@ bool drawRows(Editor& ed, WindowSlot w, bool interruptible) {
 
 // The rows of a full pass: the cursor line first, so the line being edited
 // is current even when the pass gives way, then the prompt line and every
-// window, the current one first.
+// window, the current one first. A window that gives way before its first
+// row ends the pass, so it stops between windows as well as within one.
 bool drawAll(Editor& ed, bool interruptible) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
@@ -59,7 +61,6 @@ bool drawAll(Editor& ed, bool interruptible) {
   do {
     if (!drawRows(ed, w, interruptible)) return false;
     w = ws.ringNext[at(w)];
-    if (w != cw && interruptible && redrawInterrupted(ed)) return false;
   } while (w != cw);
   return true;
 }
@@ -136,10 +137,8 @@ void followCursor(Editor& ed) {
   const WindowSlot cw = ws.currentWindow;
   const int row = ws.topRow[at(cw)] + ws.cursorRow[at(cw)];
   const int col = ws.cursorCol[at(cw)] - ws.leftColumn[at(cw)] + 1;
-  ControlState& c = ed.shell.control;
-  if (c.cursorNeedsPlacing) {
-    // The display is where a requested placing is carried out and ends.
-    c.cursorNeedsPlacing = FALSE_FLAG;
+  if (ed.shell.control.cursorNeedsPlacing) {
+    clearCursorPlacing(ed);
     if (col >= 1 && col <= ed.screen.display.screenColumns) placeCursor(ed, row, col, 1);
   }
   drawTextRow(ed, cw, ws.cursorLine[at(cw)], row);

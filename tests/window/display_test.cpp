@@ -1,0 +1,458 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/key_queue.h"
+#include "screen/screen_image.h"
+#include "support/harness.h"
+#include "text/line_store.h"
+#include "window/display.h"
+#include "window/window_fixture.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+using test::HeadlessEditor;
+using test::layOutWindows;
+using test::numberedLines;
+using test::setText;
+using test::shareText;
+using test::slot;
+
+constexpr uint8_t NORMAL = 0x0E;
+constexpr uint8_t BLOCK = 0x1E;
+constexpr uint8_t ACTIVE_STATUS = 0x3F;
+constexpr uint8_t STATUS = 0x30;
+const char HARD_END = static_cast<char>(0xAE);
+
+// An 80-column row with the given texts at their columns.
+std::string rowWith(const std::vector<std::pair<int, std::string>>& fields) {
+  std::string row(80, ' ');
+  for (const auto& [col, text] : fields) row.replace(static_cast<size_t>(col - 1), text.size(), text);
+  return row;
+}
+
+// Attributes of a row as runs of (count, attribute).
+std::vector<uint8_t> runs(const std::vector<std::pair<int, uint8_t>>& parts) {
+  std::vector<uint8_t> row;
+  for (const auto& [count, attr] : parts) row.insert(row.end(), static_cast<size_t>(count), attr);
+  return row;
+}
+
+std::string padded(const std::string& text, char mark) {
+  std::string row = text;
+  row.resize(79, ' ');
+  return row + mark;
+}
+
+std::string eotRow() { return std::string(79, ' ') + "."; }
+
+// A started editor without the file-name answer start-up queues (the main
+// loop's file question is not run here), so only the test's keys wait; the
+// first full pass, which that answer cut short, has been made.
+struct Started {
+  HeadlessEditor h;
+  Editor& ed;
+  WindowSlot w;
+  explicit Started(const std::string& tail = "") : h(), ed((h.start(tail), *h.ed)), w(ed.window.currentWindow) {
+    flushKeyQueue(ed);
+    EXPECT_TRUE(updateDisplay(ed));
+  }
+  WindowState& ws() { return ed.window; }
+};
+
+TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
+  Started s("/E");
+  ASSERT_EQ(s.ed.screen.display.screenRows, 50);
+  std::vector<int> heights(12, 3);
+  heights.push_back(13);
+  const auto w = layOutWindows(s.ed, heights);
+  WindowState& ws = s.ws();
+  ws.fileName[slot(w[2])] = "C:\\ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOX.TXT";  // 41 characters
+  ws.fileName[slot(w[12])] = "C:\\A.TXT";
+  shareText(s.ed, w[2], w[11]);
+  markModified(s.ed, w[11]);
+  ws.cursorLineNo[slot(w[11])] = 4567;
+  ws.cursorCol[slot(w[11])] = 123;
+  ws.insertMode[slot(w[11])] = FALSE_FLAG;
+  ws.indentMode[slot(w[11])] = FALSE_FLAG;
+  s.ed.shell.control.marginReleaseWindow = w[2];
+  s.ed.shell.control.marginReleaseLine = ws.cursorLine[slot(w[2])];
+
+  for (WindowSlot v : w) drawStatusLine(s.ed, v);
+
+  EXPECT_EQ(ws.topRow[slot(w[11])], 35);
+  EXPECT_EQ(s.h.row(35), rowWith({{1, "12\x1E"},
+                                  {5, "<< Linked to window 3 >>"},
+                                  {32, "Line 4567"},
+                                  {42, "Col 123"},
+                                  {51, "Over"},
+                                  {65, "Wrap"},
+                                  {73, "Save"}}));
+  EXPECT_EQ(s.h.attrs(35), runs({{80, STATUS}}));
+
+  // The window linked to comes first, so it shows the end of the name.
+  EXPECT_EQ(s.h.row(8), rowWith({{1, "3 \x1E"},
+                                 {5, "CHARLIE\\DELTA\\ECHO\\FOX.TXT"},
+                                 {32, "Line 0"},
+                                 {42, "Col 1"},
+                                 {51, "Insert"},
+                                 {58, "Indent"},
+                                 {65, "MargRel"},
+                                 {73, "Save"}}));
+  EXPECT_EQ(s.h.row(38), rowWith({{1, "13:"}, {5, "C:\\A.TXT"}, {32, "Line 0"}, {42, "Col 1"},
+                                  {51, "Insert"}, {58, "Indent"}, {65, "Wrap"}}));
+  EXPECT_EQ(s.h.attrs(2), runs({{80, ACTIVE_STATUS}}));
+}
+
+TEST(TextRows, EndMarksAndRowsPastTheText) {
+  Started s;
+  const auto lines = setText(s.ed, s.w, {"abc", "", "", "xyz"});
+  setLineFlags(s.ed, LineFlag::softEnd, lines[1]);
+  setLineFlags(s.ed, LineFlag::softEnd, lines[3]);
+  ASSERT_TRUE(updateDisplay(s.ed));
+
+  EXPECT_EQ(s.h.row(3), padded("abc", HARD_END));
+  EXPECT_EQ(s.h.row(4), std::string(80, ' '));
+  EXPECT_EQ(s.h.row(5), padded("", HARD_END));
+  EXPECT_EQ(s.h.row(6), padded("xyz", ' '));
+  for (int r = 7; r <= 25; ++r) EXPECT_EQ(s.h.row(r), eotRow()) << r;
+  for (int r = 3; r <= 25; ++r) EXPECT_EQ(s.h.attrs(r), runs({{80, NORMAL}})) << r;
+}
+
+TEST(TextRows, LongLinesAndHorizontalScroll) {
+  std::string letters;
+  for (int i = 0; i < 120; ++i) letters += static_cast<char>('a' + i % 26);
+  const struct {
+    int length;
+    int leftColumn;
+    std::string shown;
+    char mark;
+  } cases[] = {
+      {120, 1, letters.substr(0, 79), '+'},
+      {120, 42, letters.substr(41, 79), HARD_END},  // exactly 79 visible: the end shows
+      {120, 41, letters.substr(40, 79), '+'},
+      {79, 1, letters.substr(0, 79), HARD_END},
+      {80, 1, letters.substr(0, 79), '+'},
+      {10, 11, "", HARD_END},  // the view starts just behind the end
+      {10, 42, "", HARD_END},
+  };
+  for (const auto& c : cases) {
+    Started s;
+    const auto lines = setText(s.ed, s.w, {letters.substr(0, static_cast<size_t>(c.length))});
+    s.ws().leftColumn[slot(s.w)] = static_cast<int16_t>(c.leftColumn);
+    drawTextRow(s.ed, s.w, lines[0], 3);
+    EXPECT_EQ(s.h.row(3), padded(c.shown, c.mark)) << c.length << " at " << c.leftColumn;
+  }
+}
+
+// Five lines; the block is set on lines 2 to 4 from column 5 to 10.
+struct BlockCase {
+  const char* name;
+  Flag lineMode;
+  Flag columnMode;
+  Flag hidden;
+  int leftColumn;
+  std::vector<std::vector<uint8_t>> rows;  // attributes of screen rows 3..7
+};
+
+TEST(TextRows, BlockColouring) {
+  const auto normal = runs({{80, NORMAL}});
+  const auto block = runs({{80, BLOCK}});
+  const BlockCase cases[] = {
+      {"stream", 0, 0, 0, 1,
+       {normal, runs({{4, NORMAL}, {76, BLOCK}}), block, runs({{9, BLOCK}, {71, NORMAL}}), normal}},
+      {"stream scrolled", 0, 0, 0, 3,
+       {normal, runs({{2, NORMAL}, {78, BLOCK}}), block, runs({{7, BLOCK}, {73, NORMAL}}), normal}},
+      {"stream hidden", 0, 0, -1, 1, {normal, normal, normal, normal, normal}},
+      {"line", -1, 0, 0, 1, {normal, block, block, block, normal}},
+      {"column", 0, -1, 0, 1,
+       {normal, runs({{4, NORMAL}, {5, BLOCK}, {71, NORMAL}}), runs({{4, NORMAL}, {5, BLOCK}, {71, NORMAL}}),
+        runs({{4, NORMAL}, {5, BLOCK}, {71, NORMAL}}), normal}},
+      {"column at 8", 0, -1, 0, 8,
+       {normal, runs({{2, BLOCK}, {78, NORMAL}}), runs({{2, BLOCK}, {78, NORMAL}}),
+        runs({{2, BLOCK}, {78, NORMAL}}), normal}},
+      {"column at 12", 0, -1, 0, 12, {normal, normal, normal, normal, normal}},
+  };
+  for (const auto& c : cases) {
+    Started s;
+    const auto lines = setText(s.ed, s.w, std::vector<std::string>(5, std::string(100, 'x')));
+    BlockMark& b = s.ed.block;
+    b.blockBeginLine = lines[1];
+    b.blockBeginCol = 5;
+    b.blockEndLine = lines[3];
+    b.blockEndCol = 10;
+    b.blockLineMode = c.lineMode;
+    b.blockColumnMode = c.columnMode;
+    b.blockHidden = FALSE_FLAG;
+    b.blockMarksStale = TRUE_FLAG;
+    ASSERT_TRUE(applyBlockHighlight(s.ed)) << c.name;
+    EXPECT_FALSE(b.blockMarksStale) << c.name;
+    b.blockHidden = c.hidden;  // a hidden block keeps its flags but shows none
+    s.ws().leftColumn[slot(s.w)] = static_cast<int16_t>(c.leftColumn);
+    ASSERT_TRUE(updateDisplay(s.ed)) << c.name;
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(s.h.attrs(3 + r), c.rows[static_cast<size_t>(r)]) << c.name << " row " << r;
+  }
+}
+
+TEST(BlockHighlight, MarksOnlyAStaleShownBlockAndGivesWay) {
+  Started s;
+  const auto lines = setText(s.ed, s.w, numberedLines(6));
+  BlockMark& b = s.ed.block;
+  auto marked = [&] {
+    std::vector<bool> m;
+    for (LineHandle h : lines) m.push_back((lineFlags(s.ed, h) & LineFlag::inBlock) != 0);
+    return m;
+  };
+  b.blockBeginLine = lines[1];
+  b.blockEndLine = lines[3];
+  b.blockHidden = FALSE_FLAG;
+  b.blockMarksStale = FALSE_FLAG;
+  EXPECT_TRUE(applyBlockHighlight(s.ed));  // not stale: nothing to do
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+
+  b.blockMarksStale = TRUE_FLAG;
+  s.h.machine->pushKey({'x', 0}, 1);  // arrives after the first line
+  EXPECT_FALSE(applyBlockHighlight(s.ed));
+  EXPECT_TRUE(b.blockMarksStale);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false, false, false, false}));
+
+  static_cast<void>(nextKeyByte(s.ed));
+  EXPECT_TRUE(applyBlockHighlight(s.ed));
+  EXPECT_FALSE(b.blockMarksStale);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, true, true, false, false}));
+
+  // Cleared from the top line both ways, in every window's text.
+  for (LineHandle h : lines) orLineFlags(s.ed, LineFlag::inBlock | LineFlag::softEnd, h);
+  s.ws().topLine[slot(s.w)] = lines[3];
+  s.ws().cursorLine[slot(s.w)] = lines[3];
+  clearBlockHighlight(s.ed);
+  EXPECT_EQ(marked(), std::vector<bool>(6, false));
+  EXPECT_EQ(lineFlags(s.ed, lines[0]), LineFlag::softEnd);
+}
+
+TEST(Redraw, GivesWayToAKeyAndCompletesLater) {
+  Started s;
+  const auto lines = setText(s.ed, s.w, numberedLines(30));
+  WindowState& ws = s.ws();
+  ws.cursorLine[slot(s.w)] = lines[4];
+  ws.cursorRow[slot(s.w)] = 5;
+  ws.cursorLineNo[slot(s.w)] = 99;
+  setScreenWriteMode(s.ed, WRITE_ALL_ROWS);
+  const std::string oldRow3 = s.h.row(3);
+  const std::string oldStatus = s.h.row(2);
+
+  // A key already waiting: only the cursor row (and the prompt line) are drawn.
+  s.h.machine->pushKey({'x', 0});
+  EXPECT_FALSE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(7), padded("line 5", HARD_END));
+  EXPECT_EQ(s.h.row(3), oldRow3);
+  EXPECT_EQ(s.h.row(2), oldStatus);
+  EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_ALL_ROWS);
+  static_cast<void>(nextKeyByte(s.ed));
+
+  // A key that arrives a few polls into the pass stops it between rows.
+  s.h.machine->pushKey({'x', 0}, 6);
+  EXPECT_FALSE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(3), padded("line 1", HARD_END));
+  EXPECT_EQ(s.h.row(25), eotRow());
+  EXPECT_EQ(s.h.row(2), oldStatus);
+  int drawn = 3;
+  while (drawn <= 25 && s.h.row(drawn) == padded("line " + std::to_string(drawn - 2), HARD_END)) ++drawn;
+  EXPECT_LT(drawn, 25);
+  for (int r = drawn; r <= 25; ++r) {
+    EXPECT_NE(s.h.row(r), padded("line " + std::to_string(r - 2), HARD_END)) << r;
+  }
+  static_cast<void>(nextKeyByte(s.ed));
+
+  EXPECT_TRUE(updateDisplay(s.ed));
+  for (int r = 3; r <= 25; ++r) EXPECT_EQ(s.h.row(r), padded("line " + std::to_string(r - 2), HARD_END)) << r;
+  EXPECT_NE(s.h.row(2).find("Line 99"), std::string::npos);
+  EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_CHANGED_ROWS);
+}
+
+TEST(Redraw, AbortInterruptsAndNonInterruptibleRedrawsRunThrough) {
+  Started s;
+  setText(s.ed, s.w, numberedLines(30));
+  s.ed.shell.control.abortRequested = TRUE_FLAG;
+  EXPECT_FALSE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(3), padded("line 1", HARD_END));  // the cursor row comes first
+  EXPECT_NE(s.h.row(4), padded("line 2", HARD_END));
+
+  s.ed.shell.control.interruptibleRedraw = FALSE_FLAG;
+  s.h.machine->pushKey({'x', 0});
+  EXPECT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(25), padded("line 23", HARD_END));
+  EXPECT_EQ(s.h.machine->keysWaiting(), 1u);  // nobody looked at the keyboard
+}
+
+TEST(Redraw, CurrentWindowFirstAndAnInterruptionEndsThePassAfterAWindow) {
+  Started s;
+  const auto w = layOutWindows(s.ed, {12, 12});  // rows 2-13 and 14-25
+  setText(s.ed, w[0], numberedLines(30));
+  setText(s.ed, w[1], {"second"});
+  s.ed.window.currentWindow = w[1];
+  // One poll before each of the 11 rows of the current window; the key
+  // waits when the next window is about to begin.
+  s.h.machine->pushKey({'x', 0}, 11);
+  EXPECT_FALSE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(15), padded("second", HARD_END));
+  EXPECT_EQ(s.h.row(25), eotRow());
+  EXPECT_NE(s.h.row(14).find("2 :"), std::string::npos);
+  EXPECT_EQ(s.h.attrs(14), runs({{80, ACTIVE_STATUS}}));
+  EXPECT_NE(s.h.row(3), padded("line 1", HARD_END));
+  static_cast<void>(nextKeyByte(s.ed));
+
+  EXPECT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(3), padded("line 1", HARD_END));
+  EXPECT_EQ(s.h.row(13), padded("line 11", HARD_END));
+  EXPECT_EQ(s.h.attrs(2), runs({{80, STATUS}}));
+}
+
+TEST(Redraw, RedrawScreenWritesEveryRowWithoutGivingWay) {
+  Started s;
+  setText(s.ed, s.w, numberedLines(30));
+  s.h.machine->pushKey({'x', 0});
+  ASSERT_TRUE(keyAvailable(s.ed));
+  const uint64_t before = s.h.machine->cellWrites();
+  redrawScreen(s.ed);
+  EXPECT_GE(s.h.machine->cellWrites() - before, 25u * 80u);
+  EXPECT_EQ(s.h.row(25), padded("line 23", HARD_END));
+  EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_CHANGED_ROWS);
+}
+
+TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
+  Started s;
+  const auto lines = setText(s.ed, s.w, numberedLines(10));
+  WindowState& ws = s.ws();
+  ws.cursorLine[slot(s.w)] = lines[3];
+  ws.cursorRow[slot(s.w)] = 4;
+  ws.cursorCol[slot(s.w)] = 10;
+  ws.insertMode[slot(s.w)] = FALSE_FLAG;
+  s.ed.shell.control.cursorNeedsPlacing = TRUE_FLAG;
+  followCursor(s.ed);
+  EXPECT_FALSE(s.ed.shell.control.cursorNeedsPlacing);
+  EXPECT_EQ(s.h.machine->cursorRow(), 5);  // screen row 6, counted from 0
+  EXPECT_EQ(s.h.machine->cursorCol(), 9);
+  EXPECT_TRUE(s.h.machine->cursorVisible());
+  EXPECT_EQ(s.h.machine->cursorStartLine(), 0);  // overwrite: a block cursor
+  EXPECT_EQ(s.h.row(6), padded("line 4", HARD_END));
+
+  // Without a request the cursor stays where it is.
+  ws.cursorCol[slot(s.w)] = 3;
+  ws.insertMode[slot(s.w)] = TRUE_FLAG;
+  followCursor(s.ed);
+  EXPECT_EQ(s.h.machine->cursorCol(), 9);
+  s.ed.shell.control.cursorNeedsPlacing = TRUE_FLAG;
+  followCursor(s.ed);
+  EXPECT_EQ(s.h.machine->cursorCol(), 2);
+  EXPECT_EQ(s.h.machine->cursorStartLine(), s.ed.screen.display.cursorStartLine);
+}
+
+TEST(Views, RecountLineNumbersOfEveryWindowOrNoneWhenAKeyWaits) {
+  Started s;
+  const auto w = layOutWindows(s.ed, {12, 12});
+  const auto lines = setText(s.ed, w[0], numberedLines(10));
+  shareText(s.ed, w[0], w[1]);
+  WindowState& ws = s.ws();
+  ws.cursorLine[slot(w[0])] = lines[6];
+  ws.cursorRow[slot(w[0])] = 7;
+  ws.cursorLine[slot(w[1])] = lines[2];
+  ws.cursorRow[slot(w[1])] = 3;
+
+  s.h.machine->pushKey({'x', 0});
+  EXPECT_FALSE(recountLineNumbers(s.ed));
+  EXPECT_EQ(ws.cursorLineNo[slot(w[0])], 0);
+  EXPECT_EQ(ws.cursorLineNo[slot(w[1])], 0);
+  static_cast<void>(nextKeyByte(s.ed));
+
+  EXPECT_TRUE(recountLineNumbers(s.ed));
+  EXPECT_EQ(ws.cursorLineNo[slot(w[0])], 7);
+  EXPECT_EQ(ws.cursorLineNo[slot(w[1])], 3);
+  EXPECT_NE(s.h.row(2).find("Line 7"), std::string::npos);
+  EXPECT_NE(s.h.row(14).find("Line 3"), std::string::npos);
+}
+
+TEST(Views, ResyncKeepsTheCursorLineInView) {
+  // A window of 4 text rows over 10 lines; line numbers from 1.
+  const struct {
+    const char* name;
+    int top;
+    int cursor;
+    int expectTop;
+    int expectCursor;
+    int expectRow;
+  } cases[] = {
+      {"cursor on the top line", 3, 3, 3, 3, 1},
+      {"cursor within the window", 1, 3, 1, 3, 3},
+      {"cursor on the last row", 1, 4, 1, 4, 4},
+      {"cursor below the window scrolls the view", 1, 8, 5, 8, 4},
+      {"cursor on the last line", 2, 10, 7, 10, 4},
+      {"cursor above the top line goes to the top", 5, 2, 5, 5, 1},
+  };
+  for (const auto& c : cases) {
+    Started s;
+    const auto w = layOutWindows(s.ed, {5, 19});
+    const auto lines = setText(s.ed, w[0], numberedLines(10));
+    shareText(s.ed, w[0], w[1]);
+    WindowState& ws = s.ws();
+    ws.topLine[slot(w[0])] = lines[static_cast<size_t>(c.top - 1)];
+    ws.cursorLine[slot(w[0])] = lines[static_cast<size_t>(c.cursor - 1)];
+    ws.cursorRow[slot(w[0])] = 2;  // stale
+    // The second, taller window: its cursor line is brought in by counting.
+    ws.topLine[slot(w[1])] = lines[0];
+    ws.cursorLine[slot(w[1])] = lines[9];
+    ws.cursorRow[slot(w[1])] = 1;
+    resyncViews(s.ed);
+    EXPECT_EQ(ws.topLine[slot(w[0])], lines[static_cast<size_t>(c.expectTop - 1)]) << c.name;
+    EXPECT_EQ(ws.cursorLine[slot(w[0])], lines[static_cast<size_t>(c.expectCursor - 1)]) << c.name;
+    EXPECT_EQ(ws.cursorRow[slot(w[0])], c.expectRow) << c.name;
+    EXPECT_EQ(ws.topLine[slot(w[1])], lines[0]) << c.name;
+    EXPECT_EQ(ws.cursorRow[slot(w[1])], 10) << c.name;
+  }
+}
+
+TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
+  Started s;
+  const auto lines = setText(s.ed, s.w, numberedLines(40));
+  WindowState& ws = s.ws();
+  ws.topLine[slot(s.w)] = lines[1];
+  ws.cursorLine[slot(s.w)] = lines[1];
+  ASSERT_TRUE(updateDisplay(s.ed));
+
+  // The view moved up one line: row 3 gets the new top line, the rest
+  // is the old picture moved down.
+  ws.topLine[slot(s.w)] = lines[0];
+  ws.cursorLine[slot(s.w)] = lines[0];
+  shiftRowsDown(s.ed);
+  EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_ALL_ROWS);
+  EXPECT_EQ(s.h.row(2).substr(0, 3), "1 :");  // the status line stays put
+  EXPECT_EQ(s.h.row(3), padded("line 1", HARD_END));
+  EXPECT_EQ(s.h.row(4), padded("line 2", HARD_END));
+  EXPECT_EQ(s.h.row(25), padded("line 23", HARD_END));
+
+  // And back: the bottom row is the line textHeight - cursorRow below the
+  // cursor line.
+  ws.topLine[slot(s.w)] = lines[1];
+  ws.cursorLine[slot(s.w)] = lines[5];
+  ws.cursorRow[slot(s.w)] = 5;
+  setScreenWriteMode(s.ed, WRITE_CHANGED_ROWS);
+  shiftRowsUp(s.ed);
+  EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_ALL_ROWS);
+  EXPECT_EQ(s.h.row(3), padded("line 2", HARD_END));
+  EXPECT_EQ(s.h.row(24), padded("line 23", HARD_END));
+  EXPECT_EQ(s.h.row(25), padded("line 24", HARD_END));
+
+  // Near the end of the text the new bottom row is past it.
+  ws.topLine[slot(s.w)] = lines[20];
+  ws.cursorLine[slot(s.w)] = lines[39];
+  ws.cursorRow[slot(s.w)] = 20;
+  shiftRowsUp(s.ed);
+  EXPECT_EQ(s.h.row(25), eotRow());
+}
+
+}  // namespace
+}  // namespace brim

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "text/line_store.h"
+#include "window/window_fixture.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+using test::HeadlessEditor;
+using test::layOutWindows;
+using test::shareText;
+using test::slot;
+
+TEST(WindowSlots, StartUpFreeListFirstWindowAndSpareTexts) {
+  HeadlessEditor h;
+  h.start();
+  const Editor& ed = *h.ed;
+  const WindowState& ws = ed.window;
+  ASSERT_EQ(ed.shell.maxWindowIndex, 7);
+  ASSERT_EQ(ws.topRow.size(), 17u);
+
+  // The first window took the head of the list, the highest window slot.
+  EXPECT_EQ(ws.currentWindow, 7);
+  EXPECT_EQ(ws.firstWindow, 7);
+  EXPECT_EQ(ws.ringNext[7], 7);
+  EXPECT_EQ(ws.ringPrev[7], 7);
+  EXPECT_EQ(ws.topRow[7], 2);
+  EXPECT_EQ(ws.bottomRow[7], 25);
+  EXPECT_EQ(ws.cursorRow[7], 1);
+  EXPECT_EQ(ws.cursorCol[7], 1);
+  EXPECT_EQ(ws.cursorLineNo[7], 0);
+  EXPECT_EQ(ws.leftColumn[7], 1);
+  EXPECT_EQ(ws.insertMode[7], TRUE_FLAG);
+  EXPECT_EQ(ws.wrapMode[7], TRUE_FLAG);
+  EXPECT_EQ(ws.indentMode[7], TRUE_FLAG);
+  EXPECT_EQ(ws.rightMargin[7], 79);
+  EXPECT_EQ(ws.fileName[7], "");
+  EXPECT_EQ(ws.textId[7], 0);
+  const LineHandle first = ws.topLine[7];
+  EXPECT_EQ(ws.cursorLine[7], first);
+  EXPECT_EQ(nextLine(ed, first), NO_LINE);
+  EXPECT_EQ(prevLine(ed, first), NO_LINE);
+  EXPECT_EQ(getLine(*h.ed, first), " ");
+
+  // The rest of the list runs down to slot 0.
+  std::vector<WindowSlot> freeList;
+  for (WindowSlot w = ws.freeWindowList; w != NO_WINDOW; w = ws.ringNext[slot(w)]) freeList.push_back(w);
+  EXPECT_EQ(freeList, (std::vector<WindowSlot>{6, 5, 4, 3, 2, 1, 0}));
+
+  // Spare slots link to themselves and each hold a text of its own.
+  for (WindowSlot w = 8; w <= 16; ++w) {
+    EXPECT_EQ(ws.ringNext[slot(w)], w);
+    EXPECT_EQ(ws.ringPrev[slot(w)], w);
+    EXPECT_EQ(ws.textId[slot(w)], w - 7);
+    EXPECT_NE(ws.topLine[slot(w)], NO_LINE);
+    EXPECT_NE(ws.topLine[slot(w)], first);
+  }
+  EXPECT_EQ(ws.nextTextId, 10);
+  // 8 + 7 + 9 handles were held back; ten texts took one each.
+  EXPECT_EQ(reservedLines(ed), 24 - 10);
+}
+
+TEST(WindowSlots, AllocationTakesTheListHeadAndAnEmptyListGivesNoWindow) {
+  HeadlessEditor h;
+  h.start();
+  Editor& ed = *h.ed;
+  const WindowSlot w = allocWindow(ed, 10, 6, "C:\\A.TXT", 3, 7);
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(ed.window.freeWindowList, 5);
+  EXPECT_EQ(ed.window.topRow[6], 10);
+  EXPECT_EQ(ed.window.bottomRow[6], 15);
+  EXPECT_EQ(ed.window.cursorRow[6], 3);
+  EXPECT_EQ(ed.window.cursorCol[6], 7);
+  EXPECT_EQ(ed.window.fileName[6], "C:\\A.TXT");
+  EXPECT_EQ(ed.window.textId[6], 10);
+
+  for (WindowSlot expected = 5; expected >= 0; --expected) EXPECT_EQ(allocWindow(ed, 2, 3, "", 1, 1), expected);
+  EXPECT_EQ(allocWindow(ed, 2, 3, "", 1, 1), NO_WINDOW);
+}
+
+TEST(WindowSlots, TextSerialsRestartAfter32766) {
+  HeadlessEditor h;
+  h.start();
+  h.ed->window.nextTextId = 32765;
+  EXPECT_EQ(newTextId(*h.ed), 32765);
+  EXPECT_EQ(newTextId(*h.ed), 32766);
+  EXPECT_EQ(newTextId(*h.ed), 0);
+  EXPECT_EQ(newTextId(*h.ed), 1);
+}
+
+TEST(WindowRing, NumbersAndLookUpWithOneAndThreeWindows) {
+  HeadlessEditor h;
+  h.start();
+  Editor& ed = *h.ed;
+  const WindowSlot only = ed.window.firstWindow;
+  EXPECT_EQ(findWindowByNumber(ed, 1), only);
+  EXPECT_EQ(findWindowByNumber(ed, 2), NO_WINDOW);
+  EXPECT_EQ(findWindowByNumber(ed, 0), NO_WINDOW);
+  EXPECT_EQ(windowNumber(ed, only), 1);
+
+  const auto w = layOutWindows(ed, {8, 8, 8});
+  const struct {
+    int number;
+    WindowSlot slot;
+  } cases[] = {{-1, NO_WINDOW}, {0, NO_WINDOW}, {1, w[0]}, {2, w[1]}, {3, w[2]}, {4, NO_WINDOW}, {17, NO_WINDOW}};
+  for (const auto& c : cases) EXPECT_EQ(findWindowByNumber(ed, c.number), c.slot) << c.number;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(windowNumber(ed, w[static_cast<size_t>(i)]), i + 1);
+}
+
+TEST(WindowRing, ModifiedFlagIsSharedByLinkedWindowsOnly) {
+  HeadlessEditor h;
+  h.start();
+  Editor& ed = *h.ed;
+  const auto w = layOutWindows(ed, {8, 8, 8});
+  shareText(ed, w[0], w[2]);
+  EXPECT_TRUE(isLinked(ed, w[0]));
+  EXPECT_TRUE(isLinked(ed, w[2]));
+  EXPECT_FALSE(isLinked(ed, w[1]));
+
+  markModified(ed, w[2]);
+  EXPECT_EQ(ed.window.modified[slot(w[0])], TRUE_FLAG);
+  EXPECT_EQ(ed.window.modified[slot(w[2])], TRUE_FLAG);
+  EXPECT_EQ(ed.window.modified[slot(w[1])], FALSE_FLAG);
+
+  markModified(ed, w[1]);
+  clearModified(ed, w[0]);
+  EXPECT_EQ(ed.window.modified[slot(w[0])], FALSE_FLAG);
+  EXPECT_EQ(ed.window.modified[slot(w[2])], FALSE_FLAG);
+  EXPECT_EQ(ed.window.modified[slot(w[1])], TRUE_FLAG);
+}
+
+TEST(WindowRing, FileNameIsResolvedAndGivenToLinkedWindows) {
+  HeadlessEditor h;
+  h.start();
+  Editor& ed = *h.ed;
+  const auto w = layOutWindows(ed, {8, 8, 8});
+  shareText(ed, w[0], w[1]);
+
+  setWindowFileName(ed, "NONAME");
+  EXPECT_EQ(ed.window.fileName[slot(w[0])], "NONAME");
+  EXPECT_EQ(ed.window.fileName[slot(w[1])], "NONAME");
+  EXPECT_EQ(ed.window.fileName[slot(w[2])], "");
+
+  ed.window.currentWindow = w[1];
+  setWindowFileName(ed, "NOTES.TXT");
+  EXPECT_EQ(ed.window.fileName[slot(w[0])], "C:\\NOTES.TXT");
+  EXPECT_EQ(ed.window.fileName[slot(w[1])], "C:\\NOTES.TXT");
+  EXPECT_EQ(ed.window.fileName[slot(w[2])], "");
+
+  // Only the exact word is kept as it stands.
+  ed.window.currentWindow = w[2];
+  setWindowFileName(ed, "noname");
+  EXPECT_EQ(ed.window.fileName[slot(w[2])], "C:\\noname");
+}
+
+TEST(WindowRing, SelectingAWindowAsksForTheCursorAndNoWindowChangesNothing) {
+  HeadlessEditor h;
+  h.start();
+  Editor& ed = *h.ed;
+  const auto w = layOutWindows(ed, {12, 12});
+  ed.shell.control.cursorNeedsPlacing = FALSE_FLAG;
+  selectWindow(ed, w[1]);
+  EXPECT_EQ(ed.window.currentWindow, w[1]);
+  EXPECT_EQ(ed.shell.control.cursorNeedsPlacing, TRUE_FLAG);
+
+  // The message waits for Esc; answer it once the editor waits.
+  std::string promptWhileWaiting;
+  h.machine->onStarved = [&](HeadlessMachine& m) {
+    if (!promptWhileWaiting.empty()) return;
+    promptWhileWaiting = m.rowText(1);
+    m.pushKey({0x1B, 0x01});
+  };
+  selectWindow(ed, NO_WINDOW);
+  EXPECT_EQ(ed.window.currentWindow, w[1]);
+  EXPECT_NE(promptWhileWaiting.find("2060"), std::string::npos) << promptWhileWaiting;
+}
+
+}  // namespace
+}  // namespace brim
