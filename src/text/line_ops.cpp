@@ -199,6 +199,8 @@ bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft) {
   setSoftEnd(ed, h, soft);
   copySpan(ed, h, added, p, 1, MAX_LINE_LENGTH, true);
   truncateLine(ed, h, p - 1);
+  // Windows whose cursor lies below the split have one line more above it.
+  resyncViews(ed);
   return true;
 }
 
@@ -220,12 +222,23 @@ bool joinNextLine(Editor& ed, LineHandle h, int c) {
     return false;
   }
   setSoftEnd(ed, h, hasFlag(ed, n, LineFlag::softEnd));
+  // A view starting at n starts at h from now on. Moving it before the
+  // copy lets the copy's resynchronisation find the cursors it carries to
+  // h inside their views instead of sending them back to n.
+  WindowState& ws = ed.window;
+  WindowSlot x = ws.firstWindow;
+  do {
+    if (ws.topLine[at(x)] == n) ws.topLine[at(x)] = h;
+    x = ws.ringNext[at(x)];
+  } while (x != ws.firstWindow);
   copySpan(ed, n, h, 1, c, MAX_LINE_LENGTH, false);
 
   const LineHandle after = nextLine(ed, n);
   setNextLine(ed, after, h);
   if (after != NO_LINE) setPrevLine(ed, h, after);
   removeLineUnkept(ed, n);
+  // Windows whose cursor lay below the join have one line fewer above it.
+  resyncViews(ed);
   return true;
 }
 

@@ -29,13 +29,15 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
 
 // Column p onward becomes a new line after h, which takes h's line-end
 // kind; h's end becomes soft or hard as asked. Cursors at p or behind go
-// along; a block end exactly at p stays. False, with nothing changed, when
-// no line can be allocated (the caller reports it).
+// along; a block end exactly at p stays; the views are resynchronised.
+// False, with nothing changed, when no line can be allocated (the caller
+// reports it).
 [[nodiscard]] bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft);
 
 // Append the next line's text, without its trailing blanks, at column c of
 // h and free the next line (it is not kept for undo); h takes over its
-// line-end kind. Nothing to join is success. Shows 2041 and refuses when the
+// line-end kind; cursors and block ends on the next line go along and the
+// views are resynchronised. Nothing to join is success. Shows 2041 and refuses when the
 // result would pass 255 characters, except while the memory check is off
 // (loading a file), when it shows 2042 and cuts the line at 255. Shows 2035
 // and refuses when h cannot grow.
