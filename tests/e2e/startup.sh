@@ -3,6 +3,7 @@
 # belong, a cleared screen after it, no CPU while idle, and a terminal given
 # back intact after SIGTERM.
 set -euo pipefail
+export LC_ALL=C.UTF-8  # character-wise substrings of the captured screen
 bin="$1"
 work="$(mktemp -d)"
 sock="brim-e2e-$$"
@@ -30,7 +31,8 @@ row10="$(sed -n 10p <<<"$screen")"
 [ "${row5:74:1}" = "╗" ] || fail "top-right corner at row 5 column 75"
 [ "${row5:31:19}" = "[  Brimlock v1.0  ]" ] || fail "title at columns 32-50: '${row5:31:19}'"
 [ "${row10:4:1}" = "╚" ] || fail "bottom-left corner"
-[ "$(sed -n 7p <<<"$screen" | cut -c5)" = "║" ] || fail "left side"
+row7="$(sed -n 7p <<<"$screen")"
+[ "${row7:4:1}" = "║" ] || fail "left side"
 
 # After five seconds the banner is gone.
 sleep 6

@@ -18,33 +18,60 @@ TEST(KeyQueue, ExtendedKeysArriveAsTwoBytesInOrder) {
   EXPECT_EQ(nextKeyByte(*h.ed), NO_KEY);
 }
 
-TEST(KeyQueue, HoldsAtMost511BytesAndDropsTheRest) {
+// Each message waits for Esc; answer every wait with one.
+void answerWaitsWithEsc(HeadlessEditor& h, int& waits) {
+  h.machine->onStarved = [&waits](HeadlessMachine& m) {
+    ++waits;
+    m.pushKey({0x1B, 0x01});
+  };
+}
+
+TEST(KeyQueue, HoldsAtMost511BytesThenRefusesWithAMessage) {
   HeadlessEditor h;
-  enqueueKeys(*h.ed, std::string(510, 'x'));
-  // An extended key with room for one byte keeps only its 00h.
-  enqueueKeys(*h.ed, std::string("\0\x48", 2));
-  enqueueKeys(*h.ed, "y");
+  h.start();
+  flushKeyQueue(*h.ed);
+  int waits = 0;
+  answerWaitsWithEsc(h, waits);
+  enqueueKeys(*h.ed, std::string(511, 'x'));
+  EXPECT_EQ(waits, 0);
   int count = 0;
-  uint8_t last = 0;
-  while (keyQueued(*h.ed)) {
-    last = nextKeyByte(*h.ed);
-    ++count;
-  }
+  for (int i = h.ed->screen.keys.readIndex; i != h.ed->screen.keys.writeIndex; i = (i + 1) % KEY_QUEUE_SIZE) ++count;
   EXPECT_EQ(count, 511);
-  EXPECT_EQ(last, 0x00);
+  // One byte more is refused: the message shows, and showing it empties the queue.
+  enqueueKeys(*h.ed, "y");
+  EXPECT_EQ(waits, 1);
+  EXPECT_FALSE(keyQueued(*h.ed));
+}
+
+TEST(KeyQueue, ExtendedKeyOneByteShortKeepsOnlyItsFirstByte) {
+  HeadlessEditor h;
+  h.start();
+  flushKeyQueue(*h.ed);
+  int waits = 0;
+  answerWaitsWithEsc(h, waits);
+  enqueueKeys(*h.ed, std::string(510, 'x'));
+  KeyQueue before = h.ed->screen.keys;
+  enqueueKeys(*h.ed, std::string("\0\x48", 2));
+  // The 00h went in at the last free place before the message emptied the queue.
+  EXPECT_EQ(h.ed->screen.keys.buffer[static_cast<size_t>(before.writeIndex)], 0x00);
+  EXPECT_EQ(waits, 1);
 }
 
 TEST(KeyQueue, AbortKeyIsNeverQueuedAndRequestsAbort) {
   HeadlessEditor h;
+  h.start();
+  flushKeyQueue(*h.ed);
+  int waits = 0;
+  answerWaitsWithEsc(h, waits);
   h.keys("a<Ctrl-U>b");
-  std::string got;
-  // One keyboard key moves per call; the abort key leaves the queue empty.
-  while (h.machine->keysWaiting() > 0) {
-    if (keyAvailable(*h.ed)) got += static_cast<char>(nextKeyByte(*h.ed));
-  }
-  EXPECT_EQ(got, "ab");
+  ASSERT_TRUE(keyAvailable(*h.ed));
+  EXPECT_EQ(nextKeyByte(*h.ed), 'a');
+  EXPECT_FALSE(keyAvailable(*h.ed));  // Ctrl-U: message, abort, nothing queued
   EXPECT_TRUE(h.ed->shell.control.abortRequested);
-  // Ctrl-U as part of a longer typed run is ordinary text.
+  EXPECT_EQ(waits, 1);
+  // The message discards what was typed ahead of it.
+  EXPECT_EQ(h.machine->keysWaiting(), 0u);
+  // Ctrl-U inside a longer run of bytes is ordinary text.
   enqueueKeys(*h.ed, "\x15z");
   EXPECT_EQ(nextKeyByte(*h.ed), 0x15);
 }

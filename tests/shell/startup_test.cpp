@@ -64,16 +64,20 @@ TEST(Initialise, TooLittleStringSpaceFailsAtOnce) {
   EXPECT_TRUE(h.ed->shell.initFailed);
 }
 
-TEST(Program, BannerThenClearedScreenAndNormalEnd) {
+TEST(Program, BannerThenTheWindowAndNormalEnd) {
   test::TempDir dir;
   HeadlessMachine m(dir.path());
   std::string rowDuringRun;
-  m.onStarved = [&](HeadlessMachine& hm) { rowDuringRun = hm.rowText(5); };
+  uint64_t msAtFirstWait = 0;
+  m.onStarved = [&](HeadlessMachine& hm) {
+    rowDuringRun = hm.rowText(5);
+    msAtFirstWait = hm.elapsedMs();
+  };
   const int status = runProgram(m, StartUp{"", ""});
   EXPECT_EQ(status, 0);  // input ran out: the editor ends
-  EXPECT_GE(m.elapsedMs(), 5000u);
-  EXPECT_EQ(rowDuringRun, std::string(80, ' '));  // the banner was cleared away
-  EXPECT_EQ(m.rowText(1), std::string(80, ' '));
+  EXPECT_GE(msAtFirstWait, 5000u);
+  EXPECT_EQ(rowDuringRun.find("Brimlock"), std::string::npos);  // the banner was cleared away
+  EXPECT_EQ(m.rowText(1), std::string(80, ' '));  // and the screen cleared at the end
 }
 
 TEST(Program, NotEnoughMemoryMessageWaitsForAKey) {
