@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "shell/editor.h"
+#include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
@@ -43,13 +44,6 @@ struct View {
   int16_t& leftColumn;
   int height;
 };
-
-// Length without trailing blanks; 0 for a line of blanks.
-int trimmedLength(Editor& ed, LineHandle h) {
-  int n = lineLength(ed, h);
-  while (n > 0 && lineChar(ed, h, n) == BLANK) --n;
-  return n;
-}
 
 bool isBlankAt(Editor& ed, LineHandle h, int col) { return lineChar(ed, h, col) == BLANK; }
 
