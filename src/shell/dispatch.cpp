@@ -3,6 +3,7 @@
 #include <string>
 
 #include "edit/cursor_movement.h"
+#include "edit/undo.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
 #include "shell/control.h"
@@ -30,6 +31,7 @@ bool isLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z
 void runCommand(Editor& ed, int number) {
   switch (number) {
     case 2: case 36: cursorLeft(ed); break;
+    case 20: undo(ed); break;
     case 3: case 24: cursorRight(ed); break;
     case 4: case 25: cursorUp(ed); break;
     case 5: case 40: cursorDown(ed); break;

@@ -37,6 +37,7 @@ void initialise(Editor& ed) {
 
   ed.screen.keys = KeyQueue{};
   ed.block = BlockMark{};
+  ed.edit = EditState{};
   ed.prompt = PromptLine{};
   sh.defaultInsert = TRUE_FLAG;
   sh.defaultWrap = TRUE_FLAG;
