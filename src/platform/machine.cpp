@@ -61,23 +61,20 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
   }
 }
 
-void Machine::enterTallMode() {
+// Both directions reset the colour text mode, which clears the screen and
+// the cursor shape; only the row count differs.
+void Machine::setColourRows(int rows) {
   if (monochrome() || !egaPresent()) return;
   mode_ = MODE_COLOUR_TEXT;
-  rows_ = tallRows();
+  rows_ = rows;
   clearScreen();
   cursorStart_ = 6;
   cursorEnd_ = 7;
 }
 
-void Machine::leaveTallMode() {
-  if (monochrome() || !egaPresent()) return;
-  mode_ = MODE_COLOUR_TEXT;
-  rows_ = normalRows();
-  clearScreen();
-  cursorStart_ = 6;
-  cursorEnd_ = 7;
-}
+void Machine::enterTallMode() { setColourRows(tallRows()); }
+
+void Machine::leaveTallMode() { setColourRows(normalRows()); }
 
 void Machine::pokeCell(int cell, uint8_t ch, uint8_t attr) {
   if (cell < 0 || cell >= VIDEO_CELLS) return;

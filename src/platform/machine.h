@@ -128,6 +128,8 @@ class Machine {
   std::array<uint8_t, VIDEO_CELLS> attrs_{};
 
  private:
+  void setColourRows(int rows);
+
   DosFiles dos_;
   uint8_t mode_ = MODE_COLOUR_TEXT;
   int rows_ = 25;
