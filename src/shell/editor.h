@@ -5,9 +5,11 @@
 
 #include "block/block_state.h"
 #include "edit/edit_state.h"
+#include "picker/picker_state.h"
 #include "platform/machine.h"
 #include "prompt/prompt_state.h"
 #include "screen/screen_state.h"
+#include "search/search_state.h"
 #include "shell/shell_state.h"
 #include "text/text_state.h"
 #include "window/window_state.h"
@@ -27,6 +29,8 @@ struct Editor {
   WindowState window;  // window records, ring, free list (window/)
   BlockMark block;     // the marked block (block/)
   EditState edit;      // undo stack, markers, tab width (edit/)
+  SearchState search;  // last search answers (search/)
+  PickerState picker;  // list box colours (picker/)
 };
 
 }  // namespace brim

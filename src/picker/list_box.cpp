@@ -1,0 +1,317 @@
+// The list box: one batch of directory entries read at once, directories
+// first, shown a page of 20 at a time in a box at the right edge of the
+// screen. The cells under the box are saved before it is drawn and put
+// back when it closes, so nothing else has to redraw.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "file/file_errors.h"
+#include "file/file_names.h"
+#include "picker/picker.h"
+#include "platform/char_case.h"
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "screen/dos_services.h"
+#include "screen/key_queue.h"
+#include "screen/video_transfer.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+
+namespace brim {
+namespace {
+
+// Box geometry, fixed whatever the number of screen rows.
+constexpr int BOX_TOP = 4;
+constexpr int BOX_LEFT = 60;
+constexpr int BOX_HEIGHT = 22;
+constexpr int BOX_WIDTH = 18;
+constexpr int INTERIOR_WIDTH = BOX_WIDTH - 2;
+constexpr int PAGE_ROWS = 20;
+constexpr int FIRST_ENTRY_ROW = BOX_TOP + 1;
+constexpr int ENTRY_COLUMN = 63;
+constexpr int MARK_ROW = 24;
+constexpr int UP_MARK_COLUMN = 75;
+constexpr int DOWN_MARK_COLUMN = 76;
+constexpr int WAIT_ROW = 5;
+constexpr int WAIT_COLUMN = 61;
+constexpr const char* WAIT_TEXT = " Wait...";
+
+constexpr char UP_MARK = '\x18';
+constexpr char DOWN_MARK = '\x19';
+constexpr char FRAME_TOP_LEFT = '\xDA';
+constexpr char FRAME_TOP_RIGHT = '\xBF';
+constexpr char FRAME_BOTTOM_LEFT = '\xC0';
+constexpr char FRAME_BOTTOM_RIGHT = '\xD9';
+constexpr char FRAME_HORIZONTAL = '\xC4';
+constexpr char FRAME_VERTICAL = '\xB3';
+
+// The names must fit a 32,767-byte buffer of 12-byte names; whole pages only.
+constexpr size_t BATCH_LIMIT = 2720;
+// Normal files and directories; hidden and system entries are left out.
+constexpr uint8_t SEARCH_ATTRIBUTES = 0x90;
+
+constexpr uint8_t KEY_ENTER = 0x0D;
+constexpr uint8_t KEY_ESC = 0x1B;
+constexpr uint8_t SCAN_UP = 0x48;
+constexpr uint8_t SCAN_DOWN = 0x50;
+constexpr uint8_t SCAN_LEFT = 0x4B;
+constexpr uint8_t SCAN_RIGHT = 0x4D;
+constexpr uint8_t SCAN_HOME = 0x47;
+constexpr uint8_t SCAN_END = 0x4F;
+constexpr uint8_t SCAN_PGUP = 0x49;
+constexpr uint8_t SCAN_PGDN = 0x51;
+
+struct PickerEntry {
+  std::string name;  // padded to the entry width
+  uint8_t attribute = 0;
+};
+
+struct Batch {
+  std::vector<PickerEntry> entries;
+  // 0, the DOS code that ended the search, or the negated message number of
+  // a failure DOS reports as a critical error.
+  int16_t result = 0;
+  bool moreOnDisk = false;  // the batch filled up before the search ended
+};
+
+int cellOf(int row, int col) { return (row - 1) * VIDEO_PITCH + (col - 1); }
+
+void putCells(Editor& ed, int row, int col, const std::string& chars, uint8_t attr) {
+  const int n = static_cast<int>(chars.size());
+  fastWriteCells(ed.machine, n, chars, std::string(chars.size(), static_cast<char>(attr)), 0, cellOf(row, col));
+}
+
+bool isDirectory(const PickerEntry& e) { return (e.attribute & ATTR_DIRECTORY) != 0; }
+
+// The small letter of a capital, for the letters char_case.h pairs up.
+uint8_t lowerCaseChar(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 0x20);
+  if (c >= 0x80) {
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      if (b != c && upperCaseChar(static_cast<uint8_t>(b)) == c) return static_cast<uint8_t>(b);
+    }
+  }
+  return c;
+}
+
+int16_t searchResult(Editor& ed, int16_t dosCode) {
+  if (!isCriticalDosError(dosCode)) {
+    setLastError(ed, 0);
+    return dosCode;
+  }
+  setFileError(ed, dosCode);
+  return static_cast<int16_t>(-ed.shell.control.lastError);
+}
+
+void takeFoundEntry(Editor& ed, Batch& batch) {
+  std::string record;
+  copyFindRecord(ed, record, FindRecord::SIZE);
+  std::string name = record.substr(FindRecord::NAME_OFFSET);
+  name = name.substr(0, name.find('\0'));
+  if (name == ".") return;
+  PickerEntry e;
+  e.attribute = static_cast<uint8_t>(record[FindRecord::ATTR_OFFSET]);
+  for (char& c : name) {
+    const auto b = static_cast<uint8_t>(c);
+    c = static_cast<char>(isDirectory(e) ? upperCaseChar(b) : lowerCaseChar(b));
+  }
+  name.resize(static_cast<size_t>(ed.picker.entryWidth), ' ');
+  e.name = name;
+  batch.entries.push_back(e);
+}
+
+// Directories to the front in the order they were found: each directory is
+// exchanged with the first non-directory at or after a position that only
+// ever moves forward. The files keep their order except for these
+// exchanges.
+void directoriesFirst(std::vector<PickerEntry>& entries) {
+  const size_t n = entries.size();
+  size_t pos = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!isDirectory(entries[i])) continue;
+    while (pos + 1 < n && isDirectory(entries[pos])) ++pos;
+    if (pos < i) std::swap(entries[pos], entries[i]);
+  }
+}
+
+void loadBatch(Editor& ed, const std::string& pattern, Batch& batch) {
+  batch.entries.reserve(BATCH_LIMIT);
+  int16_t code = findFirst(ed, pattern, SEARCH_ATTRIBUTES);
+  while (code == 0 && batch.entries.size() < BATCH_LIMIT) {
+    takeFoundEntry(ed, batch);
+    code = findNext(ed);
+  }
+  // A search that still answers with an entry nobody took has more on disk.
+  batch.moreOnDisk = code == 0;
+  batch.result = searchResult(ed, code);
+  directoriesFirst(batch.entries);
+}
+
+std::string errorText(int16_t result) {
+  std::string text;
+  switch (result) {
+    case DOS_FILE_NOT_FOUND:
+    case DOS_NO_MORE_FILES: text = "<No file>"; break;
+    case DOS_PATH_NOT_FOUND: text = "<Bad path>"; break;
+    case DOS_INVALID_DRIVE: text = "<No device>"; break;
+    case -MSG_DISK_NOT_READY: text = "<Chk drive>"; break;
+    case -MSG_MEDIA_ERROR: text = "<Disk error>"; break;
+    default: {
+      const std::string digits = std::to_string(result);
+      text = "<Error" + (result >= 0 ? " " + digits : digits) + ">";
+      break;
+    }
+  }
+  return text;
+}
+
+struct ListView {
+  size_t pageStart = 0;
+  size_t row = 0;  // highlighted row of the page, from 0
+};
+
+size_t entriesOnPage(const Batch& b, const ListView& v) {
+  return std::min<size_t>(PAGE_ROWS, b.entries.size() - v.pageStart);
+}
+
+bool upMarkShown(const ListView& v) { return v.pageStart > 0; }
+
+bool downMarkShown(const Batch& b, const ListView& v) {
+  return v.pageStart + PAGE_ROWS < b.entries.size() || b.moreOnDisk;
+}
+
+void drawEntry(Editor& ed, const Batch& b, const ListView& v, size_t row, uint8_t attr) {
+  putCells(ed, FIRST_ENTRY_ROW + static_cast<int>(row), ENTRY_COLUMN, b.entries[v.pageStart + row].name, attr);
+}
+
+void drawMarks(Editor& ed, const Batch& b, const ListView& v) {
+  const uint8_t attr = ed.picker.markAttr;
+  putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, upMarkShown(v) ? UP_MARK : ' '), attr);
+  putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, downMarkShown(b, v) ? DOWN_MARK : ' '), attr);
+}
+
+void drawPage(Editor& ed, const Batch& b, const ListView& v) {
+  const PickerState& p = ed.picker;
+  const std::string blanks(INTERIOR_WIDTH, ' ');
+  for (int r = 0; r < PAGE_ROWS; ++r) putCells(ed, FIRST_ENTRY_ROW + r, BOX_LEFT + 1, blanks, p.boxAttr);
+  if (b.entries.empty()) {
+    std::string text = errorText(b.result);
+    text.resize(static_cast<size_t>(p.entryWidth), ' ');
+    putCells(ed, FIRST_ENTRY_ROW, ENTRY_COLUMN, text, p.boxAttr);
+    drawMarks(ed, b, v);
+    return;
+  }
+  const size_t shown = entriesOnPage(b, v);
+  for (size_t r = 0; r < shown; ++r) drawEntry(ed, b, v, r, p.boxAttr);
+  drawMarks(ed, b, v);
+  drawEntry(ed, b, v, v.row, p.highlightAttr);
+}
+
+void turnPage(Editor& ed, const Batch& b, ListView& v, bool forward) {
+  // The mark of the direction of travel stands out while the page changes.
+  if (forward) {
+    putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, DOWN_MARK), ed.picker.waitAttr);
+    v.pageStart += PAGE_ROWS;
+  } else {
+    putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, UP_MARK), ed.picker.waitAttr);
+    v.pageStart -= PAGE_ROWS;
+  }
+  v.row = std::min(v.row, entriesOnPage(b, v) - 1);
+  drawPage(ed, b, v);
+}
+
+void moveHighlight(Editor& ed, const Batch& b, ListView& v, size_t row) {
+  if (row == v.row) return;
+  drawEntry(ed, b, v, v.row, ed.picker.boxAttr);
+  v.row = row;
+  drawEntry(ed, b, v, v.row, ed.picker.highlightAttr);
+}
+
+// One extended key in a list that shows entries.
+void listKey(Editor& ed, const Batch& b, ListView& v, uint8_t scan) {
+  const size_t last = entriesOnPage(b, v) - 1;
+  switch (scan) {
+    case SCAN_UP:
+      if (v.row > 0) moveHighlight(ed, b, v, v.row - 1);
+      break;
+    case SCAN_DOWN:
+      if (v.row < last) moveHighlight(ed, b, v, v.row + 1);
+      break;
+    case SCAN_HOME: moveHighlight(ed, b, v, 0); break;
+    case SCAN_END: moveHighlight(ed, b, v, last); break;
+    case SCAN_LEFT:
+    case SCAN_RIGHT:
+      // A whole column to the side, wrapping within the page: with a single
+      // column that is the entry already highlighted.
+      break;
+    case SCAN_PGDN:
+      if (downMarkShown(b, v) && v.pageStart + PAGE_ROWS < b.entries.size()) turnPage(ed, b, v, true);
+      break;
+    case SCAN_PGUP:
+      if (upMarkShown(v)) turnPage(ed, b, v, false);
+      break;
+    default: break;
+  }
+}
+
+void drawBox(Editor& ed) {
+  const uint8_t attr = ed.picker.boxAttr;
+  const std::string line(INTERIOR_WIDTH, FRAME_HORIZONTAL);
+  const std::string side = FRAME_VERTICAL + std::string(INTERIOR_WIDTH, ' ') + FRAME_VERTICAL;
+  putCells(ed, BOX_TOP, BOX_LEFT, FRAME_TOP_LEFT + line + FRAME_TOP_RIGHT, attr);
+  for (int r = BOX_TOP + 1; r < BOX_TOP + BOX_HEIGHT - 1; ++r) putCells(ed, r, BOX_LEFT, side, attr);
+  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, FRAME_BOTTOM_LEFT + line + FRAME_BOTTOM_RIGHT, attr);
+}
+
+}  // namespace
+
+void listDirectory(Editor& ed, const std::string& pattern, uint8_t& key, std::string& entry, int& attribute) {
+  std::string spec = pattern;
+  trimBlanks(spec);
+  if (spec.empty() || spec.back() == ':' || spec.back() == '\\' || spec.back() == '/') spec += "*.*";
+
+  const size_t cells = static_cast<size_t>(BOX_HEIGHT * BOX_WIDTH);
+  std::string savedChars(cells, ' ');
+  std::string savedAttrs(cells, '\0');
+  for (int r = 0; r < BOX_HEIGHT; ++r) {
+    fastReadCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(BOX_TOP + r, BOX_LEFT));
+  }
+  drawBox(ed);
+  putCells(ed, WAIT_ROW, WAIT_COLUMN, WAIT_TEXT, ed.picker.waitAttr);
+
+  Batch batch;
+  loadBatch(ed, spec, batch);
+  ListView view;
+  drawPage(ed, batch, view);
+
+  key = KEY_ESC;
+  entry.clear();
+  attribute = 0;
+  for (;;) {
+    // Straight from the keyboard: the abort key means nothing here.
+    const std::string k = readKeyDirect(ed);
+    if (k.empty()) {
+      if (!waitForKey(ed)) break;  // no key can come any more: as Esc
+      continue;
+    }
+    const auto first = static_cast<uint8_t>(k[0]);
+    if (first == KEY_ESC) break;
+    if (batch.entries.empty()) continue;  // an error text: nothing to pick
+    if (first == KEY_ENTER) {
+      const PickerEntry& picked = batch.entries[view.pageStart + view.row];
+      key = KEY_ENTER;
+      entry = picked.name;
+      attribute = picked.attribute;
+      break;
+    }
+    if (first == 0 && k.size() == 2) listKey(ed, batch, view, static_cast<uint8_t>(k[1]));
+  }
+
+  for (int r = 0; r < BOX_HEIGHT; ++r) {
+    fastWriteCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(BOX_TOP + r, BOX_LEFT));
+  }
+}
+
+}  // namespace brim
