@@ -1,13 +1,61 @@
 #include "edit/markers.h"
 
+#include "edit/cursor_movement.h"
+#include "edit/goto.h"
+#include "prompt/messages.h"
 #include "shell/editor.h"
 
 namespace brim {
+namespace {
+
+constexpr int MSG_BAD_MARKER_NUMBER = 2028;
+constexpr int MSG_MARKER_NOT_SET = 2029;
+constexpr int MSG_MARKED_LINE_NOT_IN_WINDOW = 2030;
+
+bool isMarkerNumber(int n) { return n >= 1 && n <= MARKER_COUNT; }
+
+}  // namespace
 
 void clearMarkersOn(Editor& ed, LineHandle h) {
   for (LineHandle& m : ed.edit.markers) {
     if (m == h) m = NO_LINE;
   }
+}
+
+void setMarker(Editor& ed, int n) {
+  if (!isMarkerNumber(n)) {
+    showMessage(ed, MSG_BAD_MARKER_NUMBER);
+    return;
+  }
+  const WindowState& ws = ed.window;
+  ed.edit.markers[static_cast<size_t>(n - 1)] = ws.cursorLine[static_cast<size_t>(ws.currentWindow)];
+}
+
+void setMarkerPrompt(Editor& ed) {
+  int n = 0;
+  if (askNumber(ed, "<Set marker><Marker number>:", n)) setMarker(ed, n);
+}
+
+void jumpToMarker(Editor& ed, int n) {
+  if (!isMarkerNumber(n)) {
+    showMessage(ed, MSG_BAD_MARKER_NUMBER);
+    return;
+  }
+  const LineHandle marked = ed.edit.markers[static_cast<size_t>(n - 1)];
+  if (marked == NO_LINE) {
+    showMessage(ed, MSG_MARKER_NOT_SET);
+    return;
+  }
+  if (!moveCursorToLineInAnyWindow(ed, marked)) {
+    showMessage(ed, MSG_MARKED_LINE_NOT_IN_WINDOW);
+    return;
+  }
+  bringCursorIntoView(ed);
+}
+
+void jumpToMarkerPrompt(Editor& ed) {
+  int n = 0;
+  if (askNumber(ed, "<Jump to marker><Marker number>:", n) && isMarkerNumber(n)) jumpToMarker(ed, n);
 }
 
 }  // namespace brim

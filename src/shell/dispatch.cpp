@@ -2,10 +2,15 @@
 
 #include <string>
 
+#include "block/block_marking.h"
 #include "edit/cursor_movement.h"
+#include "edit/goto.h"
+#include "edit/markers.h"
 #include "edit/undo.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
+#include "search/replace.h"
+#include "search/search.h"
 #include "shell/control.h"
 #include "shell/editor.h"
 #include "window/display.h"
@@ -48,6 +53,23 @@ void runCommand(Editor& ed, int number) {
     case 42: scrollDown(ed); break;
     case 114: windowTop(ed); break;
     case 115: windowBottom(ed); break;
+    case 44: markBlockBegin(ed); break;
+    case 48: hideBlock(ed); break;
+    case 49: markBlockEnd(ed); break;
+    case 52: setMarkerPrompt(ed); break;
+    case 53: cycleBlockMode(ed); break;
+    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68: setMarker(ed, number - 59); break;
+    case 72: gotoColumn(ed); break;
+    case 77: gotoLine(ed); break;
+    case 95: gotoBlockBegin(ed); break;
+    case 100: jumpToMarkerPrompt(ed); break;
+    case 101: gotoBlockEnd(ed); break;
+    case 105: case 106: case 107: case 108: case 109: case 110: case 111: case 112: case 113:
+      jumpToMarker(ed, number - 104);
+      break;
+    case 31: repeatSearch(ed); break;
+    case 94: findReplace(ed); break;
+    case 98: find(ed); break;
     default: break;
   }
 }

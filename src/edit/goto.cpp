@@ -1,0 +1,116 @@
+// Line numbers are not stored with the lines: a jump counts its way from
+// the first line of the text, which also tells whether a text holds the
+// line at all.
+#include "edit/goto.h"
+
+#include <vector>
+
+#include "edit/cursor_movement.h"
+#include "prompt/messages.h"
+#include "prompt/number_reader.h"
+#include "prompt/prompt_line.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+constexpr int MSG_NO_BLOCK = 2026;
+constexpr int MSG_BLOCK_NOT_IN_WINDOW = 2027;
+
+LineHandle firstLineOf(const Editor& ed, LineHandle h) {
+  while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
+  return h;
+}
+
+// The 1-based number of h in the text that holds line any; 0 when that
+// text does not hold h.
+int lineNumberIn(const Editor& ed, LineHandle any, LineHandle h) {
+  int count = 1;
+  for (LineHandle l = firstLineOf(ed, any); l != NO_LINE; l = nextLine(ed, l), ++count) {
+    if (l == h) return count;
+  }
+  return 0;
+}
+
+// To one end of the shown block, in whichever window holds it.
+void gotoBlockMark(Editor& ed, LineHandle line, int16_t col) {
+  if (ed.block.blockHidden) {
+    showMessage(ed, MSG_NO_BLOCK);
+    return;
+  }
+  if (!moveCursorToLineInAnyWindow(ed, line)) {
+    showMessage(ed, MSG_BLOCK_NOT_IN_WINDOW);
+    return;
+  }
+  ed.window.cursorCol[static_cast<size_t>(ed.window.currentWindow)] = col;
+  bringCursorIntoView(ed);
+}
+
+}  // namespace
+
+bool askNumber(Editor& ed, const std::string& question, int& number) {
+  clearPrompt(ed);
+  writePrompt(ed, question);
+  std::string answer;
+  editAnswer(ed, answer);
+  if (abortRequested(ed)) return false;
+  number = readNumber(answer, 0);
+  return true;
+}
+
+bool moveCursorToLineInAnyWindow(Editor& ed, LineHandle h) {
+  WindowState& ws = ed.window;
+  // Linked windows share a text: it is searched once, for the first of them.
+  std::vector<int16_t> searched;
+  const WindowSlot start = ws.currentWindow;
+  WindowSlot w = start;
+  do {
+    const size_t i = static_cast<size_t>(w);
+    bool seen = false;
+    for (int16_t id : searched) seen = seen || id == ws.textId[i];
+    if (!seen) {
+      searched.push_back(ws.textId[i]);
+      const int number = lineNumberIn(ed, ws.topLine[i], h);
+      if (number > 0) {
+        selectWindow(ed, w);
+        ws.cursorLine[i] = h;
+        ws.cursorLineNo[i] = static_cast<int16_t>(number);
+        return true;
+      }
+    }
+    w = ws.ringNext[i];
+  } while (w != start);
+  return false;
+}
+
+void gotoLine(Editor& ed) {
+  int n = 0;
+  if (!askNumber(ed, "<Goto line><Line number>:", n) || n < 1) return;
+  WindowState& ws = ed.window;
+  const size_t w = static_cast<size_t>(ws.currentWindow);
+  LineHandle line = firstLineOf(ed, ws.cursorLine[w]);
+  int number = 1;
+  while (number < n && nextLine(ed, line) != NO_LINE) {
+    line = nextLine(ed, line);
+    ++number;
+  }
+  ws.cursorLine[w] = line;
+  ws.cursorLineNo[w] = static_cast<int16_t>(number);
+  bringCursorIntoView(ed);
+}
+
+void gotoColumn(Editor& ed) {
+  int n = 0;
+  if (!askNumber(ed, "<Goto column><Column number>:", n) || n < 1 || n > MAX_LINE_LENGTH) return;
+  ed.window.cursorCol[static_cast<size_t>(ed.window.currentWindow)] = static_cast<int16_t>(n);
+  bringCursorIntoView(ed);
+}
+
+void gotoBlockBegin(Editor& ed) { gotoBlockMark(ed, ed.block.blockBeginLine, ed.block.blockBeginCol); }
+
+void gotoBlockEnd(Editor& ed) { gotoBlockMark(ed, ed.block.blockEndLine, ed.block.blockEndCol); }
+
+}  // namespace brim
