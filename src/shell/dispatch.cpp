@@ -4,8 +4,13 @@
 
 #include "block/block_marking.h"
 #include "edit/cursor_movement.h"
+#include "edit/deletion.h"
+#include "edit/formatting.h"
 #include "edit/goto.h"
+#include "edit/line_commands.h"
 #include "edit/markers.h"
+#include "edit/settings.h"
+#include "edit/typing.h"
 #include "edit/undo.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
@@ -53,6 +58,19 @@ void runCommand(Editor& ed, int number) {
     case 42: scrollDown(ed); break;
     case 114: windowTop(ed); break;
     case 115: windowBottom(ed); break;
+    case 8: case 38: toggleInsert(ed); break;
+    case 9: case 27: deleteChar(ed); break;
+    case 28: deleteCharLeft(ed); break;
+    case 29: insertTab(ed); break;
+    case 32: newLine(ed); break;
+    case 33: splitLine(ed); break;
+    case 34: insertControlChar(ed); break;
+    case 37: deleteWord(ed); break;
+    case 41: deleteLine(ed); break;
+    case 76: toggleMarginRelease(ed); break;
+    case 82: toggleWrap(ed); break;
+    case 99: toggleIndent(ed); break;
+    case 104: deleteToLineEnd(ed); break;
     case 44: markBlockBegin(ed); break;
     case 48: hideBlock(ed); break;
     case 49: markBlockEnd(ed); break;
@@ -70,6 +88,13 @@ void runCommand(Editor& ed, int number) {
     case 31: repeatSearch(ed); break;
     case 94: findReplace(ed); break;
     case 98: find(ed); break;
+    case 22: reformatParagraph(ed); break;
+    case 57: setTabWidth(ed); break;
+    case 69: centreLine(ed); break;
+    case 74: toggleCase(ed); break;
+    case 75: setLeftMargin(ed); break;
+    case 80: setRightMargin(ed); break;
+    case 81: setUndoSize(ed); break;
     default: break;
   }
 }

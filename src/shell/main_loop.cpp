@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "edit/typing.h"
 #include "screen/key_queue.h"
 #include "shell/dispatch.h"
 #include "shell/editor.h"
@@ -30,7 +31,7 @@ void processKey(Editor& ed) {
   const uint8_t k = nextKeyByte(ed);
   if (k == NO_KEY) return;
   if (k >= 0x20) {
-    // Typed characters join here with the typing commands.
+    typeCharacter(ed, k);
   } else {
     followCursor(ed);
     dispatch(ed, k);

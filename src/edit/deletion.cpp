@@ -1,0 +1,214 @@
+// Deletions move text left within its line with copySpan, so every cursor
+// and block end behind the deleted characters moves with them; the blanks
+// left at a line's end are trimmed by the idle work. Joins and line
+// removals go through the line operations, which keep the other windows'
+// views and the undelete stack in order.
+#include "edit/deletion.h"
+
+#include <algorithm>
+
+#include "prompt/messages.h"
+#include "shell/editor.h"
+#include "text/line_ops.h"
+#include "text/line_store.h"
+#include "window/display.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+constexpr int MSG_LINE_CANNOT_GROW = 2035;
+constexpr uint8_t BLANK = 0x20;
+// A column behind any line: copying from it brings only blanks.
+constexpr int BEHIND_ANY_LINE = MAX_LINE_LENGTH + 1;
+
+size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+
+bool isWordChar(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '\'';
+}
+
+// Lengthen h to reach column col, so that a deletion there has a character
+// to work on.
+bool reachColumn(Editor& ed, LineHandle h, int col) {
+  if (lineLength(ed, h) >= col) return true;
+  if (extendLine(ed, h, col)) return true;
+  showMessage(ed, MSG_LINE_CANNOT_GROW);
+  return false;
+}
+
+// The next line continues at col when col lies behind the text of h (or h
+// is blank). False only when the join was refused.
+bool joinAtLineEnd(Editor& ed, LineHandle h, int col) {
+  const int text = trimmedLength(ed, h);
+  const bool behind = std::max(text, 1) < col || text == 0;
+  if (!behind || nextLine(ed, h) == NO_LINE) return true;
+  return joinNextLine(ed, h, col);
+}
+
+void dropBlock(BlockMark& b) {
+  b.blockBeginLine = NO_LINE;
+  b.blockEndLine = NO_LINE;
+  b.blockHidden = TRUE_FLAG;
+}
+
+// A line for the undelete stack holding the text of h; nothing when the
+// store has no room (only the undo record is lost then).
+void keepCopyForUndo(Editor& ed, LineHandle h) {
+  if (ed.edit.undo.undoLimit <= 0) return;
+  const LineHandle copy = allocLine(ed, lineLength(ed, h));
+  if (copy == NO_LINE) return;
+  // A fresh handle's links are left over from its last use.
+  setNextLine(ed, NO_LINE, copy);
+  setPrevLine(ed, NO_LINE, copy);
+  putLine(ed, getLine(ed, h), copy);
+  removeLine(ed, copy);
+}
+
+}  // namespace
+
+void deleteChar(Editor& ed) {
+  WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  markModified(ed, ws.currentWindow);
+  const LineHandle line = ws.cursorLine[w];
+  const int col = ws.cursorCol[w];
+  if (!reachColumn(ed, line, col)) return;
+  const int text = trimmedLength(ed, line);
+  copySpan(ed, line, line, col + 1, col, MAX_LINE_LENGTH, false);
+  putLineChar(ed, BLANK, line, lineLength(ed, line));
+  if ((text < col || text == 0) && nextLine(ed, line) != NO_LINE) {
+    static_cast<void>(joinNextLine(ed, line, col));
+  }
+}
+
+void deleteCharLeft(Editor& ed) {
+  WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  markModified(ed, ws.currentWindow);
+  const LineHandle line = ws.cursorLine[w];
+  const int col = ws.cursorCol[w];
+  if (col > 1) {
+    copySpan(ed, line, line, col, col - 1, MAX_LINE_LENGTH, false);
+    ws.cursorCol[w] = static_cast<int16_t>(col - 1);
+    return;
+  }
+  const LineHandle above = prevLine(ed, line);
+  if (above == NO_LINE) return;
+  ws.cursorLine[w] = above;
+  --ws.cursorLineNo[w];
+  if (ws.cursorRow[w] == 1) {
+    ws.topLine[w] = prevLine(ed, ws.topLine[w]);
+  } else {
+    --ws.cursorRow[w];
+  }
+  const int joinAt = trimmedLength(ed, above) + 1;
+  ws.cursorCol[w] = static_cast<int16_t>(joinAt);
+  static_cast<void>(joinNextLine(ed, above, joinAt));
+}
+
+void deleteWord(Editor& ed) {
+  const WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  static_cast<void>(deleteWordAt(ed, ws.cursorLine[w], ws.cursorCol[w]));
+}
+
+bool deleteWordAt(Editor& ed, LineHandle h, int col) {
+  markModified(ed, ed.window.currentWindow);
+  if (lineLength(ed, h) < col) {
+    if (!reachColumn(ed, h, col) || !joinAtLineEnd(ed, h, col)) return false;
+  } else if (const uint8_t c = lineChar(ed, h, col); c != BLANK) {
+    // One run of a single class: word characters, or other non-blanks.
+    const bool word = isWordChar(c);
+    const int len = lineLength(ed, h);
+    int end = col;
+    while (end <= len) {
+      const uint8_t e = lineChar(ed, h, end);
+      if (e == BLANK || isWordChar(e) != word) break;
+      ++end;
+    }
+    copySpan(ed, h, h, end, col, MAX_LINE_LENGTH, false);
+  } else if (!joinAtLineEnd(ed, h, col)) {
+    return false;
+  }
+  // The blanks now at col go too, so the next word moves up to col.
+  if (lineChar(ed, h, col) == BLANK) {
+    const int next = firstNonBlank(ed, h, col);
+    if (next > col) copySpan(ed, h, h, next, col, MAX_LINE_LENGTH, false);
+  }
+  trimTrailingBlanks(ed, h);
+  return true;
+}
+
+void deleteToLineEnd(Editor& ed) {
+  WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  markModified(ed, ws.currentWindow);
+  const LineHandle line = ws.cursorLine[w];
+  const int col = ws.cursorCol[w];
+  truncateLine(ed, line, col - 1);
+  // Copying blanks from behind the line onto the cursor column brings every
+  // cursor and block end at or behind it to that column.
+  copySpan(ed, line, line, BEHIND_ANY_LINE, col, MAX_LINE_LENGTH, false);
+}
+
+void deleteLine(Editor& ed) {
+  WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  markModified(ed, ws.currentWindow);
+  const LineHandle line = ws.cursorLine[w];
+  const LineHandle below = nextLine(ed, line);
+  const LineHandle above = prevLine(ed, line);
+  BlockMark& b = ed.block;
+
+  if (above == NO_LINE && below == NO_LINE) {
+    // A text keeps its one line: it is emptied, and a copy of what it held
+    // goes to the undelete stack.
+    setLineFlags(ed, 0, line);
+    if (b.blockBeginLine == line && b.blockEndLine == line) dropBlock(b);
+    keepCopyForUndo(ed, line);
+    fillLine(ed, BLANK, line);
+    trimTrailingBlanks(ed, line);
+  } else if (above == NO_LINE) {
+    ws.topLine[w] = below;
+    ws.cursorLine[w] = below;
+    setPrevLine(ed, NO_LINE, below);
+    removeLine(ed, line);
+  } else if (below == NO_LINE) {
+    // The last line is replaced by an empty one, so the text keeps its
+    // number of lines and the cursor its row.
+    const bool blockEndsHere = b.blockEndLine == line;
+    const bool viewStartsHere = ws.topLine[w] == line;
+    LineHandle empty = allocLine(ed, 1);
+    if (empty != NO_LINE) {
+      removeLine(ed, line);
+    } else {
+      // The store is at its limit: the line is not kept for undo, and its
+      // handle serves as the empty line, so the handles held back for new
+      // windows stay untouched.
+      removeLineUnkept(ed, line);
+      setMemoryCheckOn(ed, false);
+      empty = allocLine(ed, 1);
+      setMemoryCheckOn(ed, true);
+    }
+    setNextLine(ed, NO_LINE, above);
+    linkAfter(ed, above, empty);
+    ws.cursorLine[w] = empty;
+    if (viewStartsHere) ws.topLine[w] = empty;
+    if (blockEndsHere && b.blockBeginLine != NO_LINE) {
+      b.blockEndLine = empty;
+      b.blockEndCol = 1;
+      b.blockMarksStale = TRUE_FLAG;
+    }
+  } else {
+    if (ws.topLine[w] == line) ws.topLine[w] = below;
+    ws.cursorLine[w] = below;
+    setNextLine(ed, below, above);
+    setPrevLine(ed, above, below);
+    removeLine(ed, line);
+  }
+  ws.cursorCol[w] = 1;
+  resyncViews(ed);
+}
+
+}  // namespace brim

@@ -1,0 +1,81 @@
+#include "edit/line_commands.h"
+
+#include "edit/typing.h"
+#include "prompt/messages.h"
+#include "shell/editor.h"
+#include "text/line_ops.h"
+#include "text/line_store.h"
+#include "window/display.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+constexpr int MSG_LINE_CANNOT_GROW = 2035;
+
+size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+
+// The text from the cursor on becomes a new line with a hard end between
+// the two; the cursor, carried into it, is indented with it. False when
+// no line could be had (the message has been shown).
+bool breakAtCursor(Editor& ed) {
+  WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
+    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    return false;
+  }
+  indentNewLine(ed, ws.cursorLine[w]);
+  return true;
+}
+
+}  // namespace
+
+void newLine(Editor& ed) {
+  WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  markModified(ed, ws.currentWindow);
+  const LineHandle line = ws.cursorLine[w];
+  const LineHandle below = nextLine(ed, line);
+  if (ws.insertMode[w] || below == NO_LINE) {
+    // Overwrite mode on the last line adds a line without moving any text.
+    if (!ws.insertMode[w]) ws.cursorCol[w] = static_cast<int16_t>(lineLength(ed, line) + 1);
+    if (!breakAtCursor(ed)) return;
+  } else {
+    ws.cursorLine[w] = below;
+    if (ws.cursorRow[w] == textHeight(ws, ws.currentWindow)) {
+      ws.topLine[w] = nextLine(ed, ws.topLine[w]);
+    } else {
+      ++ws.cursorRow[w];
+    }
+    int col = ws.leftMargin[w];
+    if (ws.indentMode[w]) {
+      col = firstNonBlank(ed, line, 1);
+      if (col == 0) col = 1;
+    }
+    ws.cursorCol[w] = static_cast<int16_t>(col);
+  }
+  ++ws.cursorLineNo[w];
+  ws.leftColumn[w] = 1;
+  resyncViews(ed);
+}
+
+void splitLine(Editor& ed) {
+  WindowState& ws = ed.window;
+  const size_t w = current(ed);
+  markModified(ed, ws.currentWindow);
+  const LineHandle line = ws.cursorLine[w];
+  const LineHandle top = ws.topLine[w];
+  const int16_t row = ws.cursorRow[w];
+  const int16_t col = ws.cursorCol[w];
+  if (!breakAtCursor(ed)) return;
+  // Back to where the cursor was; the lines above it did not change, so
+  // the old view still holds.
+  ws.cursorLine[w] = line;
+  ws.cursorCol[w] = col;
+  ws.topLine[w] = top;
+  ws.cursorRow[w] = row;
+  resyncViews(ed);
+}
+
+}  // namespace brim
