@@ -1,0 +1,206 @@
+#include "edit/formatting.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "edit/deletion.h"
+#include "prompt/messages.h"
+#include "prompt/prompt_line.h"
+#include "shell/editor.h"
+#include "text/line_ops.h"
+#include "text/line_store.h"
+#include "window/display.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+constexpr uint8_t BLANK = 0x20;
+constexpr int MSG_LINE_CANNOT_GROW = 2035;
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+bool isSoftEnd(const Editor& ed, LineHandle h) { return (lineFlags(ed, h) & LineFlag::softEnd) != 0; }
+bool blankAt(Editor& ed, LineHandle h, int col) { return lineChar(ed, h, col) == BLANK; }
+
+// Put the text of h, which starts in column 1, at column start instead:
+// the line grows by start - 1 and blanks fill the front. Cursors and
+// block ends on the text move with it.
+bool shiftTextRight(Editor& ed, LineHandle h, int start) {
+  if (start <= 1) return true;
+  if (!extendLine(ed, h, lineLength(ed, h) + start - 1)) return false;
+  copySpan(ed, h, h, 1, start, MAX_LINE_LENGTH, false);
+  putLinePart(ed, std::string(static_cast<size_t>(start - 1), ' '), h, 1, 1, start - 1);
+  return true;
+}
+
+// Leading blanks go and every run of blanks inside the text shrinks to one.
+// A blank line is left alone: deleteWordAt on its blank would join the next
+// line into it whatever the line's end, and swallow the blank line that
+// ends a paragraph.
+void squeezeBlanks(Editor& ed, LineHandle h) {
+  trimTrailingBlanks(ed, h);
+  if (trimmedLength(ed, h) == 0) return;
+  if (blankAt(ed, h, 1)) static_cast<void>(deleteWordAt(ed, h, 1));
+  int col = 2;
+  while (col <= trimmedLength(ed, h)) {
+    if (blankAt(ed, h, col) && blankAt(ed, h, col - 1)) {
+      static_cast<void>(deleteWordAt(ed, h, col));  // the rest of the run
+    }
+    ++col;
+  }
+}
+
+enum class Step { fine, failed };
+
+// Break h, whose text starts in column 1, at the last blank in columns
+// 1 .. width; the blank begins the new, soft-joined line.
+Step splitToWidth(Editor& ed, LineHandle h, int width) {
+  int p = width;
+  while (p >= 1 && !blankAt(ed, h, p)) --p;
+  if (p < 1) {
+    showMessage(ed, MSG_WORD_TOO_LONG);
+    return Step::failed;
+  }
+  if (!splitLineAt(ed, h, p, true)) {
+    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    return Step::failed;
+  }
+  return Step::fine;
+}
+
+// Words from the following lines of the paragraph move up behind the text
+// of h, one blank apart, while they fit in width.
+Step pullWordsUp(Editor& ed, LineHandle h, int width) {
+  for (;;) {
+    const LineHandle next = nextLine(ed, h);
+    if (next == NO_LINE || !isSoftEnd(ed, h)) return Step::fine;
+    const int used = trimmedLength(ed, h);
+    // Where the pulled word begins: one blank behind the text, or column 1
+    // of a line that has none.
+    const int t = used == 0 ? 1 : used + 2;
+    if (t > width) return Step::fine;
+    const int room = width - t + 1;
+    const int a = firstNonBlank(ed, next, 1);
+    const int b = firstBlank(ed, next, a + 1);
+    if (b - a > room) return Step::fine;
+    if (a != 0 && firstNonBlank(ed, next, b) != 0 && !splitLineAt(ed, next, b, true)) {
+      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      return Step::failed;
+    }
+    // joinNextLine shows its own message.
+    if (!joinNextLine(ed, h, t)) return Step::failed;
+    if (a > 1) static_cast<void>(deleteWordAt(ed, h, t));
+  }
+}
+
+}  // namespace
+
+void reformatParagraph(Editor& ed) {
+  WindowState& ws = ed.window;
+  const WindowSlot w = ws.currentWindow;
+  const size_t i = at(w);
+  LineHandle line = ws.cursorLine[i];
+  const int leftMargin = ws.leftMargin[i];
+  const int rightMargin = ws.rightMargin[i];
+
+  // A blank cursor line gives no indentation: its lines start in column 1.
+  const int f = firstNonBlank(ed, line, 1);
+  int firstStart = 0;
+  int laterStart = 0;
+  if (ws.indentMode[i]) {
+    firstStart = laterStart = std::max(f, 1);
+  } else {
+    firstStart = std::max(leftMargin, std::min<int>(f, ws.cursorCol[i]));
+    laterStart = leftMargin;
+  }
+  // Nothing could ever fit; refuse before any line changes.
+  if (firstStart > rightMargin || laterStart > rightMargin) {
+    showMessage(ed, MSG_WORD_TOO_LONG);
+    return;
+  }
+
+  showStandby(ed, true);
+  updateDisplay(ed);
+  markModified(ed, w);
+
+  bool failed = false;
+  for (int start = firstStart;; start = laterStart) {
+    const int width = rightMargin + 1 - start;
+    squeezeBlanks(ed, line);
+    if (trimmedLength(ed, line) > width && splitToWidth(ed, line, width) == Step::failed) {
+      failed = true;
+      break;
+    }
+    if (trimmedLength(ed, line) < width && pullWordsUp(ed, line, width) == Step::failed) {
+      failed = true;
+      break;
+    }
+    trimTrailingBlanks(ed, line);
+    if (trimmedLength(ed, line) > 0 && !shiftTextRight(ed, line, start)) {
+      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      failed = true;
+      break;
+    }
+    const LineHandle next = nextLine(ed, line);
+    if (next == NO_LINE) break;
+    const bool soft = isSoftEnd(ed, line);
+    line = next;
+    ws.cursorLine[i] = line;
+    if (!soft) break;
+  }
+  // The cursor stays with the line being worked on, wherever splits and
+  // joins carried it.
+  ws.cursorLine[i] = line;
+  if (!failed) {
+    ws.cursorCol[i] = static_cast<int16_t>(nextLine(ed, line) == NO_LINE ? lineLength(ed, line) + 1 : 1);
+  }
+  resyncViews(ed);
+}
+
+void centreLine(Editor& ed) {
+  WindowState& ws = ed.window;
+  const WindowSlot w = ws.currentWindow;
+  const size_t i = at(w);
+  const LineHandle line = ws.cursorLine[i];
+  trimTrailingBlanks(ed, line);
+  const int f = firstNonBlank(ed, line, 1);
+  if (f == 0) return;
+  const int t = trimmedLength(ed, line);
+  const int leftMargin = ws.leftMargin[i];
+  int s = (ws.rightMargin[i] - leftMargin - (t - f)) / 2;
+  if (s < 1) s = 0;
+  const int newFirst = leftMargin + s;
+  if (!extendLine(ed, line, t - f + newFirst)) {
+    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    return;
+  }
+  // The whole rest of the line moves, so a shift to the left leaves blanks
+  // behind the text rather than a second copy of its tail.
+  copySpan(ed, line, line, f, newFirst, MAX_LINE_LENGTH, false);
+  if (newFirst > 1) {
+    putLinePart(ed, std::string(static_cast<size_t>(newFirst - 1), ' '), line, 1, 1, newFirst - 1);
+  }
+  trimTrailingBlanks(ed, line);
+  markModified(ed, w);
+}
+
+void toggleCase(Editor& ed) {
+  WindowState& ws = ed.window;
+  const WindowSlot w = ws.currentWindow;
+  const size_t i = at(w);
+  markModified(ed, w);
+  const LineHandle line = ws.cursorLine[i];
+  const int col = ws.cursorCol[i];
+  if (col > lineLength(ed, line)) return;
+  uint8_t c = lineChar(ed, line, col);
+  if (c >= 'A' && c <= 'Z') {
+    c = static_cast<uint8_t>(c | 0x20);
+  } else if (c >= 'a' && c <= 'z') {
+    c = static_cast<uint8_t>(c & 0xDF);
+  }
+  putLineChar(ed, c, line, col);
+}
+
+}  // namespace brim
