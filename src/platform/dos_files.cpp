@@ -924,4 +924,87 @@ std::string DosFiles::hostPathOf(const std::string& dosPath) const {
   return s.hostPath(p);
 }
 
+namespace {
+
+// Whether a host name can be typed as it is in a DOS name and resolve back
+// to itself: code-page characters only, no separator or wildcard, and no
+// trailing blank (the name parser drops those).
+bool typableHostName(const std::string& host) {
+  const std::string cp = utf8ToCp437(host);
+  if (cp.empty() || cp437ToUtf8(cp) != host) return false;
+  if (cp.find_first_of("\\/*?") != std::string::npos || cp.back() == ' ') return false;
+  return std::none_of(cp.begin(), cp.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; });
+}
+
+// Undo a rename, never over a name something else has taken meanwhile.
+bool renameBack(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  struct stat st {};
+  if (lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string DosFiles::linkTargetOf(const std::string& dosPath) const {
+  const State& s = *state_;
+  const std::string host = hostPathOf(dosPath);
+  struct stat st {};
+  if (host.empty() || lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  char* real = realpath(host.c_str(), nullptr);
+  if (real == nullptr) return {};
+  const std::string target = real;
+  free(real);
+  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const auto parts = pathParts(target);
+  std::vector<std::string> below;
+  if (!underRoot(pathParts(s.root), parts, below) && !underRoot(pathParts(realOf(s.root)), parts, below)) return {};
+  std::string dos = "C:";
+  std::vector<std::string> dir;
+  for (const auto& c : below) {
+    dos += "\\" + (typableHostName(c) ? utf8ToCp437(c) : s.shownName(dir, c));
+    dir.push_back(c);
+  }
+  return dos;
+}
+
+int16_t DosFiles::renameToBackup(const std::string& path, const std::string& backupPath) {
+  State& s = *state_;
+  State::Resolved r;
+  const int16_t err = s.resolve(path, r);
+  if (err != DOS_OK) return err;
+  if (!r.hasLast || r.host.empty()) return DOS_FILE_NOT_FOUND;
+  std::vector<std::string> p = r.dir;
+  p.push_back(r.host);
+  const std::string host = s.hostPath(p);
+  struct stat st {};
+  if (lstat(host.c_str(), &st) != 0) return dosErrorOf(errno);
+  // A link would be replaced by a plain file: callers save through links
+  // by naming the file behind them.
+  if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
+  const int16_t moved = renameFile(path, backupPath);
+  if (moved != DOS_OK) return moved;
+
+  // Private until it carries the old file's bits.
+  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int e = errno;
+    if (!renameBack(hostPathOf(backupPath), host)) return dosErrorOf(errno);
+    return dosErrorOf(e);
+  }
+  // The owner first: changing it may clear the set-id bits the mode then
+  // restores. Either may be refused to an ordinary user; the file is
+  // still the user's own then.
+  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+  }
+  if (fchmod(fd, st.st_mode & 07777) != 0) {
+  }
+  close(fd);
+  return DOS_OK;
+}
+
 }  // namespace brim

@@ -129,6 +129,19 @@ class DosFiles {
   int16_t deleteFile(const std::string& path);
   int16_t renameFile(const std::string& from, const std::string& to);
 
+  // ---- Saving over an existing file
+  // For a name that is a symbolic link (through any number of links) to a
+  // regular file on drive C:, the DOS name of that file: its host names
+  // where they can be typed back, else their 8.3 names. Empty for a name
+  // that is no link, and for a link that dangles or leads off the drive.
+  std::string linkTargetOf(const std::string& dosPath) const;
+  // Rename a regular file to backupPath (as renameFile does), then put an
+  // empty file back under its exact host name with its permission bits
+  // and, where allowed, its owner and group: writing it again changes its
+  // contents only. When that empty file cannot be made, the rename is
+  // undone and the error returned.
+  int16_t renameToBackup(const std::string& path, const std::string& backupPath);
+
   // The host path a DOS name refers to (existing components resolved
   // case-insensitively, aliases resolved, a missing last component kept as
   // typed). Empty when the name cannot refer to anything on drive C:.

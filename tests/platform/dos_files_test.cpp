@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -399,6 +400,131 @@ TEST_F(DosFilesTest, CreateWriteSeekRenameDelete) {
   EXPECT_FALSE(exists("new.txt"));
   ASSERT_EQ(dos.deleteFile("RENAMED.BAK   "), DOS_OK);
   EXPECT_FALSE(exists("renamed.bak"));
+}
+
+TEST_F(DosFilesTest, LinkTargetsAreNamedInDosForm) {
+  mkdir("Docs/Long Directory");
+  write("Docs/Long Directory/Real Notes.txt", "behind the links");
+  write("plain.txt", "p");
+  mkdir("outside");
+  const std::string driveRoot = root + "/drive";
+  mkdir("drive");
+  fs::create_symlink(root + "/Docs/Long Directory/Real Notes.txt", root + "/drive/first.lnk");
+  fs::create_symlink("first.lnk", root + "/drive/second.lnk");
+  fs::create_symlink("missing.txt", root + "/drive/dangling.lnk");
+  fs::create_symlink(root + "/Docs", root + "/drive/dir.lnk");
+  write("drive/own.txt", "own");
+  fs::create_symlink("own.txt", root + "/drive/local.lnk");
+
+  // Over the whole tree, links resolve to names that open the same file.
+  DosFiles dos(root, root);
+  for (const std::string link : {"DRIVE\\FIRST.LNK", "drive\\second.lnk"}) {
+    const std::string target = dos.linkTargetOf(link);
+    EXPECT_EQ(target, "C:\\Docs\\Long Directory\\Real Notes.txt") << link;
+    EXPECT_EQ(readAll(dos, target), "behind the links");
+  }
+  EXPECT_EQ(dos.linkTargetOf("plain.txt"), "");
+  EXPECT_EQ(dos.linkTargetOf("drive\\dangling.lnk"), "");
+  EXPECT_EQ(dos.linkTargetOf("drive\\dir.lnk"), "");
+  EXPECT_EQ(dos.linkTargetOf("nothing.txt"), "");
+
+  // With C: a subtree, a target outside it has no DOS name.
+  DosFiles inner(driveRoot, driveRoot);
+  EXPECT_EQ(inner.linkTargetOf("first.lnk"), "");
+  EXPECT_EQ(inner.linkTargetOf("LOCAL.LNK"), "C:\\own.txt");
+}
+
+TEST_F(DosFilesTest, LinkTargetsWithUntypableNamesUseTheirAliases) {
+  write("tab\there.txt", "odd");
+  fs::create_symlink("tab\there.txt", root + "/odd.lnk");
+  DosFiles dos(root, root);
+  const std::string target = dos.linkTargetOf("odd.lnk");
+  EXPECT_EQ(target, "C:\\TABHER~1.TXT");
+  EXPECT_EQ(readAll(dos, target), "odd");
+}
+
+TEST_F(DosFilesTest, RenameToBackupLeavesAnEmptyFileInPlace) {
+  struct Case {
+    std::string host, dosName, backup, backupHost;
+  };
+  const std::vector<Case> cases = {
+      {"Notes.txt", "C:\\NOTES.TXT", "C:\\NOTES.BAK", "notes.bak"},
+      {"a long script name.sh", "ALONGS~1.SH", "ALONGS~1.BAK", "alongs~1.bak"},
+      {"run", "run", "run.BAK", "run.bak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    write(c.host, "previous version");
+    ASSERT_EQ(chmod((root + "/" + c.host).c_str(), 04751), 0);
+    DosFiles dos(root, root);
+    ASSERT_EQ(dos.renameToBackup(c.dosName, c.backup), DOS_OK);
+    EXPECT_EQ(hostRead(c.backupHost), "previous version");
+    ASSERT_TRUE(exists(c.host));  // the exact host name, not a new spelling of it
+    EXPECT_EQ(hostRead(c.host), "");
+    struct stat st {};
+    ASSERT_EQ(stat((root + "/" + c.host).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 04751u);
+    ASSERT_EQ(stat((root + "/" + c.backupHost).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 04751u);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 6);
+}
+
+TEST_F(DosFilesTest, RenameToBackupRefusals) {
+  write("target.txt", "t");
+  fs::create_symlink("target.txt", root + "/link.txt");
+  write("taken.bak", "older backup");
+  mkdir("dir");
+  DosFiles dos(root, root);
+  EXPECT_EQ(dos.renameToBackup("missing.txt", "missing.bak"), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.renameToBackup("link.txt", "link.bak"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(dos.renameToBackup("dir", "dir.bak"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(dos.renameToBackup("target.txt", "taken.bak"), DOS_ACCESS_DENIED);  // never over a file
+  EXPECT_EQ(hostRead("target.txt"), "t");
+  EXPECT_EQ(hostRead("taken.bak"), "older backup");
+  EXPECT_TRUE(fs::is_symlink(root + "/link.txt"));
+  EXPECT_FALSE(exists("link.bak"));
+  EXPECT_FALSE(exists("dir.bak"));
+}
+
+// A tmpfs mounted for one test (mounting needs the superuser), unmounted
+// however the test ends.
+struct SmallDisk {
+  SmallDisk(const std::string& dir, const char* options)
+      : path(dir), mounted(mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0) {}
+  ~SmallDisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+  std::string path;
+  bool mounted;
+};
+
+// On a file system with no inode left the rename still works but the empty
+// file cannot be made: the rename is undone.
+TEST_F(DosFilesTest, RenameToBackupIsUndoneWhenNoFileCanBeMade) {
+  const std::string disk = root + "/disk";
+  mkdir("disk");
+  const SmallDisk small(disk, "size=64k,nr_inodes=3");
+  if (!small.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+  int made = 0;
+  for (; made < 8; ++made) {
+    std::ofstream out(disk + "/f" + std::to_string(made));
+    if (!out || !(out << "content " << made).flush()) break;
+  }
+  std::error_code ec;
+  fs::remove(disk + "/f" + std::to_string(made), ec);  // a failed open may leave nothing
+  ASSERT_GT(made, 0);
+  {
+    DosFiles dos(root, root);
+    // Renames need no new inode.
+    ASSERT_EQ(dos.renameFile("disk\\f0", "disk\\moved"), DOS_OK);
+    ASSERT_EQ(dos.renameFile("disk\\moved", "disk\\f0"), DOS_OK);
+    DosHandle h = 0;
+    ASSERT_NE(dos.createFile("disk\\new", 0, h), DOS_OK);
+    EXPECT_NE(dos.renameToBackup("disk\\f0", "disk\\f0.bak"), DOS_OK);
+    EXPECT_EQ(hostRead("disk/f0"), "content 0");
+    EXPECT_FALSE(exists("disk/f0.bak"));
+  }
 }
 
 }  // namespace
