@@ -32,6 +32,9 @@ void selectWindow(Editor& ed, WindowSlot w);
 // Name the current window's text (resolved to a full path unless "NONAME")
 // in every window showing it.
 void setWindowFileName(Editor& ed, const std::string& name);
+// The line-end style (LINE_ENDS_*) of window w's text, in every window
+// showing it.
+void setLineEnds(Editor& ed, WindowSlot w, int16_t style);
 
 // Convenience reads used everywhere.
 inline int textHeight(const WindowState& ws, WindowSlot w) {

@@ -20,6 +20,14 @@ inline constexpr WindowSlot NO_WINDOW = -1;
 inline constexpr int SPARE_SLOTS = 9;
 inline constexpr const char* NONAME = "NONAME";
 
+// How a text's lines end when it is written (lineEnds). The first file
+// loaded into a text decides: LF alone when that file's first line ended
+// with LF alone, CR LF otherwise; a text no file was loaded into yet is
+// written with CR LF.
+inline constexpr int16_t LINE_ENDS_UNDECIDED = 0;
+inline constexpr int16_t LINE_ENDS_CRLF = 1;
+inline constexpr int16_t LINE_ENDS_LF = 2;
+
 struct WindowState {
   // ---- The record, one entry per slot
   std::vector<int16_t> topRow;      // screen row of the status line
@@ -40,6 +48,8 @@ struct WindowState {
   std::vector<int16_t> leftMargin;
   std::vector<int16_t> rightMargin;
   std::vector<Flag> modified;
+  // LINE_ENDS_*; shared by the windows showing one text, like fileName.
+  std::vector<int16_t> lineEnds;
 
   // ---- Globals
   WindowSlot currentWindow = 0;
