@@ -55,6 +55,12 @@ bool drawRows(Editor& ed, WindowSlot w, bool interruptible) {
 bool drawAll(Editor& ed, bool interruptible) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
+  // A message can be shown before start-up has made the first window; the
+  // prompt line is then all there is to draw.
+  if (at(cw) >= ws.topLine.size() || ws.topLine[at(cw)] == NO_LINE) {
+    drawPromptLine(ed);
+    return true;
+  }
   drawTextRow(ed, cw, ws.cursorLine[at(cw)], ws.topRow[at(cw)] + ws.cursorRow[at(cw)]);
   drawPromptLine(ed);
   WindowSlot w = cw;

@@ -324,6 +324,17 @@ TEST(Redraw, RedrawScreenWritesEveryRowWithoutGivingWay) {
   EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_CHANGED_ROWS);
 }
 
+TEST(Redraw, BeforeTheFirstWindowOnlyThePromptLineIsDrawn) {
+  HeadlessEditor h;
+  Editor& ed = *h.ed;
+  createScreenImage(ed);
+  ed.prompt.promptText = "notice";
+  redrawScreen(ed);
+  EXPECT_TRUE(updateDisplay(ed));
+  EXPECT_EQ(h.row(1), padded("notice", ' '));
+  EXPECT_EQ(h.row(2), std::string(80, ' '));
+}
+
 TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   Started s;
   const auto lines = setText(s.ed, s.w, numberedLines(10));
