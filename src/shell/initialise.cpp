@@ -38,6 +38,7 @@ void initialise(Editor& ed) {
   ed.screen.keys = KeyQueue{};
   ed.block = BlockMark{};
   ed.edit = EditState{};
+  ed.search = SearchState{};
   ed.prompt = PromptLine{};
   sh.defaultInsert = TRUE_FLAG;
   sh.defaultWrap = TRUE_FLAG;

@@ -1,0 +1,273 @@
+// Matching works on a line padded with blanks to 255 characters, so a
+// pattern that ends in blanks also matches at the end of a line. Scans poll
+// the keyboard once per line, which is what lets the abort key stop a
+// search through a long text.
+#include "search/search.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "edit/cursor_movement.h"
+#include "platform/char_case.h"
+#include "prompt/messages.h"
+#include "prompt/number_reader.h"
+#include "prompt/prompt_line.h"
+#include "screen/key_queue.h"
+#include "search/replace.h"
+#include "search/search_run.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/display.h"
+
+namespace brim {
+namespace {
+
+constexpr char BLANK = ' ';
+constexpr int MSG_NO_BLOCK = 2026;
+constexpr int MSG_NOT_FOUND = 2038;
+constexpr int MSG_BLOCK_IN_OTHER_TEXT = 2058;
+
+// upperCaseChar as a table: it runs over every character of every line a
+// case-blind search looks at.
+constexpr std::array<uint8_t, 256> UPPER_TABLE = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = upperCaseChar(static_cast<uint8_t>(c));
+  return t;
+}();
+
+constexpr std::array<bool, 256> DELIMITER_TABLE = [] {
+  std::array<bool, 256> t{};
+  for (char c : DELIMITERS) t[static_cast<uint8_t>(c)] = true;
+  return t;
+}();
+
+// The characters before column 1 and behind column 255 are blanks, as the
+// line store reads them.
+bool delimiterAt(const std::string& padded, int col) {
+  if (col < 1 || col > MAX_LINE_LENGTH) return DELIMITER_TABLE[static_cast<uint8_t>(BLANK)];
+  return DELIMITER_TABLE[static_cast<uint8_t>(padded[static_cast<size_t>(col - 1)])];
+}
+
+// The line's text with blanks up to 255 characters, upper-cased on request.
+const std::string& paddedLine(Editor& ed, LineHandle line, bool upper) {
+  std::string& buf = ed.search.lineBuffer;
+  buf.assign(static_cast<size_t>(MAX_LINE_LENGTH), BLANK);
+  getLinePart(ed, buf, line, 1, 1, MAX_LINE_LENGTH);
+  if (upper) {
+    const size_t n = std::min<size_t>(static_cast<size_t>(lineLength(ed, line)), buf.size());
+    for (size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(UPPER_TABLE[static_cast<uint8_t>(buf[i])]);
+  }
+  return buf;
+}
+
+bool carriesInBlock(const Editor& ed, LineHandle line) { return (lineFlags(ed, line) & LineFlag::inBlock) != 0; }
+
+bool isStreamBlock(const BlockMark& b) { return !b.blockLineMode && !b.blockColumnMode; }
+
+// Whether the block's begin / end column limits matches on this line.
+bool beginColumnApplies(const BlockMark& b, LineHandle line) {
+  return b.blockColumnMode || (isStreamBlock(b) && line == b.blockBeginLine);
+}
+bool endColumnApplies(const BlockMark& b, LineHandle line) {
+  return b.blockColumnMode || (isStreamBlock(b) && line == b.blockEndLine);
+}
+
+// The keyboard poll of every scanned line; true when the scan must stop.
+bool scanInterrupted(Editor& ed) {
+  static_cast<void>(keyAvailable(ed));
+  return abortRequested(ed);
+}
+
+// The search runs over the inBlock flags, so they must be right before it
+// starts, whatever the idle work has managed so far. The walk also ends at
+// the end of the text, so ends out of order cannot run it off the list.
+void markBlockLinesNow(Editor& ed) {
+  const BlockMark& b = ed.block;
+  for (LineHandle h = b.blockBeginLine; h != NO_LINE; h = nextLine(ed, h)) {
+    orLineFlags(ed, LineFlag::inBlock, h);
+    if (h == b.blockEndLine) break;
+  }
+}
+
+}  // namespace
+
+SearchOptions decodeSearchOptions(const std::string& options) {
+  SearchOptions o;
+  for (char c : options) {
+    switch (upperCaseChar(static_cast<uint8_t>(c))) {
+      case 'G': o.global = true; break;
+      case 'B': o.backward = true; break;
+      case 'U': o.ignoreCase = true; break;
+      case 'W': o.wholeWords = true; break;
+      case 'M': o.blockOnly = true; break;
+      case 'N': o.noAsking = true; break;
+      default: break;
+    }
+  }
+  const size_t digit = options.find_first_of("0123456789");
+  if (digit != std::string::npos) o.count = readNumber(options.substr(digit), 1);
+  return o;
+}
+
+int findInLine(Editor& ed, int startCol, LineHandle line, std::string_view pattern, bool ignoreCase,
+               bool wholeWords) {
+  if (pattern.empty() || startCol > MAX_LINE_LENGTH) return 0;
+  const std::string& text = paddedLine(ed, line, ignoreCase);
+  const int len = static_cast<int>(pattern.size());
+  size_t from = static_cast<size_t>(std::max(startCol, 1) - 1);
+  for (;;) {
+    const size_t at = text.find(pattern, from);
+    if (at == std::string::npos) return 0;
+    const int f = static_cast<int>(at) + 1;
+    if (!wholeWords || (delimiterAt(text, f - 1) && delimiterAt(text, f + len))) return f;
+    // Every later start column up to f finds this same match again, so the
+    // next candidate starts right behind it.
+    from = at + 1;
+  }
+}
+
+SearchHit findForward(Editor& ed, LineHandle line, int startCol, const std::string& pattern,
+                      const SearchOptions& options) {
+  const std::string pat = options.ignoreCase ? upperCase(pattern) : pattern;
+  const int len = static_cast<int>(pat.size());
+  const BlockMark& b = ed.block;
+  SearchHit hit;
+  int col = startCol;
+  while (line != NO_LINE && !scanInterrupted(ed)) {
+    if (!options.blockOnly || carriesInBlock(ed, line)) {
+      int limit = MAX_LINE_LENGTH;
+      if (options.blockOnly && endColumnApplies(b, line)) limit = b.blockEndCol - 1;
+      if (options.blockOnly && beginColumnApplies(b, line) && b.blockBeginCol > col) col = b.blockBeginCol;
+      const int f = findInLine(ed, col, line, pat, options.ignoreCase, options.wholeWords);
+      if (f > 0 && f + len - 1 <= limit) {
+        hit.line = line;
+        hit.column = f;
+        return hit;
+      }
+    }
+    ++hit.linesMoved;
+    if (options.blockOnly && line == b.blockEndLine) break;
+    line = nextLine(ed, line);
+    col = 1;
+  }
+  hit.line = NO_LINE;
+  return hit;
+}
+
+SearchHit findBackward(Editor& ed, LineHandle line, int lastCol, const std::string& pattern,
+                       const SearchOptions& options) {
+  const std::string pat = options.ignoreCase ? upperCase(pattern) : pattern;
+  const int len = static_cast<int>(pat.size());
+  const BlockMark& b = ed.block;
+  SearchHit hit;
+  while (line != NO_LINE && !scanInterrupted(ed)) {
+    if (!options.blockOnly || carriesInBlock(ed, line)) {
+      int from = 1;
+      if (options.blockOnly && beginColumnApplies(b, line)) from = b.blockBeginCol;
+      if (options.blockOnly && endColumnApplies(b, line) && b.blockEndCol <= lastCol) lastCol = b.blockEndCol - 1;
+      int last = 0;
+      for (int f = findInLine(ed, from, line, pat, options.ignoreCase, options.wholeWords);
+           f > 0 && f + len - 1 <= lastCol;
+           f = findInLine(ed, f + 1, line, pat, options.ignoreCase, options.wholeWords)) {
+        last = f;
+      }
+      if (last > 0) {
+        hit.line = line;
+        hit.column = last;
+        return hit;
+      }
+    }
+    --hit.linesMoved;
+    if (options.blockOnly && line == b.blockBeginLine) break;
+    line = prevLine(ed, line);
+    lastCol = MAX_LINE_LENGTH;
+  }
+  hit.line = NO_LINE;
+  return hit;
+}
+
+bool askSearchQuestion(Editor& ed, const char* question, std::string& answer) {
+  clearPrompt(ed);
+  writePrompt(ed, question);
+  editAnswer(ed, answer);
+  return !abortRequested(ed);
+}
+
+bool prepareSearchRun(Editor& ed, const SearchOptions& options) {
+  if (options.global) {
+    if (options.backward) {
+      textEnd(ed);
+    } else {
+      textStart(ed);
+    }
+  }
+  if (!options.blockOnly) return true;
+  const BlockMark& b = ed.block;
+  // A shown block always has both ends; one without them counts as none.
+  if (b.blockHidden || b.blockBeginLine == NO_LINE || b.blockEndLine == NO_LINE) {
+    showMessage(ed, MSG_NO_BLOCK);
+    return false;
+  }
+  if (b.blockTextId != ed.window.textId[static_cast<size_t>(ed.window.currentWindow)]) {
+    showMessage(ed, MSG_BLOCK_IN_OTHER_TEXT);
+    return false;
+  }
+  markBlockLinesNow(ed);
+  return true;
+}
+
+void runSearch(Editor& ed) {
+  SearchState& s = ed.search;
+  if (s.lastSearchText.empty()) return;
+  s.lastWasReplace = FALSE_FLAG;
+  static_cast<void>(updateDisplay(ed));
+  const SearchOptions options = decodeSearchOptions(s.lastOptions);
+  clearPrompt(ed);
+  writePrompt(ed, " [Searching]");
+  if (!prepareSearchRun(ed, options)) return;
+
+  WindowState& ws = ed.window;
+  const size_t w = static_cast<size_t>(ws.currentWindow);
+  const std::string& pattern = s.lastSearchText;
+  const int len = static_cast<int>(pattern.size());
+  for (int i = 0; i < options.count; ++i) {
+    const SearchHit hit = options.backward
+                              ? findBackward(ed, ws.cursorLine[w], ws.cursorCol[w] - 1, pattern, options)
+                              : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
+    if (abortRequested(ed)) break;
+    if (hit.line == NO_LINE) {
+      showMessage(ed, MSG_NOT_FOUND);
+      break;
+    }
+    ws.cursorLine[w] = hit.line;
+    ws.cursorLineNo[w] = static_cast<int16_t>(ws.cursorLineNo[w] + hit.linesMoved);
+    // Forward the cursor goes behind the match, ready for the next one;
+    // backward onto it, so the next one must end before it.
+    ws.cursorCol[w] = static_cast<int16_t>(std::max(1, options.backward ? hit.column : hit.column + len));
+  }
+  clearPrompt(ed);
+  bringCursorIntoView(ed);
+}
+
+void find(Editor& ed) {
+  SearchState& s = ed.search;
+  std::string text = s.lastSearchText;
+  if (!askSearchQuestion(ed, SEARCH_FOR_QUESTION, text) || text.empty()) return;
+  std::string options = s.lastOptions;
+  if (!askSearchQuestion(ed, OPTIONS_QUESTION, options)) return;
+  s.lastOptions = upperCase(options);
+  s.lastSearchText = text;
+  runSearch(ed);
+}
+
+void repeatSearch(Editor& ed) {
+  if (ed.search.lastWasReplace) {
+    runReplace(ed);
+  } else {
+    runSearch(ed);
+  }
+}
+
+}  // namespace brim
