@@ -150,14 +150,14 @@ TEST(Dispatch, PromptShowsThePrefixAndTheScreenIsRedrawnWhileWaiting) {
     if (starved++ > 0) return;
     promptWhileWaiting = m.rowText(1);
     rowWhileWaiting = m.rowText(10);
-    m.pushKey({'5', 0});
+    m.pushKey({'e', 0});
   };
   f.h.keys("<Ctrl-Q>");
   f.h.runUntilIdle();
   EXPECT_EQ(starved, 1);
   EXPECT_EQ(promptWhileWaiting, "<CtrlQ>" + std::string(73, ' '));
   EXPECT_EQ(rowWhileWaiting.substr(0, 7), "line 8 ");  // text row 8
-  EXPECT_EQ(f.ed().shell.commandNumber, 109);
+  EXPECT_EQ(f.ed().shell.commandNumber, 114);
   EXPECT_EQ(f.h.row(1), std::string(80, ' '));
 }
 
