@@ -1003,7 +1003,16 @@ int16_t DosFiles::renameToBackup(const std::string& path, const std::string& bac
   }
   if (fchmod(fd, st.st_mode & 07777) != 0) {
   }
+  struct stat made {};
+  const bool writable = fstat(fd, &made) == 0 && !s.readOnly(host, made);
   close(fd);
+  // Bits meant for another owner may leave the new file closed to this
+  // user; then the old one goes back rather than be replaced by nothing.
+  if (!writable) {
+    unlink(host.c_str());
+    if (!renameBack(hostPathOf(backupPath), host)) return dosErrorOf(errno);
+    return DOS_ACCESS_DENIED;
+  }
   return DOS_OK;
 }
 

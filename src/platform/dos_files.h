@@ -138,8 +138,8 @@ class DosFiles {
   // Rename a regular file to backupPath (as renameFile does), then put an
   // empty file back under its exact host name with its permission bits
   // and, where allowed, its owner and group: writing it again changes its
-  // contents only. When that empty file cannot be made, the rename is
-  // undone and the error returned.
+  // contents only. When that empty file cannot be made, or would not be
+  // writable to this user, the rename is undone and the error returned.
   int16_t renameToBackup(const std::string& path, const std::string& backupPath);
 
   // The host path a DOS name refers to (existing components resolved
