@@ -12,6 +12,7 @@
 #include "edit/settings.h"
 #include "edit/typing.h"
 #include "edit/undo.h"
+#include "file/file_commands.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
 #include "search/replace.h"
@@ -19,6 +20,7 @@
 #include "shell/control.h"
 #include "shell/editor.h"
 #include "window/display.h"
+#include "window/window_commands.h"
 
 namespace brim {
 namespace {
@@ -95,6 +97,19 @@ void runCommand(Editor& ed, int number) {
     case 75: setLeftMargin(ed); break;
     case 80: setRightMargin(ed); break;
     case 81: setUndoSize(ed); break;
+    case 16: case 70: previousWindow(ed); break;
+    case 17: case 83: nextWindow(ed); break;
+    case 71: gotoWindowPrompt(ed); break;
+    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92: case 93: gotoWindow(ed, number - 84); break;
+    case 46: saveAndClose(ed); break;
+    case 47: exitWindow(ed); break;
+    case 54: case 84: closeWindow(ed); break;
+    case 55: readFile(ed); break;
+    case 56: saveFile(ed); break;
+    case 59: saveAndExit(ed); break;
+    case 73: joinWindow(ed); break;
+    case 78: createWindow(ed); break;
+    case 116: writeFile(ed); break;
     default: break;
   }
 }

@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "edit/typing.h"
+#include "file/file_commands.h"
 #include "screen/key_queue.h"
 #include "shell/dispatch.h"
 #include "shell/editor.h"
@@ -14,6 +15,13 @@ void runEditor(Editor& ed) {
   initialise(ed);
   if (ed.shell.initFailed) return;
   while (!ed.shell.control.quitRequested) {
+    // A window without a name asks for its file first; the name from the
+    // command line is waiting in the key queue. Once input has closed for
+    // good and nothing is queued, no answer can come.
+    while (ed.window.fileName[static_cast<size_t>(ed.window.currentWindow)].empty() &&
+           !ed.shell.control.quitRequested && !(ed.machine.inputClosed() && !keyQueued(ed))) {
+      readFile(ed);
+    }
     if (!runTurn(ed) && !waitForKey(ed)) break;  // input has ended for good
   }
 }

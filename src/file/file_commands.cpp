@@ -1,0 +1,209 @@
+#include "file/file_commands.h"
+
+#include <string>
+
+#include "file/file_names.h"
+#include "file/load.h"
+#include "file/save.h"
+#include "picker/picker.h"
+#include "platform/char_case.h"
+#include "platform/dos_files.h"
+#include "prompt/messages.h"
+#include "prompt/number_reader.h"
+#include "prompt/prompt_line.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/window_commands.h"
+#include "window/window_records.h"
+
+namespace brim {
+namespace {
+
+constexpr int MSG_NOT_PLAIN_FILE = 2056;
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
+const std::string& currentName(const Editor& ed) { return ed.window.fileName[at(current(ed))]; }
+bool currentModified(const Editor& ed) { return ed.window.modified[at(current(ed))] != 0; }
+bool onlyWindow(const Editor& ed) { return ed.window.ringNext[at(current(ed))] == current(ed); }
+
+// Yes/no answers are judged by their first character alone.
+char firstLetter(const std::string& answer) {
+  return answer.empty() ? '\0' : static_cast<char>(upperCaseChar(static_cast<uint8_t>(answer[0])));
+}
+
+// Clear the row, ask, and edit the default answer in place.
+void ask(Editor& ed, const std::string& question, std::string& answer) {
+  clearPrompt(ed);
+  writePrompt(ed, question);
+  editAnswer(ed, answer);
+}
+
+bool plainFile(int attr) { return attr == 0 || attr == ATTR_ARCHIVE; }
+
+LineHandle firstLineOfText(const Editor& ed) {
+  LineHandle h = ed.window.topLine[at(current(ed))];
+  while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
+  return h;
+}
+
+}  // namespace
+
+void askFileName(Editor& ed, std::string& name) {
+  pickFileName(ed, name);
+  if (abortRequested(ed)) name.clear();
+}
+
+void readFile(Editor& ed) {
+  clearPrompt(ed);
+  writePrompt(ed, "<Read file>:");
+  std::string name;
+  askFileName(ed, name);
+  showStandby(ed, false);
+  // An abandoned question reads nothing; the load still names a window
+  // that has no name yet.
+  bool ok = false;
+  loadFile(ed, name, ok);
+  clearPrompt(ed);
+}
+
+void saveFile(Editor& ed) {
+  bool askName = false;
+  do {
+    clearPrompt(ed);
+    writePrompt(ed, "<Save file><Name>:");
+    askName = currentName(ed) == NONAME;
+    if (!askName) {
+      writePrompt(ed, currentName(ed));
+      break;
+    }
+    std::string name;
+    askFileName(ed, name);
+    if (abortRequested(ed)) return;
+    trimBlanks(name);
+    if (name.empty()) continue;
+    const int attr = probeFile(ed, name);
+    if (plainFile(attr)) {
+      std::string answer = "N";
+      ask(ed, "<Overwrite old " + name + "?>:", answer);
+      if (abortRequested(ed)) return;
+      if (firstLetter(answer) == 'Y') setWindowFileName(ed, name);
+    } else if (attr > 0) {
+      clearPrompt(ed);
+      showMessage(ed, MSG_NOT_PLAIN_FILE);
+    } else {
+      setWindowFileName(ed, name);
+    }
+  } while (currentName(ed) == NONAME);
+
+  showStandby(ed, false);
+  const std::string target = currentName(ed);
+  makeBackup(ed, target);
+  bool ok = false;
+  writeLines(ed, target, firstLineOfText(ed), NO_LINE, ok);
+  if (ok) {
+    clearModified(ed, current(ed));
+    return;
+  }
+  // The text stays modified; a name given just now is taken back, and the
+  // commands that close or quit after saving stop here.
+  if (askName) setWindowFileName(ed, NONAME);
+  requestAbort(ed);
+}
+
+void writeFile(Editor& ed) {
+  clearPrompt(ed);
+  writePrompt(ed, "<Write to file>:");
+  std::string name;
+  askFileName(ed, name);
+  if (abortRequested(ed)) return;
+  trimBlanks(name);
+  if (name.empty()) return;
+  if (plainFile(probeFile(ed, name))) {
+    std::string answer = "N";
+    ask(ed, "<Overwrite old " + name + "?>:", answer);
+    const bool overwrite = !abortRequested(ed) && firstLetter(answer) == 'Y';
+    clearPrompt(ed);
+    if (!overwrite) return;
+  }
+  showStandby(ed, false);
+  bool ok = false;
+  writeLines(ed, name, firstLineOfText(ed), NO_LINE, ok);
+  // The window belongs to the new file even when the write failed.
+  setWindowFileName(ed, name);
+  if (ok) clearModified(ed, current(ed));
+}
+
+void closeWindow(Editor& ed) {
+  const WindowSlot w = current(ed);
+  // A linked window goes without a question: its text lives on.
+  if (currentModified(ed) && !isLinked(ed, w)) {
+    for (;;) {
+      std::string answer = "Y";
+      ask(ed, "<File has been modified.><Save?>:", answer);
+      if (abortRequested(ed)) return;
+      const char c = firstLetter(answer);
+      if (c == 'Y') {
+        saveFile(ed);
+        if (abortRequested(ed)) return;
+        break;
+      }
+      if (c == 'N') break;
+    }
+  }
+  if (onlyWindow(ed)) {
+    // The window keeps its place with an empty text and no name, so the
+    // main loop asks for the next file.
+    emptyWindow(ed, w);
+  } else {
+    removeWindow(ed, w);
+  }
+}
+
+void exitWindow(Editor& ed) {
+  const bool last = onlyWindow(ed);
+  closeWindow(ed);
+  if (!abortRequested(ed) && last) requestQuit(ed);
+}
+
+void saveAndClose(Editor& ed) {
+  saveFile(ed);
+  if (!abortRequested(ed)) closeWindow(ed);
+}
+
+void saveAndExit(Editor& ed) {
+  saveFile(ed);
+  if (abortRequested(ed)) return;
+  clearPrompt(ed);
+  exitWindow(ed);
+}
+
+void joinWindow(Editor& ed) {
+  std::string answer;
+  ask(ed, "<Join to which window>:", answer);
+  if (abortRequested(ed)) return;
+  const WindowSlot target = findWindowByNumber(ed, readNumber(answer, 0));
+  if (target == NO_WINDOW) return;
+  if (currentModified(ed) && !isLinked(ed, current(ed))) {
+    std::string abandon = "N";
+    ask(ed, "<Abandon modified file in current window?>:", abandon);
+    if (abortRequested(ed) || firstLetter(abandon) != 'Y') return;
+  }
+  shareText(ed, current(ed), target);
+}
+
+void createWindow(Editor& ed) {
+  const WindowState& ws = ed.window;
+  const WindowSlot w = current(ed);
+  const auto half = static_cast<int16_t>((ws.bottomRow[at(w)] - ws.topRow[at(w)] + 1) / 2);
+  std::string answer;
+  ask(ed, "<Create><How many lines>:", answer);
+  if (abortRequested(ed)) return;
+  int rows = readNumber(answer, half);
+  if (rows == 0) rows = half;
+  if (openWindowBelow(ed, rows) != NO_WINDOW) selectWindow(ed, ws.ringNext[at(w)]);
+}
+
+}  // namespace brim
