@@ -485,6 +485,13 @@ TEST_F(DosFilesTest, RenameToBackupRefusals) {
   EXPECT_TRUE(fs::is_symlink(root + "/link.txt"));
   EXPECT_FALSE(exists("link.bak"));
   EXPECT_FALSE(exists("dir.bak"));
+
+  // A new file with these bits could not be written again: put back.
+  write("locked.txt", "keep me");
+  ASSERT_EQ(chmod((root + "/locked.txt").c_str(), 0444), 0);
+  EXPECT_EQ(dos.renameToBackup("locked.txt", "locked.bak"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(hostRead("locked.txt"), "keep me");
+  EXPECT_FALSE(exists("locked.bak"));
 }
 
 // A tmpfs mounted for one test (mounting needs the superuser), unmounted

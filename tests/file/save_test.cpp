@@ -1,0 +1,330 @@
+// Writing files: the bytes written for lines, the line-end style a text
+// keeps, the backup names, and every way a save can fail without the
+// previous version leaving the disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "file/file_fixture.h"
+#include "platform/dos_files.h"
+#include "window/window_commands.h"
+
+namespace brim::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WriteCase {
+  std::vector<std::string> lines;
+  std::string bytes;
+};
+
+TEST_F(FileFixture, WrittenBytes) {
+  const std::vector<WriteCase> cases = {
+      {{"a", "", "b  "}, "a\r\n\r\nb"},  // an empty line is written empty
+      {{"x"}, "x"},
+      {{""}, ""},
+      {{"   "}, ""},                      // all blanks count as empty
+      {{"a\t"}, "a\t"},
+      {{"\t"}, "\t"},
+      {{"  indented  ", ""}, "  indented\r\n"},
+      {{"\x01\x1A\x7F\x80\xE9\xFF", "\r"}, "\x01\x1A\x7F\x80\xE9\xFF\r\n\r"},
+      {{std::string(255, 'w'), "end"}, std::string(255, 'w') + "\r\nend"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    setLines(c.lines);
+    bool ok = false;
+    writeLines(ed(), "OUT.TXT", firstLine(), NO_LINE, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(h.dir.read("out.txt"), c.bytes);
+  }
+  // The stored lines lost their trailing blanks too.
+  EXPECT_EQ(getLine(ed(), setLines({"b  "})[0]), "b  ");
+  bool ok = false;
+  writeLines(ed(), "OUT.TXT", firstLine(), NO_LINE, ok);
+  EXPECT_EQ(getLine(ed(), firstLine()), "b");
+  EXPECT_TRUE(shownNumbers.empty());
+}
+
+TEST_F(FileFixture, WritingARunOfLines) {
+  const std::vector<LineHandle> l = setLines({"one", "two", "three", "four"});
+  bool ok = false;
+  writeLines(ed(), "RUN.TXT", l[1], l[2], ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(h.dir.read("run.txt"), "two\r\nthree");
+  writeLines(ed(), "RUN.TXT", l[3], l[3], ok);
+  EXPECT_EQ(h.dir.read("run.txt"), "four");
+
+  // No lines: message 2026 and nothing written; no name: nothing at all.
+  writeLines(ed(), "NONE.TXT", NO_LINE, NO_LINE, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(h.dir.exists("none.txt"));
+  EXPECT_EQ(shownNumbers, std::vector<int>{2026});
+  writeLines(ed(), "", l[0], NO_LINE, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(shownNumbers, std::vector<int>{2026});
+}
+
+// The first file loaded into a text decides its line ends: LF alone when
+// that file's first line ended so; CR LF otherwise and for new texts.
+TEST(LineEnds, KeptPerText) {
+  struct Case {
+    std::string what, first, second, saved;
+  };
+  const std::vector<Case> cases = {
+      {"LF file", "a\nb\n", "", "a\nb\n"},
+      {"CR LF file", "a\r\nb\n", "", "a\r\nb\r\n"},
+      {"CR CR LF file", "a\r\r\nb", "", "a\r\nb"},
+      {"one line without an end", "a", "", "a"},
+      {"a CR LF file read into an LF text", "a\nb\n", "X\r\n", "X\na\nb\n"},
+      {"an LF file read into a CR LF text", "a\r\n", "X\n", "X\r\na\r\n"},
+      {"an LF file after an empty one", "", "X\nY", "X\r\nY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileSession s;
+    s.h.dir.write("first.txt", c.first);
+    s.h.dir.write("second.txt", c.second);
+    EXPECT_TRUE(s.load("first.txt"));
+    if (!c.second.empty()) {
+      EXPECT_TRUE(s.load("second.txt"));
+    }
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.h.dir.read("first.txt"), c.saved);
+  }
+
+  // A new text, and a NONAME text that then reads an LF file.
+  FileSession s;
+  s.setLines({"p", "q"});
+  bool ok = false;
+  writeLines(s.ed(), "NEW.TXT", s.firstLine(), NO_LINE, ok);
+  EXPECT_EQ(s.h.dir.read("new.txt"), "p\r\nq");
+  FileSession later;
+  EXPECT_TRUE(later.load(" "));
+  later.h.dir.write("lf.txt", "1\n2\n");
+  EXPECT_TRUE(later.load("lf.txt"));
+  writeLines(later.ed(), "OUT.TXT", later.firstLine(), NO_LINE, ok);
+  EXPECT_EQ(later.h.dir.read("out.txt"), "1\n2\n");
+}
+
+TEST_F(FileFixture, LinkedWindowsShareTheLineEnds) {
+  h.dir.write("lf.txt", "a\nb");
+  EXPECT_TRUE(load("lf.txt"));
+  const WindowSlot first = cw();
+  const WindowSlot second = openWindowBelow(ed(), 10);
+  ASSERT_NE(second, NO_WINDOW);
+  shareText(ed(), second, first);
+  const WindowSlot third = openWindowBelow(ed(), 5);
+  ASSERT_NE(third, NO_WINDOW);
+  ws().currentWindow = second;
+  bool ok = false;
+  writeLines(ed(), "COPY.TXT", firstLine(), NO_LINE, ok);
+  EXPECT_EQ(h.dir.read("copy.txt"), "a\nb");
+  // The third window's own new text writes CR LF.
+  ws().currentWindow = third;
+  setLines({"c", "d"});
+  writeLines(ed(), "OTHER.TXT", firstLine(), NO_LINE, ok);
+  EXPECT_EQ(h.dir.read("other.txt"), "c\r\nd");
+  // An emptied text starts afresh.
+  ws().currentWindow = second;
+  emptyWindow(ed(), second);
+  setLines({"e", "f"});
+  writeLines(ed(), "EMPTIED.TXT", firstLine(), NO_LINE, ok);
+  EXPECT_EQ(h.dir.read("emptied.txt"), "e\r\nf");
+}
+
+struct BackupCase {
+  std::string dir, host, name, backupHost;
+};
+
+TEST_F(FileFixture, BackupNames) {
+  const std::vector<BackupCase> cases = {
+      {"DOC", "LETTER.TXT", "C:\\DOC\\LETTER.TXT", "letter.bak"},
+      {"DOC", "README", "C:\\DOC\\README", "readme.bak"},
+      {"V1.2", "NOTES.TXT", "C:\\V1.2\\NOTES.TXT", "notes.bak"},
+      {"work", "archive.tar.gz", "C:\\work\\archive.tar.gz", "archive.bak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.dir + "/" + c.host;
+    h.dir.write(file, "old version\r\n");
+    EXPECT_TRUE(load(c.name));
+    setLines({"new version"});
+    EXPECT_TRUE(save());
+    EXPECT_EQ(h.dir.read(file), "new version");
+    EXPECT_EQ(h.dir.read(c.dir + "/" + c.backupHost), "old version\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(host(c.dir)), fs::directory_iterator()), 2);
+    emptyWindow(ed(), cw());
+    fs::remove_all(host(c.dir));
+  }
+  EXPECT_TRUE(shownNumbers.empty());
+}
+
+TEST_F(FileFixture, AnExistingBackupMakesWayForTheNewOne) {
+  h.dir.write("LETTER.TXT", "second version");
+  h.dir.write("letter.bak", "first version");
+  EXPECT_TRUE(load("LETTER.TXT"));
+  setLines({"third version"});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(h.dir.read("LETTER.TXT"), "third version");
+  EXPECT_EQ(h.dir.read("letter.bak"), "second version");
+}
+
+TEST_F(FileFixture, ABackupFileIsWrittenInPlace) {
+  h.dir.write("old.bak", "what the backup held");
+  EXPECT_TRUE(load("OLD.BAK"));
+  setLines({"edited"});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(h.dir.read("old.bak"), "edited");
+  EXPECT_EQ(std::distance(fs::directory_iterator(h.dir.path()), fs::directory_iterator()), 2);  // and the messages
+}
+
+TEST_F(FileFixture, AFirstSaveLeavesAnOlderBackupAlone) {
+  h.dir.write("new.bak", "an unrelated backup");
+  EXPECT_TRUE(load("NEW.TXT"));
+  setLines({"text"});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(h.dir.read("new.txt"), "text");
+  EXPECT_EQ(h.dir.read("new.bak"), "an unrelated backup");
+}
+
+TEST_F(FileFixture, TheFileKeepsItsNameAndBits) {
+  h.dir.write("Run Me.sh", "#!/bin/sh\n");
+  fs::permissions(host("Run Me.sh"), fs::perms(0750));
+  EXPECT_TRUE(load("C:\\RUNME~1.SH"));
+  setLines({"#!/bin/sh", "echo hi", ""});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(h.dir.read("Run Me.sh"), "#!/bin/sh\necho hi\n");
+  EXPECT_EQ(modeOf("Run Me.sh"), 0750u);
+  EXPECT_EQ(h.dir.read("runme~1.bak"), "#!/bin/sh\n");
+  EXPECT_EQ(modeOf("runme~1.bak"), 0750u);
+}
+
+TEST_F(FileFixture, SavingThroughASymbolicLink) {
+  h.dir.write("real/notes.txt", "old\n");
+  fs::create_symlink("real/notes.txt", host("link.txt"));
+  EXPECT_TRUE(load("LINK.TXT"));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"old", ""}));
+  setLines({"new", ""});
+  EXPECT_TRUE(save());
+  ASSERT_TRUE(fs::is_symlink(host("link.txt")));
+  EXPECT_EQ(fs::read_symlink(host("link.txt")), "real/notes.txt");
+  EXPECT_EQ(h.dir.read("real/notes.txt"), "new\n");
+  EXPECT_EQ(h.dir.read("real/notes.bak"), "old\n");
+  EXPECT_FALSE(h.dir.exists("link.bak"));
+
+  // Writing to a link by another name goes through it too.
+  bool ok = false;
+  writeLines(ed(), "LINK.TXT", firstLine(), NO_LINE, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(fs::is_symlink(host("link.txt")));
+}
+
+// A link named like the backup of the file it points to must not be
+// taken for that backup.
+TEST_F(FileFixture, ALinkThatIsItsFilesBackupName) {
+  h.dir.write("notes.txt", "old");
+  fs::create_symlink("notes.txt", host("notes.bak"));
+  EXPECT_TRUE(load("NOTES.BAK"));
+  setLines({"new"});
+  EXPECT_TRUE(save());
+  EXPECT_TRUE(fs::is_symlink(host("notes.bak")));
+  EXPECT_EQ(h.dir.read("notes.txt"), "new");
+}
+
+TEST_F(FileFixture, AReadOnlyFileIsNeitherMovedNorWritten) {
+  h.dir.write("locked.txt", "keep");
+  EXPECT_TRUE(load("LOCKED.TXT"));  // writable when loaded
+  fs::permissions(host("locked.txt"), fs::perms::owner_read);
+  setLines({"changed"});
+  EXPECT_FALSE(save());
+  EXPECT_EQ(shownNumbers, std::vector<int>{75});
+  EXPECT_EQ(h.dir.read("locked.txt"), "keep");
+  EXPECT_FALSE(h.dir.exists("locked.bak"));
+}
+
+TEST_F(FileFixture, OpenOutputModes) {
+  h.dir.write("log.txt", "abc");
+  DosHandle file = -1;
+  bool ok = false;
+  openOutput(ed(), "LOG.TXT", file, 2, ok);
+  ASSERT_TRUE(ok);
+  writeText(ed(), file, "def", ok);
+  EXPECT_TRUE(ok);
+  writeText(ed(), file, "", ok);  // writes nothing, and cuts nothing
+  EXPECT_TRUE(ok);
+  closeFile(ed(), file, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(h.dir.read("log.txt"), "abcdef");
+
+  openOutput(ed(), "LOG.TXT", file, 0, ok);
+  ASSERT_TRUE(ok);
+  closeFile(ed(), file, ok);
+  EXPECT_EQ(h.dir.read("log.txt"), "");
+
+  openOutput(ed(), "MISSING.TXT", file, 2, ok);
+  EXPECT_FALSE(ok);
+  fs::create_directories(host("adir"));
+  openOutput(ed(), "ADIR", file, 0, ok);
+  EXPECT_FALSE(ok);
+  openOutput(ed(), "NODIR\\X.TXT", file, 0, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(shownNumbers, (std::vector<int>{53, 75, 76}));
+  closeFile(ed(), file, ok);  // a handle no longer open
+  EXPECT_FALSE(ok);
+}
+
+// A text bigger than the disk: the write comes back short, message 61,
+// the file is closed, the text stays as it was and the previous version
+// is still the backup.
+TEST_F(FileFixture, AFullDisk) {
+  const SmallDisk disk(host("full"), "size=16k");
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs the superuser)";
+  h.dir.write("full/big.txt", "the previous version\r\n");
+  EXPECT_TRUE(load("FULL\\BIG.TXT"));
+  std::vector<std::string> text;
+  for (int i = 0; i < 400; ++i) text.push_back(std::string(99, static_cast<char>('a' + i % 26)));
+  setLines(text);
+  markModified(ed(), cw());
+  EXPECT_FALSE(save());
+  EXPECT_EQ(shownNumbers, std::vector<int>{61});
+  EXPECT_TRUE(ws().modified[cs()]);
+  EXPECT_EQ(lines(), text);
+  EXPECT_EQ(h.dir.read("full/big.bak"), "the previous version\r\n");
+  // What was written is the start of the text.
+  const std::string written = h.dir.read("full/big.txt");
+  std::string all;
+  for (const auto& line : text) all += line + "\r\n";
+  EXPECT_GT(written.size(), 0u);
+  EXPECT_LT(written.size(), all.size());
+  EXPECT_EQ(all.compare(0, written.size(), written), 0);
+  // The file was closed: another save may use the disk again.
+  fs::remove(host("full/big.bak"));
+  setLines({"small"});
+  EXPECT_TRUE(save());
+  EXPECT_EQ(h.dir.read("full/big.txt"), "small");
+}
+
+// No new file can be made (no inode left): the file goes back under its
+// own name at once and is written in place, without a backup.
+TEST_F(FileFixture, NoRoomForANewFileKeepsTheFileInPlace) {
+  const SmallDisk disk(host("inodes"), "size=64k,nr_inodes=3");
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs the superuser)";
+  h.dir.write("inodes/kept.txt", "kept\r\n");
+  for (int i = 0; i < 4; ++i) h.dir.write("inodes/fill" + std::to_string(i), "x");
+  std::ofstream probe(host("inodes/probe"));
+  ASSERT_FALSE(probe.is_open()) << "the disk still has an inode";
+  EXPECT_TRUE(load("INODES\\KEPT.TXT"));
+  setLines({"new"});
+  EXPECT_TRUE(save());
+  EXPECT_TRUE(shownNumbers.empty());
+  EXPECT_EQ(h.dir.read("inodes/kept.txt"), "new");
+  EXPECT_FALSE(h.dir.exists("inodes/kept.bak"));
+}
+
+}  // namespace
+}  // namespace brim::test
