@@ -482,8 +482,13 @@ TEST(MainLoop, ClosedInputEndsTheFileQuestion) {
   Session s(false);
   s.h.dir.write("r.txt", "read only");
   s.readOnly("r.txt");
-  takeCommandTail(s.ed, "r.txt");  // refused: the question comes again
+  takeCommandTail(s.ed, "r.txt");  // refused with 2056
   runEditor(s.ed);
+  // The message, then the idle wait that found input gone: the question
+  // was not asked again, and the loop has returned.
+  ASSERT_EQ(s.seen.size(), 2u);
+  EXPECT_NE(s.seen[0].find("2056"), std::string::npos) << s.seen[0];
+  EXPECT_EQ(s.name(), "");
   EXPECT_EQ(s.ed.shell.control.quitRequested, 0);
 }
 
