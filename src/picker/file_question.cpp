@@ -42,23 +42,23 @@ std::string withoutTrailingBlanks(std::string s) {
 
 }  // namespace
 
-void normaliseFileSpec(Editor& ed, std::string& spec) {
-  trimBlanks(spec);
-  for (char& c : spec) {
+void normaliseFileSpec(Editor& ed, std::string& name) {
+  trimBlanks(name);
+  for (char& c : name) {
     if (c == '/') c = '\\';
   }
-  // A spec that already ends in "\" names a directory as it stands.
-  if (!spec.empty() && !hasWildcard(spec) && spec.back() != '\\') {
-    bool directory = spec == "." || spec == ".." || endsWith(spec, ":.") || endsWith(spec, ":..") ||
-                     endsWith(spec, "\\.") || endsWith(spec, "\\..");
+  // A name that already ends in "\" is a directory as it stands.
+  if (!name.empty() && !hasWildcard(name) && name.back() != '\\') {
+    bool directory = name == "." || name == ".." || endsWith(name, ":.") || endsWith(name, ":..") ||
+                     endsWith(name, "\\.") || endsWith(name, "\\..");
     if (!directory) {
-      const int attr = probeFile(ed, spec);
+      const int attr = probeFile(ed, name);
       directory = attr != NO_SUCH_FILE && (attr & ATTR_DIRECTORY) != 0;
     }
-    if (directory) spec += '\\';
+    if (directory) name += '\\';
   }
-  if (spec.size() == 2 && spec[1] == ':') spec += "*.*";
-  if (!spec.empty() && spec.back() == '\\') spec += "*.*";
+  if (name.size() == 2 && name[1] == ':') name += "*.*";
+  if (!name.empty() && name.back() == '\\') name += "*.*";
 }
 
 void pickFileName(Editor& ed, std::string& name) {

@@ -268,9 +268,9 @@ void drawBox(Editor& ed) {
 }  // namespace
 
 void listDirectory(Editor& ed, const std::string& pattern, uint8_t& key, std::string& entry, int& attribute) {
-  std::string spec = pattern;
-  trimBlanks(spec);
-  if (spec.empty() || spec.back() == ':' || spec.back() == '\\' || spec.back() == '/') spec += "*.*";
+  std::string search = pattern;
+  trimBlanks(search);
+  if (search.empty() || search.back() == ':' || search.back() == '\\' || search.back() == '/') search += "*.*";
 
   const size_t cells = static_cast<size_t>(BOX_HEIGHT * BOX_WIDTH);
   std::string savedChars(cells, ' ');
@@ -282,7 +282,7 @@ void listDirectory(Editor& ed, const std::string& pattern, uint8_t& key, std::st
   putCells(ed, WAIT_ROW, WAIT_COLUMN, WAIT_TEXT, ed.picker.waitAttr);
 
   Batch batch;
-  loadBatch(ed, spec, batch);
+  loadBatch(ed, search, batch);
   ListView view;
   drawPage(ed, batch, view);
 
