@@ -4,6 +4,7 @@
 #include <string>
 
 #include "file/file_names.h"
+#include "picker/picker_setup.h"
 #include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
 #include "screen/screen_image.h"
@@ -66,6 +67,7 @@ void initialise(Editor& ed) {
     return;
   }
   createFirstWindow(ed);
+  preparePicker(ed);
   createSpareTexts(ed);
   queueFileArgument(ed);
 
