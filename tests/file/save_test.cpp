@@ -174,12 +174,17 @@ TEST_F(FileFixture, AnExistingBackupMakesWayForTheNewOne) {
   EXPECT_EQ(h.dir.read("letter.bak"), "second version");
 }
 
+// Deleting "the old backup" first would delete the file itself, and it
+// would come back under another spelling with other bits.
 TEST_F(FileFixture, ABackupFileIsWrittenInPlace) {
-  h.dir.write("old.bak", "what the backup held");
+  h.dir.write("Old.Bak", "what the backup held");
+  fs::permissions(host("Old.Bak"), fs::perms(0600));
   EXPECT_TRUE(load("OLD.BAK"));
   setLines({"edited"});
   EXPECT_TRUE(save());
-  EXPECT_EQ(h.dir.read("old.bak"), "edited");
+  EXPECT_EQ(h.dir.read("Old.Bak"), "edited");
+  EXPECT_EQ(modeOf("Old.Bak"), 0600u);
+  EXPECT_FALSE(fs::exists(host("old.bak")));
   EXPECT_EQ(std::distance(fs::directory_iterator(h.dir.path()), fs::directory_iterator()), 2);  // and the messages
 }
 
