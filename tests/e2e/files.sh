@@ -8,7 +8,9 @@ set -euo pipefail
 export LC_ALL=C.UTF-8  # character-wise substrings of the captured screen
 bin="$1"
 work="$(mktemp -d)"
-sock="brim-e2e-files-$$"
+# Each run of the editor gets a tmux server of its own.
+runs=0
+sock="brim-e2e-files-$$-0"
 cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 screen() { tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; }
@@ -37,6 +39,8 @@ find_ci() { find "$1" -maxdepth 1 -type f -iname "$2" | head -1; }
 # Start the editor with these arguments and wait out its banner.
 start() {
   tmux -L "$sock" kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  sock="brim-e2e-files-$$-$runs"
   local args=""
   for a in "$@"; do args+=" \"$a\""; done
   tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$work" \
@@ -84,10 +88,10 @@ keys Y
 wait_row 3 "XYalpha" || fail "second typed character not shown"
 keys C-k q
 wait_row 1 "<File has been modified.><Save?>:" || fail "no modified-window question"
-keys x Enter
-sleep 0.3
-wait_row 1 "<File has been modified.><Save?>:" || fail "question not asked again after x"
-[[ "$(row 1)" != *"x"* ]] || fail "answer not reset for the repeated question: $(row 1)"
+keys x
+wait_row 1 "<Save?>:x" || fail "typed answer not shown"
+keys Enter
+wait_row 1 "<File has been modified.><Save?>:Y" || fail "question not asked again with its default after x"
 keys Escape
 for _ in $(seq 1 30); do [[ "$(row 1)" != *"modified"* ]] && break; sleep 0.1; done
 [[ "$(row 1)" != *"modified"* ]] || fail "Esc did not end the question"
