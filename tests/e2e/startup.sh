@@ -39,6 +39,34 @@ sleep 6
 screen="$(tmux -L "$sock" capture-pane -p -t e2e)"
 if grep -q "Brimlock v1.0" <<<"$screen"; then fail "banner still shown"; fi
 
+# The first window (an empty text: the file question got an empty answer)
+# with its status line in bright white on cyan, text rows in yellow.
+ok=""
+for _ in $(seq 1 30); do
+  if tmux -L "$sock" capture-pane -p -t e2e | sed -n 2p | grep -q "NONAME"; then ok=1; break; fi
+  sleep 0.1
+done
+[ -n "$ok" ] || fail "no window status line"
+status="$(tmux -L "$sock" capture-pane -p -t e2e | sed -n 2p)"
+[ "${status:0:10}" = "1 : NONAME" ] || fail "status line starts '${status:0:10}'"
+[ "${status:31:6}" = "Line 1" ] && [ "${status:41:5}" = "Col 1" ] || fail "status line position: '$status'"
+[ "${status:50:18}" = "Insert Indent Wrap" ] || fail "status line modes: '$status'"
+coloured="$(tmux -L "$sock" capture-pane -p -e -t e2e | sed -n 2p)"
+[[ "$coloured" == *$'\e[97m'*$'\e[46m'* ]] || fail "status line colours"
+coloured="$(tmux -L "$sock" capture-pane -p -e -t e2e | sed -n 3p)"
+[[ "$coloured" == *$'\e[93m'* ]] || fail "text row colour"
+
+# The cursor keys move the cursor the status line reports.
+tmux -L "$sock" send-keys -t e2e "ab" Enter "cd" Up Right
+ok=""
+for _ in $(seq 1 30); do
+  status="$(tmux -L "$sock" capture-pane -p -t e2e | sed -n 2p)"
+  if [ "${status:31:6}" = "Line 1" ] && [ "${status:41:5}" = "Col 4" ]; then ok=1; break; fi
+  sleep 0.1
+done
+[ -n "$ok" ] || fail "cursor keys: status line says '$status'"
+[ "$(tmux -L "$sock" display -p -t e2e '#{cursor_y} #{cursor_x}')" = "2 3" ] || fail "hardware cursor"
+
 # Idle: the process sleeps in the kernel.
 pid="$(pgrep -f "^$bin\$" | head -1 || true)"
 [ -n "$pid" ] || fail "editor process not found"
