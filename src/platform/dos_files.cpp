@@ -587,7 +587,7 @@ std::string realOf(const std::string& p) {
 
 }  // namespace
 
-DosFiles::DosFiles(std::string hostRoot, std::string hostCwd) : state_(std::make_unique<State>()) {
+DosFiles::DosFiles(const std::string& hostRoot, const std::string& hostCwd) : state_(std::make_unique<State>()) {
   State& s = *state_;
   const auto rootParts = pathParts(absoluteHost(hostRoot));
   s.root = "/";

@@ -94,7 +94,7 @@ class DosFiles {
  public:
   // hostRoot: the host directory that is C:\ . hostCwd: the host directory
   // that is C:'s current directory; it must lie inside hostRoot.
-  DosFiles(std::string hostRoot, std::string hostCwd);
+  DosFiles(const std::string& hostRoot, const std::string& hostCwd);
   ~DosFiles();
   DosFiles(DosFiles&&) noexcept;
   DosFiles& operator=(DosFiles&&) noexcept;
