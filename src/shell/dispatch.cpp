@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "block/block_files.h"
 #include "block/block_marking.h"
+#include "block/block_ops.h"
 #include "edit/cursor_movement.h"
 #include "edit/deletion.h"
 #include "edit/formatting.h"
@@ -78,6 +80,10 @@ void runCommand(Editor& ed, int number) {
     case 49: markBlockEnd(ed); break;
     case 52: setMarkerPrompt(ed); break;
     case 53: cycleBlockMode(ed); break;
+    case 45: copyBlock(ed); break;
+    case 50: moveBlock(ed); break;
+    case 51: deleteBlock(ed); break;
+    case 58: writeBlock(ed); break;
     case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68: setMarker(ed, number - 59); break;
     case 72: gotoColumn(ed); break;
     case 77: gotoLine(ed); break;

@@ -1,0 +1,110 @@
+// The block written in the text-file format the saver uses: trailing
+// blanks are not written (so a line of blanks goes out empty), and lines
+// end the way the block's text ends them when it is saved.
+#include "block/block_files.h"
+
+#include <algorithm>
+#include <string>
+
+#include "file/file_commands.h"
+#include "file/file_names.h"
+#include "file/save.h"
+#include "platform/char_case.h"
+#include "platform/dos_files.h"
+#include "prompt/messages.h"
+#include "prompt/prompt_line.h"
+#include "shell/control.h"
+#include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/window_state.h"
+
+namespace brim {
+namespace {
+
+constexpr int MSG_NO_BLOCK = 2026;
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+// The line end of the block's text: LF alone when its first file came with
+// LF line ends, CR LF otherwise.
+std::string lineEndOfBlockText(const Editor& ed) {
+  const WindowState& ws = ed.window;
+  const WindowSlot start = ws.currentWindow;
+  WindowSlot w = start;
+  do {
+    if (ws.textId[at(w)] == ed.block.blockTextId) return ws.lineEnds[at(w)] == LINE_ENDS_LF ? "\n" : "\r\n";
+    w = ws.ringNext[at(w)];
+  } while (w != start);
+  return "\r\n";
+}
+
+bool plainFile(int attr) { return attr == 0 || attr == ATTR_ARCHIVE; }
+
+}  // namespace
+
+void writeBlock(Editor& ed) {
+  clearPrompt(ed);
+  writePrompt(ed, "<Write block to file>:");
+  std::string name;
+  askFileName(ed, name);
+  if (abortRequested(ed)) return;
+  trimBlanks(name);
+  bool append = false;
+  if (!name.empty() && plainFile(probeFile(ed, name))) {
+    clearPrompt(ed);
+    writePrompt(ed, "<" + name + " exists. O)verwrite, A)ppend or D)on't write?>:");
+    std::string answer = "D";
+    editAnswer(ed, answer);
+    if (abortRequested(ed)) return;
+    const uint8_t choice = answer.empty() ? 0 : upperCaseChar(static_cast<uint8_t>(answer[0]));
+    clearPrompt(ed);
+    if (choice != 'O' && choice != 'A') return;
+    append = choice == 'A';
+  }
+  showStandby(ed, false);
+  writeBlockToFile(ed, name, append);
+}
+
+void writeBlockToFile(Editor& ed, const std::string& name, bool append) {
+  if (name.empty()) return;
+  const BlockMark& b = ed.block;
+  if (b.blockHidden || b.blockBeginLine == NO_LINE || b.blockEndLine == NO_LINE ||
+      (b.blockColumnMode && b.blockBeginCol >= b.blockEndCol)) {
+    showMessage(ed, MSG_NO_BLOCK);
+    return;
+  }
+  DosHandle file = -1;
+  bool ok = false;
+  openOutput(ed, name, file, append ? 2 : 0, ok);
+  if (!ok) return;
+
+  const std::string lineEnd = lineEndOfBlockText(ed);
+  const bool endsWithLineEnd = b.blockLineMode || b.blockColumnMode;
+  for (LineHandle h = b.blockBeginLine; h != NO_LINE;) {
+    trimTrailingBlanks(ed, h);
+    std::string text = getLine(ed, h);
+    if (text == " ") text.clear();  // empty or all blanks: an empty line
+    // The block's columns of this line, clipped to the text it has.
+    const int length = static_cast<int>(text.size());
+    int from = 1;
+    int to = length + 1;
+    if (!b.blockLineMode) {
+      if (b.blockColumnMode || h == b.blockBeginLine) from = std::min<int>(b.blockBeginCol, length + 1);
+      if (b.blockColumnMode || h == b.blockEndLine) to = std::min<int>(b.blockEndCol, length + 1);
+    }
+    if (from < to) {
+      writeText(ed, file, text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from)), ok);
+      if (!ok) return;  // shown, and the file closed
+    }
+    const bool last = h == b.blockEndLine;
+    h = nextLine(ed, h);
+    if (!last || endsWithLineEnd) {
+      writeText(ed, file, lineEnd, ok);
+      if (!ok) return;
+    }
+    if (last) break;
+  }
+  closeFile(ed, file, ok);
+}
+
+}  // namespace brim
