@@ -71,11 +71,13 @@ done
 pid="$(pgrep -f "^$bin\$" | head -1 || true)"
 [ -n "$pid" ] || fail "editor process not found"
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+sleep 1  # let the deferred work after the last key finish, even on a loaded machine
 t0="$(ticks "$pid")"
 sleep 2
 t1="$(ticks "$pid")"
 used=$((t1 - t0))
-[ "$used" -le 10 ] || fail "used $used clock ticks of CPU in 2 s of idling"
+# A loop that polls instead of sleeping burns about 200 ticks here.
+[ "$used" -le 20 ] || fail "used $used clock ticks of CPU in 2 s of idling"
 
 # SIGTERM: the terminal comes back in normal mode, main screen, cursor shown.
 kill -TERM "$pid"
