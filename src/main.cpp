@@ -59,17 +59,19 @@ int main(int argc, char** argv) {
   brim::StartUp start;
   start.commandTail = brim::buildCommandTail(args);
   const std::string hostDir = brim::programHostDirectory(argc > 0 ? argv[0] : nullptr);
-  if (!hostDir.empty()) start.programDir = brim::hostNameToDos(hostDir);
+  if (!hostDir.empty()) {
+    start.programDir = brim::hostNameToDos(hostDir);
+    // An installed program lives in <prefix>/bin, its message file in
+    // <prefix>/share/brimlock.
+    start.dataDir = brim::hostNameToDos(hostDir + "../share/brimlock/");
+  }
 
   int status;
-  int signal;
   {
     brim::TerminalMachine machine;
     status = brim::runProgram(machine, start);
-    signal = machine.terminationSignal();
     machine.restoreDisplay();
   }
   if (status == brim::EXIT_NOT_ENOUGH_MEMORY) std::fprintf(stderr, "brimlock: %s\n", brim::NO_MEMORY_TEXT);
-  if (signal != 0) return 128 + signal;
   return status;
 }

@@ -767,6 +767,23 @@ int16_t DosFiles::createFile(const std::string& path, uint8_t attr, DosHandle& h
   return s.takeHandle(fd, OPEN_READ_WRITE, handle);
 }
 
+int16_t DosFiles::createNewFile(const std::string& path, DosHandle& handle) {
+  State& s = *state_;
+  State::Resolved r;
+  const int16_t err = s.resolve(path, r);
+  if (err != DOS_OK) return err;
+  if (!r.hasLast) return r.emptyName ? DOS_PATH_NOT_FOUND : DOS_ACCESS_DENIED;
+  if (!r.host.empty()) return DOS_FILE_EXISTS;
+  if (!creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
+  if (!s.freeSlot()) return DOS_TOO_MANY_FILES;
+  std::vector<std::string> p = r.dir;
+  p.push_back(cp437ToUtf8(lowerAscii(r.typed)));
+  // O_EXCL settles a race with another process: nothing is ever replaced.
+  const int fd = open(s.hostPath(p).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? static_cast<int16_t>(DOS_FILE_EXISTS) : dosErrorOf(errno);
+  return s.takeHandle(fd, OPEN_READ_WRITE, handle);
+}
+
 int16_t DosFiles::openFile(const std::string& path, uint8_t mode, DosHandle& handle) {
   State& s = *state_;
   const uint8_t access = mode & 7;  // the upper bits are sharing modes

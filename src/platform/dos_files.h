@@ -48,6 +48,7 @@ enum DosError : int16_t {
   DOS_WRITE_FAULT = 29,
   DOS_READ_FAULT = 30,
   DOS_GENERAL_FAILURE = 31,
+  DOS_FILE_EXISTS = 80,
 };
 
 // File attribute bits.
@@ -119,6 +120,11 @@ class DosFiles {
   // file (attribute 01h) cannot be opened for writing, created over or
   // deleted, and directories and system files cannot be opened at all (5).
   int16_t createFile(const std::string& path, uint8_t attr, DosHandle& handle);
+  // Create a file that must not exist yet (DOS "create new file"): any
+  // entry of that name, a dangling link included, gives DOS_FILE_EXISTS and
+  // is left alone. The file is readable and writable by its owner only, as
+  // it is meant for copies of texts that may be private.
+  int16_t createNewFile(const std::string& path, DosHandle& handle);
   int16_t openFile(const std::string& path, uint8_t mode, DosHandle& handle);
   // A short count on reading means the end of the file.
   int16_t readFile(DosHandle handle, uint8_t* buffer, uint16_t count, uint16_t& got);

@@ -58,15 +58,16 @@ struct LineReader {
 };
 
 // The message file in the message directory; when it is not there and no
-// /H= directory was asked for, the copy beside the program.
+// /H= directory was asked for, the copy beside the program, then that of an
+// installed program.
 int16_t openMessageFile(Editor& ed, DosHandle& handle) {
   const ShellState& sh = ed.shell;
   DosFiles& dos = ed.machine.dos();
   const int16_t error = dos.openFile(sh.messageDir + sh.messageFileName, OPEN_READ, handle);
   const bool notThere = error == DOS_FILE_NOT_FOUND || error == DOS_PATH_NOT_FOUND;
-  if (notThere && sh.commandTail.find("/H=") == std::string::npos && !sh.programDir.empty() &&
-      dos.openFile(sh.programDir + sh.messageFileName, OPEN_READ, handle) == DOS_OK) {
-    return DOS_OK;
+  if (!notThere || sh.commandTail.find("/H=") != std::string::npos) return error;
+  for (const std::string* dir : {&sh.programDir, &sh.dataDir}) {
+    if (!dir->empty() && dos.openFile(*dir + sh.messageFileName, OPEN_READ, handle) == DOS_OK) return DOS_OK;
   }
   return error;
 }

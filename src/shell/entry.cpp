@@ -1,9 +1,15 @@
 #include "shell/entry.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/frame.h"
 #include "shell/editor.h"
+#include "shell/emergency_save.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
 
@@ -24,6 +30,22 @@ void waitForAnyKey(Machine& m) {
   m.takeKey();
 }
 
+// The editor's run; a failure that escapes it ends the run here, where the
+// texts can still be rescued. Empty cause: the run ended by itself.
+void runCaught(Editor& ed, std::string& cause) {
+  try {
+    runEditor(ed);
+  } catch (const std::bad_alloc&) {
+    // The reserve goes first, so that the words below have room.
+    std::vector<char>().swap(ed.shell.rescue.memoryReserve);
+    cause = "out of memory";
+  } catch (const std::exception& e) {
+    cause = std::string("unexpected failure: ") + e.what();
+  } catch (...) {
+    cause = "unexpected failure";
+  }
+}
+
 }  // namespace
 
 void takeCommandTail(Editor& ed, const std::string& rawTail) {
@@ -42,8 +64,28 @@ int runProgram(Machine& m, const StartUp& start) {
   Editor ed(m);
   takeCommandTail(ed, start.commandTail);
   ed.shell.programDir = start.programDir;
+  ed.shell.dataDir = start.dataDir;
+  reserveRescueMemory(ed);
 
-  runEditor(ed);
+  std::string cause;
+  runCaught(ed, cause);
+
+  // Anything but the user's own way out leaves the modified texts to rescue.
+  const int signal = m.terminationSignal();
+  const bool leftByUser = ed.shell.control.quitRequested != 0 || ed.shell.initFailed != 0;
+  int status = 0;
+  if (!cause.empty() || signal != 0 || !leftByUser) {
+    emergencySave(ed);
+    if (!cause.empty()) {
+      status = EXIT_FATAL_ERROR;
+    } else if (signal != 0) {
+      status = EXIT_SIGNAL_BASE + signal;
+      cause = "ended by signal " + std::to_string(signal);
+    } else if (rescueHasReport(ed)) {
+      status = EXIT_INPUT_LOST;
+      cause = "the terminal's input ended";
+    }
+  }
 
   if (ed.shell.tallScreen) m.leaveTallMode();
   m.clearScreen();
@@ -53,7 +95,13 @@ int runProgram(Machine& m, const StartUp& start) {
     waitForAnyKey(m);
     return EXIT_NOT_ENOUGH_MEMORY;
   }
-  return 0;
+  if (status != 0 && (status == EXIT_FATAL_ERROR || rescueHasReport(ed))) {
+    // Written after the terminal is back, so that the lines stay visible.
+    m.restoreDisplay();
+    std::fprintf(stderr, "brimlock: %s\n", cause.c_str());
+    reportRescue(ed);
+  }
+  return status;
 }
 
 }  // namespace brim

@@ -3,11 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/emergency_save.h"
+
 namespace brim {
 
 void integrityFailure(Editor& ed, const char* what) {
+  // The texts as they stand are still worth a copy. A failure while they
+  // are written comes back here, finds the rescue under way and ends at
+  // once with what was saved so far.
+  emergencySave(ed);
   ed.machine.restoreDisplay();
   std::fprintf(stderr, "brimlock: internal text store failure: %s\n", what);
+  reportRescue(ed);
   std::fflush(stderr);
   std::_Exit(EXIT_INTEGRITY_FAILURE);
 }

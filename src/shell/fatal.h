@@ -1,6 +1,7 @@
-// The one way the editor ends abnormally: when its own text store finds its
-// bookkeeping broken, carrying on would corrupt text, so the program stops
-// at once, but only after giving the terminal back.
+// When the editor's own text store finds its bookkeeping broken, carrying
+// on would corrupt text, so the program stops at once: after writing the
+// modified texts to recovery files (shell/emergency_save.h) and giving the
+// terminal back.
 #pragma once
 
 #include "shell/editor.h"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brim {
 
@@ -27,6 +28,16 @@ struct ControlState {
   int16_t marginReleaseLine = -1;
 };
 
+// The way out after a signal or a fatal error: which texts were written to
+// recovery files, so that a failure during the rescue itself can still say
+// what was saved (shell/emergency_save.h).
+struct RescueState {
+  Flag inProgress = 0;
+  std::vector<std::string> reports;  // one line for stderr per text
+  std::string pending;               // report of the text being written now
+  std::vector<char> memoryReserve;   // given back before a save after running out of memory
+};
+
 struct ShellState {
   // ---- From the command line
   std::string commandTail;       // upper-cased, leading blanks skipped
@@ -38,10 +49,15 @@ struct ShellState {
   // Where the program's own binary lives, as a DOS directory ending in "\";
   // the message file is also looked for there. Empty when unknown.
   std::string programDir;
+  // Where an installed program keeps its message file (<prefix>\SHARE\BRIMLOCK\),
+  // as a DOS directory ending in "\"; the last place the lookup tries. Empty
+  // when unknown.
+  std::string dataDir;
   // /7: clear bit 7 of every byte loaded from a file (the old 7-bit rule).
   Flag stripHighBit = 0;
 
   ControlState control;
+  RescueState rescue;
 
   // ---- Defaults for new windows
   Flag defaultInsert = -1;

@@ -206,6 +206,26 @@ TEST(TerminalMachine, TerminationSignalEndsTheWait) {
   EXPECT_EQ(run.report, "ended closed yes signal " + std::to_string(SIGTERM) + " | restored");
 }
 
+// A hang-up arrives more than once; the second must not end the program
+// while it is still writing its recovery files. A second SIGTERM does.
+TEST(TerminalMachine, ARepeatedHangUpLeavesTheWindingDownAlone) {
+  auto windDown = [](TerminalMachine& m) {
+    const bool woke = m.waitForInput();
+    // The rescue's time: long enough for the second signal to arrive.
+    const timespec rest = {0, 300 * 1000 * 1000};
+    timespec left = rest;
+    while (nanosleep(&left, &left) != 0) {
+    }
+    return std::string(woke ? "woke" : "ended") + " signal " + std::to_string(m.terminationSignal());
+  };
+  PtyRun run = runOnPty(windDown, {{100, "", SIGHUP}, {150, "", SIGHUP}});
+  EXPECT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(run.report, "ended signal " + std::to_string(SIGHUP) + " | restored");
+  run = runOnPty(windDown, {{100, "", SIGTERM}, {150, "", SIGTERM}});
+  ASSERT_TRUE(WIFSIGNALED(run.status));
+  EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+}
+
 TEST(TerminalMachine, FatalSignalRestoresTheTerminal) {
   const PtyRun run = runOnPty(
       [](TerminalMachine& m) {

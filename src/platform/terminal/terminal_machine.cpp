@@ -96,6 +96,12 @@ void onFatalSignal(int sig) {
 void onTerminationSignal(int sig) {
   const int savedErrno = errno;
   if (sigState.termination != 0) {
+    // A hang-up comes more than once (from the terminal's owner, then from
+    // the kernel as the session ends) and must not cut the rescue short.
+    if (sig == SIGHUP) {
+      errno = savedErrno;
+      return;
+    }
     // Asked twice: the editor is not winding down, so end it the hard way.
     restoreFromHandler();
     signal(sig, SIG_DFL);
