@@ -4,7 +4,8 @@
 // cursor lies at its row below its top line inside the window, columns
 // stay in 1..256, every line holds 1 to 255 characters, the texts are
 // linked the same way in both directions, and every handle is in a text,
-// on the undelete stack or free.
+// on the undelete stack or free; the windows still tile the screen, and
+// the block and markers name live lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ TEST_F(EditingProperty, RandomKeysKeepEveryWindowAndTheStoreConsistent) {
   ws().rightMargin[slot(w1)] = 20;
   ws().rightMargin[slot(w2)] = 40;
   ws().leftMargin[slot(w2)] = 3;
-  ASSERT_TRUE(accounted());
+  ASSERT_TRUE(consistent());
 
   std::mt19937 random(20240611u);
   std::uniform_int_distribution<int> percent(1, 100);
@@ -79,7 +80,7 @@ TEST_F(EditingProperty, RandomKeysKeepEveryWindowAndTheStoreConsistent) {
       run(unit);
     }
     longest = std::max(longest, static_cast<int>(lineLength(ed(), ws().cursorLine[ws().currentWindow])));
-    const testing::AssertionResult ok = accounted();
+    const testing::AssertionResult ok = consistent();
     if (!ok) {
       std::string keys;
       for (const std::string& r : recent) keys += r + " ";

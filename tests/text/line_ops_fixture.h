@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "screen/key_queue.h"
 #include "shell/editor.h"
 #include "support/harness.h"
+#include "support/invariants.h"
 #include "text/line_store.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
@@ -113,61 +113,12 @@ class LineOpsFixture : public ::testing::Test {
   // by a spare slot, the undelete stack, or the free pool. Texts are linked
   // consistently both ways and hold lines of 1 to 255 characters; each
   // window's cursor lies at its row below its top line.
-  ::testing::AssertionResult accounted() {
-    Editor& e = ed();
-    std::set<LineHandle> seen;
-    std::set<int16_t> texts;
-    int inTexts = 0;
-    auto claim = [&](LineHandle l) -> bool { return seen.insert(l).second; };
-    auto walkText = [&](LineHandle any) -> ::testing::AssertionResult {
-      LineHandle l = any;
-      while (prevLine(e, l) != NO_LINE) l = prevLine(e, l);
-      for (LineHandle before = NO_LINE; l != NO_LINE; before = l, l = nextLine(e, l)) {
-        if (prevLine(e, l) != before) return ::testing::AssertionFailure() << "line " << l << " links back wrongly";
-        if (lineLength(e, l) < 1 || lineLength(e, l) > MAX_LINE_LENGTH)
-          return ::testing::AssertionFailure() << "line " << l << " has length " << lineLength(e, l);
-        if (!claim(l)) return ::testing::AssertionFailure() << "line " << l << " is held twice";
-        ++inTexts;
-      }
-      return ::testing::AssertionSuccess();
-    };
-
-    const WindowState& w = e.window;
-    WindowSlot x = w.firstWindow;
-    do {
-      const size_t i = slot(x);
-      LineHandle c = w.topLine[i];
-      for (int r = 1; r < w.cursorRow[i] && c != NO_LINE; ++r) c = nextLine(e, c);
-      if (c != w.cursorLine[i] || w.cursorRow[i] < 1 || w.cursorRow[i] > textHeight(w, x))
-        return ::testing::AssertionFailure() << "window " << x << ": cursor not at its row";
-      if (w.cursorCol[i] < 1 || w.cursorCol[i] > MAX_LINE_LENGTH + 1)
-        return ::testing::AssertionFailure() << "window " << x << ": cursor column " << w.cursorCol[i];
-      if (texts.insert(w.textId[i]).second) {
-        if (auto r = walkText(w.topLine[i]); !r) return r;
-      }
-      x = w.ringNext[i];
-    } while (x != w.firstWindow);
-    for (size_t s = static_cast<size_t>(e.shell.maxWindowIndex) + 1; s < w.topLine.size(); ++s) {
-      if (auto r = walkText(w.topLine[s]); !r) return r;
-    }
-
-    const UndoStack& u = e.edit.undo;
-    int onStack = 0;
-    LineHandle last = NO_LINE;
-    for (LineHandle l = u.undoHead; l != NO_LINE; last = l, l = nextLine(e, l)) {
-      if (prevLine(e, l) != last) return ::testing::AssertionFailure() << "undo record " << l << " links back wrongly";
-      if (!claim(l)) return ::testing::AssertionFailure() << "undo record " << l << " is held twice";
-      ++onStack;
-    }
-    if (last != u.undoTail) return ::testing::AssertionFailure() << "undo tail is not the oldest record";
-    if (onStack != u.undoCount) return ::testing::AssertionFailure() << onStack << " records, count " << u.undoCount;
-    if (u.undoLimit != 0 && u.undoCount > u.undoLimit) return ::testing::AssertionFailure() << "stack over its limit";
-
-    const int pool = maxLineIndex(e) + 1;
-    if (inTexts + onStack + freeLineCount(e) != pool)
-      return ::testing::AssertionFailure() << inTexts << " in texts + " << onStack << " on the stack + "
-                                           << freeLineCount(e) << " free != " << pool;
-    return ::testing::AssertionSuccess();
+  ::testing::AssertionResult accounted() { return asAssertion(storeViolation(ed())); }
+  // That, and the windows' layout, the block and the markers as well.
+  ::testing::AssertionResult consistent() { return asAssertion(editorViolation(ed())); }
+  static ::testing::AssertionResult asAssertion(const std::string& violation) {
+    if (violation.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << violation;
   }
 
   HeadlessEditor h;
