@@ -148,6 +148,9 @@ void reformatParagraph(Editor& ed) {
     const bool soft = isSoftEnd(ed, line);
     line = next;
     ws.cursorLine[i] = line;
+    // A message further on is read over a redrawn screen: the view keeps
+    // up with the cursor.
+    resyncViews(ed);
     if (!soft) break;
   }
   // The cursor stays with the line being worked on, wherever splits and

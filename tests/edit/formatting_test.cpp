@@ -156,6 +156,23 @@ TEST_F(Formatting, ReformatShowsTheStandbyNoticeAndMarksTheText) {
   EXPECT_EQ(h.row(1), std::string(80, ' '));
 }
 
+// The message of a stopped refill is read over a redrawn screen, so the
+// view must already hold the cursor on the line where the error arose.
+TEST_F(Formatting, ReformatStoppedOnALaterLineShowsItsMessageOverAView) {
+  setModes(1, 3, false);
+  build({"a bcde", "after"}, 0, 1);
+  std::vector<std::string> atMessage;
+  h.machine->onStarved = [&](HeadlessMachine& m) {
+    atMessage.push_back(test::storeViolation(ed()));
+    m.pushKey({0x1B, 0x01});
+  };
+  run("<Ctrl-B>");
+  EXPECT_EQ(marked(), (std::vector<std::string>{"a~", "bcde", "after"}));
+  EXPECT_EQ(cursor(), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(atMessage, std::vector<std::string>{""}) << "one message, over a consistent view";
+  EXPECT_EQ(ws().cursorRow[slot(w1)], 2);
+}
+
 TEST_F(Formatting, ReformatCarriesASecondWindowsCursorWithItsWord) {
   const WindowSlot w2 = openSecondWindow(true);
   setModes(1, 20, false);
