@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installing like a real program: cmake --install into a temporary prefix
+# puts the binary, its message file and its manual page in place; the
+# installed --help and manual page list the switches, the key families, the
+# files and the limits; and the installed binary, started where no message
+# file lies, finds the one in share/brimlock.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+bin="$1"
+build="$(dirname "$bin")"
+prefix="$(mktemp -d)"
+sock="brim-e2e-install-$$"
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$prefix"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
+for f in bin/brimlock share/brimlock/BRIMLOCK.MSG share/man/man1/brimlock.1; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+[ -x "$prefix/bin/brimlock" ] || fail "installed binary is not executable"
+
+# --help: no terminal needed, status 0, everything a user looks for.
+help="$("$prefix/bin/brimlock" --help)" || fail "--help status"
+for word in /E /C /S=n /H=path /7 --version \
+  cursor typing deleting formatting settings blocks search goto files windows \
+  BRIMLOCK.MSG .BAK .SAV .SV1 share/brimlock "255 characters a line" "5,460 lines" "Exit status"; do
+  grep -qF -- "$word" <<<"$help" || fail "--help does not mention '$word'"
+done
+awk 'length($0) > 79 { exit 1 }' <<<"$help" || fail "--help has lines over 79 columns"
+
+# The manual page renders without complaint and has its sections.
+if command -v man >/dev/null; then
+  page="$(MANWIDTH=80 man -l "$prefix/share/man/man1/brimlock.1" 2>/dev/null)" || fail "man -l"
+  warnings="$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/brimlock.1" 2>&1 >/dev/null || true)"
+  [ -z "$warnings" ] || fail "man page warnings: $warnings"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES LIMITS "EXIT STATUS"; do
+    grep -q "^$section" <<<"$page" || fail "man page lacks $section"
+  done
+  for word in /E /C /S= /H= /7 Cursor Blocks Search "Files and windows" BRIMLOCK.MSG .BAK .SAV .SV1 \
+    "255 characters" "5,460"; do
+    grep -qF -- "$word" <<<"$page" || fail "man page does not mention '$word'"
+  done
+else
+  echo "man is not installed: the manual page was installed but not rendered"
+fi
+
+# The installed binary in a directory without a message file: the message
+# text comes from share/brimlock, not the "Message not found" stand-in.
+empty="$prefix/empty"
+mkdir "$empty"
+tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$empty" \
+  "env TERM=xterm-256color LANG=C.UTF-8 '$prefix/bin/brimlock'; sleep 60"
+tmux -L "$sock" set-option -t e2e status off >/dev/null
+row1() { tmux -L "$sock" capture-pane -p -t e2e | sed -n 1p; }
+for _ in $(seq 1 100); do
+  tmux -L "$sock" capture-pane -p -t e2e | sed -n 2p | grep -q NONAME && break
+  sleep 0.1
+done
+tmux -L "$sock" send-keys -t e2e C-u
+ok=""
+for _ in $(seq 1 30); do
+  [[ "$(row1)" == *"Interrupted by Ctrl-U"* ]] && { ok=1; break; }
+  sleep 0.1
+done
+[ -n "$ok" ] || fail "installed binary did not find its message file: '$(row1)'"
+echo "PASS"
