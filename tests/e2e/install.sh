@@ -32,8 +32,10 @@ awk 'length($0) > 79 { exit 1 }' <<<"$help" || fail "--help has lines over 79 co
 # The manual page renders without complaint and has its sections.
 if command -v man >/dev/null; then
   page="$(MANWIDTH=80 man -l "$prefix/share/man/man1/brimlock.1" 2>/dev/null)" || fail "man -l"
-  warnings="$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/brimlock.1" 2>&1 >/dev/null || true)"
-  [ -z "$warnings" ] || fail "man page warnings: $warnings"
+  if command -v groff >/dev/null; then
+    warnings="$(groff -ww -man -Tutf8 -z "$prefix/share/man/man1/brimlock.1" 2>&1)"
+    [ -z "$warnings" ] || fail "man page warnings: $warnings"
+  fi
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES LIMITS "EXIT STATUS"; do
     grep -q "^$section" <<<"$page" || fail "man page lacks $section"
   done
