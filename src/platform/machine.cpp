@@ -59,6 +59,7 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
     for (int r = bottom; r > top; --r) copyRow(r - 1, r);
     blankRow(top);
   }
+  regionScrolled(direction, top, bottom, left, right, attr);
 }
 
 // Both directions reset the colour text mode, which clears the screen and

@@ -124,6 +124,13 @@ class Machine {
 
   explicit Machine(DosFiles dos);
 
+  // Called once scrollRegion has moved video memory (with the clamped
+  // rectangle), so that a machine showing the cells can scroll what it
+  // shows instead of drawing the rows again.
+  virtual void regionScrolled(int direction, int top, int bottom, int left, int right, uint8_t attr) {
+    (void)direction, (void)top, (void)bottom, (void)left, (void)right, (void)attr;
+  }
+
   std::array<uint8_t, VIDEO_CELLS> chars_{};
   std::array<uint8_t, VIDEO_CELLS> attrs_{};
 

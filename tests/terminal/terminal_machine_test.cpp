@@ -167,7 +167,7 @@ TEST(TerminalMachine, KeysArriveRawAndDecoded) {
   EXPECT_NE(run.output.rfind("\x1b[?1049l"), std::string::npos) << "main screen again";
 }
 
-TEST(TerminalMachine, ShowsCellsWhenPolledAndTheCursorShape) {
+TEST(TerminalMachine, ShowsCellsWhenItWaitsAndTheCursorShape) {
   const PtyRun run = runOnPty(
       [](TerminalMachine& m) {
         m.pokeCell(0, 0xC9, 0x1F);
@@ -175,23 +175,56 @@ TEST(TerminalMachine, ShowsCellsWhenPolledAndTheCursorShape) {
         m.pokeCell(2, 'x', 0x4E);
         m.setCursorPosition(3, 10);
         m.setCursorShape(0, 7);  // overwrite: a block
-        m.keyPending();
+        m.pause(0);
         std::string r = "rows " + std::to_string(m.textRows()) + " mode " + std::to_string(m.videoMode());
         m.setCursorShape(0x20, 0x20);
-        m.keyPending();
+        m.pause(0);
         return r;
       },
       {});
   EXPECT_EQ(run.report, "rows 25 mode 3 | restored");
   const std::string& out = run.output;
-  EXPECT_NE(out.find("\u2554\u2550"), std::string::npos) << "box glyphs";
-  EXPECT_NE(out.find("\x1b[97m\x1b[44m"), std::string::npos) << "bright white on blue";
-  EXPECT_NE(out.find("\x1b[93m\x1b[41mx"), std::string::npos) << "yellow on red";
+  EXPECT_NE(out.find("97;44m\u2554\u2550"), std::string::npos) << "box glyphs in bright white on blue";
+  EXPECT_NE(out.find("\x1b[93;41mx"), std::string::npos) << "yellow on red";
   const size_t block = out.find("\x1b[2 q");
   const size_t hidden = out.find("\x1b[?25l", block == std::string::npos ? 0 : block);
   EXPECT_NE(block, std::string::npos) << "block cursor";
   EXPECT_NE(hidden, std::string::npos) << "hidden cursor after the block";
   EXPECT_NE(out.find("\x1b[4;11H"), std::string::npos) << "cursor at row 4, column 11";
+}
+
+// A busy editor polls for keys between the rows it draws; the rows reach
+// the terminal together when it waits, and a scrolled window as a scroll.
+TEST(TerminalMachine, FramesComeWhenTheEditorWaitsAndScrollsAsScrolls) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine& m) {
+        for (int r = 2; r < 25; ++r) {
+          const std::string line = "line " + std::to_string(100 + r);
+          for (size_t c = 0; c < line.size(); ++c) m.pokeCell(r * VIDEO_PITCH + static_cast<int>(c), static_cast<uint8_t>(line[c]), 0x07);
+        }
+        m.setCursorPosition(24, 0);
+        m.pause(0);
+        m.pokeCell(VIDEO_PITCH, '#', 0x07);  // before the marker: must wait for the frame
+        for (int k = 0; k < 1000; ++k) m.keyPending();
+        const std::string marker = "\x1b]0;frame\x07";  // a title: harmless, and visible in the output
+        ssize_t w = write(STDOUT_FILENO, marker.data(), marker.size());
+        (void)w;
+        m.scrollRegion(0, 3, 25, 1, VIDEO_PITCH, 0x07);
+        const std::string line = "line 999";
+        for (size_t c = 0; c < line.size(); ++c) m.pokeCell(24 * VIDEO_PITCH + static_cast<int>(c), static_cast<uint8_t>(line[c]), 0x07);
+        m.pause(0);
+        return std::string("done");
+      },
+      {});
+  EXPECT_EQ(run.report, "done | restored");
+  const std::string& out = run.output;
+  const size_t marker = out.find("\x1b]0;frame\x07");
+  ASSERT_NE(marker, std::string::npos);
+  const std::string after = out.substr(marker);
+  EXPECT_NE(after.find('#'), std::string::npos) << "the cell drawn while busy came with the frame";
+  EXPECT_NE(after.find("\x1b[3;25r"), std::string::npos) << "the window as scroll region";
+  EXPECT_NE(after.find("line 999"), std::string::npos);
+  EXPECT_EQ(after.find("line 110"), std::string::npos) << "rows that only moved are not sent again";
 }
 
 TEST(TerminalMachine, TerminationSignalEndsTheWait) {
@@ -230,7 +263,7 @@ TEST(TerminalMachine, FatalSignalRestoresTheTerminal) {
   const PtyRun run = runOnPty(
       [](TerminalMachine& m) {
         m.setCursorShape(0x20, 0x20);
-        m.keyPending();
+        m.pause(0);
         abort();
         return std::string();
       },

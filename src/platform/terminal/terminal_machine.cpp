@@ -232,6 +232,20 @@ int64_t monotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t monotonicUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// A busy command polls for keys once per line or row. The terminal is asked
+// at most every POLL_INTERVAL_US (a poll costs a system call, the clock
+// read before it is checked every CALLS_PER_CLOCK calls), and a command that
+// runs long shows its progress every PROGRESS_INTERVAL_US.
+constexpr int CALLS_PER_CLOCK = 32;
+constexpr int64_t POLL_INTERVAL_US = 1000;
+constexpr int64_t PROGRESS_INTERVAL_US = 50000;
+
 bool localeIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && strcmp(codeset, "UTF-8") == 0;
@@ -278,10 +292,7 @@ void TerminalMachine::start() {
   raw();
   noecho();
   nonl();
-  typeahead(-1);  // always finish an update; input is read by us, not curses
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  idlok(stdscr, FALSE);
+  typeahead(-1);  // input is read by us, not curses
   // raw() leaves a few input translations on some systems: every key must
   // arrive as the byte typed (Ctrl-S/Q as keys, Enter as CR, Ctrl-J as LF).
   struct termios t = {};
@@ -298,34 +309,21 @@ void TerminalMachine::start() {
     palette_ = COLORS >= 16 ? Palette::Colours16 : Palette::Colours8;
   }
 
-  for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<uint8_t>(b);
-    const char32_t u = cp437ToUnicode(byte);
-    // A glyph the terminal would draw wider than one cell breaks the layout.
-    glyphs_[byte] = utf8 && wcwidth(static_cast<wchar_t>(u)) == 1 ? static_cast<wchar_t>(u)
-                                                                   : static_cast<wchar_t>(cp437AsciiFallback(byte));
-  }
-
-  cursorShapeCap_ = capability("Ss");
-  std::string restore = capability("sgr0");
-  if (!cursorShapeCap_.empty()) restore += capability("Se");
-  restore += capability("cnorm") + capability("rmcup");
-  restore = withoutPadding(restore);
-  if (restore.size() <= RESTORE_MAX) {
-    std::copy(restore.begin(), restore.end(), sigState.restore);
-    sigState.restoreLength = restore.size();
-  } else {
-    sigState.restoreLength = 0;  // the modes are still restored
-  }
+  setUpFrames(utf8);
 }
 
 void TerminalMachine::restoreDisplay() {
   if (!active()) return;
   restored_ = true;
   lastTermination_ = sigState.termination;
-  curs_set(1);
+  // Curses never drew the screen, so the scroll region, rendition and
+  // cursor are given back here; endwin then leaves the alternate screen.
+  std::string bye;
+  writer_.leave(bye);
+  bye += withoutPadding(capability("cnorm"));
+  writeToTerminal(bye);
   endwin();
-  if (!cursorShapeCap_.empty()) writeToTerminal(withoutPadding(capability("Se")));
+  if (!cursorShapeReset_.empty()) writeToTerminal(cursorShapeReset_);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sigState.shellModes);
   sigState.displayActive = 0;
   uninstallSignals();
@@ -345,95 +343,117 @@ int TerminalMachine::tallRows() const { return tallRowsFor(terminalRows()); }
 
 // ---- Output ----------------------------------------------------------------------
 
-short TerminalMachine::colourPair(uint8_t fg, uint8_t bg) {
-  short& pair = pairs_[static_cast<size_t>(fg * 16 + bg)];
-  if (pair == 0 && nextPair_ < COLOR_PAIRS && nextPair_ <= 32767) {
-    if (init_pair(static_cast<short>(nextPair_), fg, bg) == OK) pair = static_cast<short>(nextPair_++);
+// The terminal's control strings for the frame writer, the glyphs of the
+// code page, and what undoes our display from a signal handler.
+void TerminalMachine::setUpFrames(bool utf8) {
+  TerminalStrings t;
+  auto cap = [](const char* name) { return withoutPadding(capability(name)); };
+  t.cup = cap("cup");
+  t.hpa = cap("hpa");
+  t.vpa = cap("vpa");
+  t.cuf = cap("cuf");
+  t.cub = cap("cub");
+  t.cud = cap("cud");
+  t.cuu = cap("cuu");
+  t.ech = cap("ech");
+  t.csr = cap("csr");
+  t.setaf = cap("setaf");
+  t.setab = cap("setab");
+  t.cursorShape = cap("Ss");
+  t.el = cap("el");
+  t.sgr0 = cap("sgr0");
+  t.bold = cap("bold");
+  t.blink = cap("blink");
+  t.underline = cap("smul");
+  t.reverse = cap("rev");
+  t.ind = cap("ind");
+  t.ri = cap("ri");
+  t.sc = cap("sc");
+  t.rc = cap("rc");
+  t.civis = cap("civis");
+  t.cnorm = cap("cnorm");
+  t.cvvis = cap("cvvis");
+  t.rmam = cap("rmam");
+  t.smam = cap("smam");
+  t.clear = cap("clear");
+  t.backColourErase = tigetflag("bce") > 0;
+  t.lateWrap = tigetflag("xenl") > 0;
+  t.autoMargins = tigetflag("am") > 0;
+
+  std::array<std::string, 256> glyphs;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    const char32_t u = cp437ToUnicode(byte);
+    // A glyph the terminal would draw wider than one cell breaks the layout.
+    std::string& g = glyphs[byte];
+    if (utf8 && wcwidth(static_cast<wchar_t>(u)) == 1) {
+      if (u < 0x80) {
+        g += static_cast<char>(u);
+      } else if (u < 0x800) {
+        g += static_cast<char>(0xC0 | (u >> 6));
+        g += static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        g += static_cast<char>(0xE0 | (u >> 12));
+        g += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        g += static_cast<char>(0x80 | (u & 0x3F));
+      }
+    } else {
+      g += static_cast<char>(cp437AsciiFallback(byte));
+    }
   }
-  return pair;  // out of pairs: the terminal's default colours
+  writer_.setup(t, [](const std::string& c, int p1, int p2) {
+    const char* s = tiparm(c.c_str(), p1, p2);
+    return s == nullptr ? std::string() : withoutPadding(s);
+  }, palette_, glyphs, LINES, COLS);
+  frame_.reserve(16384);
+
+  if (!t.cursorShape.empty()) cursorShapeReset_ = cap("Se");
+  std::string restore;
+  if (!t.csr.empty()) restore += withoutPadding(tiparm(t.csr.c_str(), 0, LINES - 1));
+  restore += t.sgr0 + cursorShapeReset_ + t.cnorm + cap("rmcup");
+  if (restore.size() <= RESTORE_MAX) {
+    std::copy(restore.begin(), restore.end(), sigState.restore);
+    sigState.restoreLength = restore.size();
+  } else {
+    sigState.restoreLength = 0;  // the modes are still restored
+  }
 }
 
-void TerminalMachine::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
-  const CellStyle s = cellStyle(attr, palette_);
-  attr_t a = A_NORMAL;
-  if (s.bold) a |= A_BOLD;
-  if (s.blink) a |= A_BLINK;
-  if (s.underline) a |= A_UNDERLINE;
-  if (s.reverse) a |= A_REVERSE;
-  const short pair = palette_ == Palette::Monochrome ? 0 : colourPair(s.fg, s.bg);
-  const wchar_t text[2] = {s.hidden ? L' ' : glyphs_[ch], L'\0'};
-  cchar_t cell;
-  setcchar(&cell, text, a, pair, nullptr);
-  mvwadd_wch(stdscr, row, col, &cell);
-}
-
-void TerminalMachine::presentCursor(int shownRows, int shownCols, bool& changed) {
-  const int row = cursorRow();
-  const int col = cursorCol();
-  int level = cursorVisibility(cursorStartLine());
-  if (row >= shownRows || col >= shownCols) level = 0;  // clipped off the terminal
-  if (level != shownCursorLevel_) {
-    // With a shape capability the shape is set separately; curs_set(2)
-    // alone is the best a terminal without one can do for a block.
-    curs_set(level == 0 ? 0 : (cursorShapeCap_.empty() ? level : 1));
-    shownCursorLevel_ = level;
-    changed = true;
-  }
-  if (level != 0 && !cursorShapeCap_.empty() && level != shownCursorShape_) {
-    // DECSCUSR: 2 steady block, 4 steady underline. Sent after the update,
-    // straight to the terminal: curses has no buffer of its own for it.
-    const char* shape = tiparm(cursorShapeCap_.c_str(), level == 2 ? 2 : 4);
-    if (shape != nullptr) pendingShape_ = shape;
-    shownCursorShape_ = level;
-    changed = true;
-  }
-  if (level != 0) {
-    wmove(stdscr, row, col);
-    if (row != shownCursorRow_ || col != shownCursorCol_) changed = true;
-    shownCursorRow_ = row;
-    shownCursorCol_ = col;
-  }
+void TerminalMachine::regionScrolled(int direction, int top, int bottom, int left, int right, uint8_t attr) {
+  // Only whole rows can scroll on a terminal.
+  if (left == 1 && right == VIDEO_PITCH) writer_.noteScroll(direction, top, bottom, attr);
 }
 
 void TerminalMachine::present() {
   if (!active()) return;
-  bool changed = false;
+  lastPresentUs_ = monotonicUs();
+  const int cursorPos = cursorRow() * 256 + cursorCol();
+  const int cursorLines = cursorStartLine() * 256 + cursorEndLine();
+  if (!sigState.resized && shownRows_ == textRows() && cellWrites() == shownWrites_ &&
+      cursorPos == shownCursorPos_ && cursorLines == shownCursorLines_) {
+    return;  // nothing was drawn and the cursor stayed
+  }
+  shownWrites_ = cellWrites();
+  shownCursorPos_ = cursorPos;
+  shownCursorLines_ = cursorLines;
   if (sigState.resized) {
     sigState.resized = 0;
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
       resize_term(ws.ws_row, ws.ws_col);
-    clearok(curscr, TRUE);  // the terminal may have reflowed what it showed
-    shownValid_ = false;
+    writer_.resize(LINES, COLS);  // the terminal may have reflowed what it showed
   }
-  if (shownRows_ != textRows()) shownValid_ = false;
-  if (!shownValid_) {
-    werase(stdscr);
+  if (shownRows_ != textRows()) {
+    writer_.invalidate();
     shownRows_ = textRows();
-    changed = true;
   }
   const int rows = std::min(textRows(), LINES);
   const int cols = std::min(VIDEO_PITCH, COLS);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const auto i = static_cast<size_t>(r * VIDEO_PITCH + c);
-      if (shownValid_ && chars_[i] == shownChars_[i] && attrs_[i] == shownAttrs_[i]) continue;
-      drawCell(r, c, chars_[i], attrs_[i]);
-      shownChars_[i] = chars_[i];
-      shownAttrs_[i] = attrs_[i];
-      changed = true;
-    }
-  }
-  shownValid_ = true;
-  presentCursor(rows, cols, changed);
-  if (changed) {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
-  if (!pendingShape_.empty()) {
-    writeToTerminal(pendingShape_);
-    pendingShape_.clear();
-  }
+  CursorLook look{cursorRow(), cursorCol(), cursorVisibility(cursorStartLine())};
+  if (look.row >= rows || look.col >= cols) look.level = 0;  // clipped off the terminal
+  frame_.clear();
+  writer_.compose(chars_.data(), attrs_.data(), rows, cols, look, frame_);
+  writeToTerminal(frame_);
 }
 
 // ---- Keyboard ----------------------------------------------------------------------
@@ -467,17 +487,35 @@ void TerminalMachine::finishPendingSequence() {
   }
 }
 
-bool TerminalMachine::keyPending() {
-  if (!active() || sigState.termination != 0) return false;
-  present();
-  if (!decoder_.hasKey() && !inputEnded_) {
-    if (pollStdin(0) > 0) readInput();
-    finishPendingSequence();
+// Reads what the terminal has sent, if it is time to ask; true when a key
+// is waiting.
+bool TerminalMachine::pollTerminal() {
+  if (!pollDue_) {
+    if (++callsSincePoll_ < CALLS_PER_CLOCK) return false;
+    callsSincePoll_ = 0;
+    if (monotonicUs() - lastPollUs_ < POLL_INTERVAL_US) return false;
   }
+  pollDue_ = false;
+  callsSincePoll_ = 0;
+  if (pollStdin(0) > 0) readInput();
+  finishPendingSequence();
+  lastPollUs_ = monotonicUs();
+  if (!decoder_.hasKey() && lastPollUs_ - lastPresentUs_ >= PROGRESS_INTERVAL_US) present();
   return decoder_.hasKey();
 }
 
-BiosKey TerminalMachine::takeKey() { return decoder_.takeKey(); }
+bool TerminalMachine::keyPending() {
+  if (!active() || sigState.termination != 0) return false;
+  if (decoder_.hasKey()) return true;
+  if (inputEnded_) return false;
+  return pollTerminal();
+}
+
+BiosKey TerminalMachine::takeKey() {
+  // The terminal may hold more keys than the decoder has read.
+  pollDue_ = true;
+  return decoder_.takeKey();
+}
 
 bool TerminalMachine::waitForInput() {
   if (!active()) return false;
@@ -503,7 +541,11 @@ bool TerminalMachine::waitForInput() {
       inputEnded_ = true;
       return false;
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return true;  // keyPending reads it
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      // Read now, so that the key is there when the editor looks for it.
+      readInput();
+      pollDue_ = true;
+    }
   }
 }
 

@@ -3,9 +3,11 @@
 // speaker and real sleeps for pauses. Drive C: is the host's root, and its
 // current directory the process's working directory.
 //
-// Output is coalesced: the terminal is brought up to date only when the
-// editor looks for a key (keyPending), waits (waitForInput, pause, tone),
-// and then only the cells that changed are sent.
+// Output is coalesced into frames: the terminal is brought up to date when
+// the editor waits (waitForInput, pause, tone), and while a long command
+// polls for keys (keyPending) only every PROGRESS_INTERVAL_US, never in the
+// middle of a redraw that gives way to keys. A frame sends only the cells
+// that changed, in one write.
 //
 // The terminal is given back (normal modes, visible cursor, main screen) by
 // restoreDisplay, the destructor, exit(), SIGTERM/SIGHUP/SIGINT (which end
@@ -20,6 +22,7 @@
 
 #include "platform/machine.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/frame_writer.h"
 #include "platform/terminal/key_decoder.h"
 
 struct screen;  // curses' SCREEN; curses itself stays inside the .cpp files
@@ -66,14 +69,14 @@ class TerminalMachine : public Machine {
   int tallRows() const override;
   int normalRows() const override;
   bool monochrome() const override { return palette_ == Palette::Monochrome; }
+  void regionScrolled(int direction, int top, int bottom, int left, int right, uint8_t attr) override;
 
  private:
   bool active() const { return started_ && !restored_; }
   void start();
   void present();
-  void drawCell(int row, int col, uint8_t ch, uint8_t attr);
-  void presentCursor(int shownRows, int shownCols, bool& changed);
-  short colourPair(uint8_t fg, uint8_t bg);
+  void setUpFrames(bool utf8);
+  bool pollTerminal();
   void readInput();
   void finishPendingSequence();
   void sleepFor(int milliseconds);
@@ -88,22 +91,24 @@ class TerminalMachine : public Machine {
   Palette palette_ = Palette::Monochrome;
   KeyDecoder decoder_;
 
-  // What the terminal shows now, to send only the cells that changed.
-  std::array<uint8_t, VIDEO_CELLS> shownChars_{};
-  std::array<uint8_t, VIDEO_CELLS> shownAttrs_{};
-  bool shownValid_ = false;
+  FrameWriter writer_;
+  std::string frame_;  // the bytes of one frame, kept for its capacity
+  std::string cursorShapeReset_;  // Se: the terminal's own cursor shape again
   int shownRows_ = 0;
-  int shownCursorLevel_ = -1;
-  int shownCursorShape_ = -1;
-  int shownCursorRow_ = -1;
-  int shownCursorCol_ = -1;
-
-  std::array<wchar_t, 256> glyphs_{};  // what each code-page byte is drawn as
-  std::array<short, 256> pairs_{};     // colour pair of fg * 16 + bg, 0 = none yet
-  int nextPair_ = 1;
-  std::string cursorShapeCap_;  // DECSCUSR template from terminfo, if any
-  std::string pendingShape_;    // a shape change to send after the update
   int64_t lastBellMs_ = -1000000;
+
+  // What the last frame was made from, so that an unchanged screen costs
+  // nothing to present.
+  uint64_t shownWrites_ = 0;
+  int shownCursorPos_ = -1;  // row * 256 + column the last frame saw
+  int shownCursorLines_ = -1;
+
+  // Busy callers poll once per line or row; the terminal itself is asked
+  // only when a key may have come since (pollDue_) or now and then.
+  bool pollDue_ = true;
+  int callsSincePoll_ = 0;
+  int64_t lastPollUs_ = 0;
+  int64_t lastPresentUs_ = 0;
 };
 
 }  // namespace brim

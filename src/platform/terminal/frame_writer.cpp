@@ -1,0 +1,546 @@
+#include "platform/terminal/frame_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brim {
+namespace {
+
+constexpr int MAX_BRIDGE = 8;  // equal cells rewritten rather than jumped over, at most
+constexpr int MIN_ECH = 5;     // a shorter blank run is cheaper written
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (k > 0) out += digits[--k];
+}
+
+size_t numberLength(int n) {
+  size_t k = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++k;
+  }
+  return k;
+}
+
+// A select-graphic-rendition sequence: ESC [ digits and semicolons m.
+bool isRendition(const std::string& s, size_t from) {
+  if (s.size() < from + 3 || s[from] != '\x1b' || s[from + 1] != '[' || s.back() != 'm') return false;
+  for (size_t i = from + 2; i + 1 < s.size(); ++i) {
+    if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format, Palette palette,
+                        const std::array<std::string, 256>& glyphs, int termRows, int termCols) {
+  s_ = strings;
+  format_ = format;
+  palette_ = palette;
+  glyphs_ = glyphs;
+  for (int a = 0; a < 256; ++a) styles_[static_cast<size_t>(a)] = cellStyle(static_cast<uint8_t>(a), palette);
+  params_ = {&s_.cup, &s_.hpa, &s_.vpa, &s_.cuf, &s_.cub, &s_.cud, &s_.cuu, &s_.ech, &s_.csr};
+  // The ANSI forms with the sample parameters 4 and 9.
+  static const char* const ANSI[PARAM_COUNT] = {"\x1b[5;10H", "\x1b[5G", "\x1b[5d", "\x1b[4C", "\x1b[4D",
+                                                "\x1b[4B",    "\x1b[4A", "\x1b[4X", "\x1b[5;10r"};
+  for (size_t p = 0; p < PARAM_COUNT; ++p) {
+    ansi_[p] = !params_[p]->empty() && format_(*params_[p], 4, 9) == ANSI[p];
+  }
+  for (int c = 0; c < 16; ++c) {
+    fgStrings_[static_cast<size_t>(c)] = s_.setaf.empty() ? std::string() : format_(s_.setaf, c, 0);
+    bgStrings_[static_cast<size_t>(c)] = s_.setab.empty() ? std::string() : format_(s_.setab, c, 0);
+  }
+  renditionSaved_ = s_.sc == "\x1b" "7" && s_.rc == "\x1b" "8";
+  resize(termRows, termCols);
+}
+
+void FrameWriter::invalidate() { valid_ = false; }
+
+void FrameWriter::resize(int termRows, int termCols) {
+  termRows_ = termRows;
+  termCols_ = termCols;
+  regionTop_ = -1;
+  regionBottom_ = -1;
+  invalidate();
+}
+
+void FrameWriter::noteScroll(int direction, int top, int bottom, uint8_t attr) {
+  if (!valid_) return;  // everything is drawn anew anyway
+  if (scrollCount_ == MAX_SCROLLS) {
+    scrollsLost_ = true;
+    return;
+  }
+  scrolls_[static_cast<size_t>(scrollCount_++)] = {direction, top - 1, bottom - 1, attr};
+}
+
+// ---- Control strings -----------------------------------------------------------
+
+void FrameWriter::param(Param p, int p1, int p2, std::string& out) const {
+  if (!ansi_[p]) {
+    out += format_(*params_[p], p1, p2);
+    return;
+  }
+  out += "\x1b[";
+  switch (p) {
+    case CUP:
+    case CSR:
+      appendNumber(out, p1 + 1);
+      out += ';';
+      appendNumber(out, p2 + 1);
+      out += p == CUP ? 'H' : 'r';
+      return;
+    case HPA:
+    case VPA:
+      appendNumber(out, p1 + 1);
+      out += p == HPA ? 'G' : 'd';
+      return;
+    default:
+      appendNumber(out, p1);
+      out += "CDBAX"[p - CUF];
+      return;
+  }
+}
+
+size_t FrameWriter::paramLength(Param p, int p1, int p2) const {
+  if (params_[p]->empty()) return 1000;  // not available
+  if (!ansi_[p]) return format_(*params_[p], p1, p2).size();
+  switch (p) {
+    case CUP:
+    case CSR:
+      return 4 + numberLength(p1 + 1) + numberLength(p2 + 1);
+    case HPA:
+    case VPA:
+      return 3 + numberLength(p1 + 1);
+    default:
+      return 3 + numberLength(p1);
+  }
+}
+
+// The cheapest way from the known cursor position, and what it costs.
+// Relative vertical moves stop at a scroll region's margins, so they are
+// used only while the region is the whole screen.
+size_t FrameWriter::moveCost(int row, int col) const {
+  if (curRow_ == row && curCol_ == col && !pendingWrap_) return 0;
+  size_t best = paramLength(CUP, row, col);
+  if (curRow_ == row) {
+    if (pendingWrap_) {
+      // Only a carriage return is sure to leave the wrap position.
+      best = std::min(best, col == 0 ? 1 : 1 + paramLength(CUF, col, 0));
+    } else if (curCol_ >= 0) {
+      if (col == 0) best = 1;
+      if (col > curCol_) best = std::min(best, paramLength(CUF, col - curCol_, 0));
+      if (col < curCol_) best = std::min(best, paramLength(CUB, curCol_ - col, 0));
+      best = std::min(best, paramLength(HPA, col, 0));
+    }
+  } else if (curRow_ >= 0 && !pendingWrap_ && curCol_ >= 0) {
+    const bool wholeRegion = regionTop_ == 0 && regionBottom_ == termRows_ - 1;
+    const int down = row - curRow_;
+    if (col == curCol_) {
+      best = std::min(best, paramLength(VPA, row, 0));
+      if (wholeRegion) best = std::min(best, paramLength(down > 0 ? CUD : CUU, down > 0 ? down : -down, 0));
+    } else if (col == 0 && wholeRegion) {
+      best = std::min(best, 1 + paramLength(down > 0 ? CUD : CUU, down > 0 ? down : -down, 0));
+    }
+  }
+  return best;
+}
+
+void FrameWriter::moveTo(int row, int col, std::string& out) {
+  const size_t cost = moveCost(row, col);
+  if (cost == 0) return;
+  const bool wholeRegion = regionTop_ == 0 && regionBottom_ == termRows_ - 1;
+  const int down = row - curRow_;
+  if (curRow_ == row && pendingWrap_) {
+    if (col == 0 && cost == 1) {
+      out += '\r';
+    } else if (cost == 1 + paramLength(CUF, col, 0)) {
+      out += '\r';
+      param(CUF, col, 0, out);
+    } else {
+      param(CUP, row, col, out);
+    }
+  } else if (curRow_ == row && curCol_ >= 0) {
+    if (col == 0 && cost == 1) {
+      out += '\r';
+    } else if (col > curCol_ && cost == paramLength(CUF, col - curCol_, 0)) {
+      param(CUF, col - curCol_, 0, out);
+    } else if (col < curCol_ && cost == paramLength(CUB, curCol_ - col, 0)) {
+      param(CUB, curCol_ - col, 0, out);
+    } else if (cost == paramLength(HPA, col, 0)) {
+      param(HPA, col, 0, out);
+    } else {
+      param(CUP, row, col, out);
+    }
+  } else if (curRow_ >= 0 && curCol_ >= 0 && !pendingWrap_ && col == curCol_ &&
+             cost == paramLength(VPA, row, 0)) {
+    param(VPA, row, 0, out);
+  } else if (curRow_ >= 0 && curCol_ >= 0 && !pendingWrap_ && wholeRegion && col == curCol_ &&
+             cost == paramLength(down > 0 ? CUD : CUU, down > 0 ? down : -down, 0)) {
+    param(down > 0 ? CUD : CUU, down > 0 ? down : -down, 0, out);
+  } else if (curRow_ >= 0 && curCol_ >= 0 && !pendingWrap_ && wholeRegion && col == 0 &&
+             cost == 1 + paramLength(down > 0 ? CUD : CUU, down > 0 ? down : -down, 0)) {
+    out += '\r';
+    param(down > 0 ? CUD : CUU, down > 0 ? down : -down, 0, out);
+  } else {
+    param(CUP, row, col, out);
+  }
+  curRow_ = row;
+  curCol_ = col;
+  pendingWrap_ = false;
+}
+
+// Renditions are built in one sequence where the terminal's strings allow
+// it: ESC [ 0 ; 93 ; 40 m rather than three of their own.
+void FrameWriter::appendRendition(const std::string& seq, std::string& out) {
+  if (seq.empty()) return;
+  size_t sgr = seq.rfind("\x1b[");
+  if (sgr == std::string::npos || !isRendition(seq, sgr)) {
+    out += seq;
+    renditionStart_ = std::string::npos;
+    return;
+  }
+  out.append(seq, 0, sgr);  // what comes before it (a character set choice)
+  std::string_view params(seq.data() + sgr + 2, seq.size() - sgr - 3);
+  if (params.empty()) params = "0";
+  if (renditionStart_ != std::string::npos && sgr == 0 && !out.empty() && out.back() == 'm') {
+    out.back() = ';';
+  } else {
+    renditionStart_ = out.size();
+    out += "\x1b[";
+  }
+  out += params;
+  out += 'm';
+}
+
+void FrameWriter::setAttr(uint8_t attr, std::string& out) {
+  if (curAttr_ == attr) return;
+  const CellStyle& n = styles_[attr];
+  bool reset = curAttr_ < 0;
+  if (!reset) {
+    const CellStyle& c = styles_[static_cast<size_t>(curAttr_)];
+    if (c.fg == n.fg && c.bg == n.bg && c.bold == n.bold && c.blink == n.blink && c.underline == n.underline &&
+        c.reverse == n.reverse) {
+      curAttr_ = attr;  // looks the same
+      return;
+    }
+    reset = (c.bold && !n.bold) || (c.blink && !n.blink) || (c.underline && !n.underline) ||
+            (c.reverse && !n.reverse);
+  }
+  const CellStyle* c = reset ? nullptr : &styles_[static_cast<size_t>(curAttr_)];
+  renditionStart_ = std::string::npos;
+  if (reset) appendRendition(s_.sgr0.empty() ? std::string("\x1b[m") : s_.sgr0, out);
+  if (n.bold && (c == nullptr || !c->bold)) appendRendition(s_.bold, out);
+  if (n.blink && (c == nullptr || !c->blink)) appendRendition(s_.blink, out);
+  if (n.underline && (c == nullptr || !c->underline)) appendRendition(s_.underline, out);
+  if (n.reverse && (c == nullptr || !c->reverse)) appendRendition(s_.reverse, out);
+  if (palette_ != Palette::Monochrome) {
+    if (c == nullptr || c->fg != n.fg) appendRendition(fgStrings_[n.fg & 15], out);
+    if (c == nullptr || c->bg != n.bg) appendRendition(bgStrings_[n.bg & 15], out);
+  }
+  renditionStart_ = std::string::npos;
+  curAttr_ = attr;
+}
+
+bool FrameWriter::blankCell(uint8_t ch, uint8_t attr) const {
+  return styles_[attr].hidden || glyphs_[ch] == " ";
+}
+
+// Erasing gives blanks in the current background and nothing else, which
+// shows the same as written blanks unless the rendition marks blanks too.
+bool FrameWriter::erasable(uint8_t attr) const {
+  const CellStyle& st = styles_[attr];
+  return s_.backColourErase && !st.underline && !st.reverse;
+}
+
+// ---- Cells ------------------------------------------------------------------------
+
+void FrameWriter::putCell(int row, int col, uint8_t ch, uint8_t attr, std::string& out) {
+  const bool lastColumn = col == termCols_ - 1;
+  // A terminal that wraps as soon as the last column is written would move
+  // the cursor, or scroll at the bottom of the scroll region, unless
+  // wrapping is off while the cell is written; one that cannot switch
+  // wrapping off does without its last column.
+  const bool guarded = lastColumn && s_.autoMargins && !s_.lateWrap;
+  if (guarded && (s_.rmam.empty() || s_.smam.empty())) return;
+  setAttr(attr, out);
+  if (guarded) out += s_.rmam;
+  out += styles_[attr].hidden ? std::string_view(" ") : std::string_view(glyphs_[ch]);
+  if (guarded) out += s_.smam;
+  const auto i = static_cast<size_t>(row * VIDEO_PITCH + col);
+  shownChars_[i] = ch;
+  shownAttrs_[i] = attr;
+  curRow_ = row;
+  if (lastColumn) {
+    curCol_ = col;
+    pendingWrap_ = true;
+  } else {
+    curCol_ = col + 1;
+    pendingWrap_ = false;
+  }
+}
+
+void FrameWriter::drawRow(int row, int fromCol, bool onlyOneRun, const uint8_t* chars, const uint8_t* attrs,
+                          int cols, std::string& out) {
+  const auto base = static_cast<size_t>(row * VIDEO_PITCH);
+  const uint8_t* nc = chars + base;
+  const uint8_t* na = attrs + base;
+  uint8_t* sc = shownChars_.data() + base;
+  uint8_t* sa = shownAttrs_.data() + base;
+  auto differs = [&](int i) { return nc[i] != sc[i] || na[i] != sa[i]; };
+
+  int c = fromCol;
+  while (c < cols) {
+    if (!differs(c)) {
+      ++c;
+      continue;
+    }
+    moveTo(row, c, out);
+    while (c < cols) {
+      if (!differs(c)) {
+        int g = c;
+        while (g < cols && !differs(g)) ++g;
+        if (g == cols) return;
+        // Rewriting a short stretch of equal cells in the current rendition
+        // can be cheaper than jumping over it.
+        bool bridge = g - c <= MAX_BRIDGE && !pendingWrap_;
+        size_t bytes = 0;
+        for (int k = c; bridge && k < g; ++k) {
+          bridge = na[k] == curAttr_;
+          bytes += glyphs_[nc[k]].size();
+        }
+        if (!bridge || bytes > moveCost(row, g)) {
+          if (onlyOneRun) return;
+          break;
+        }
+      }
+      if (erasable(na[c]) && blankCell(nc[c], na[c])) {
+        int e = c;
+        int lastDiff = c;
+        while (e < cols && na[e] == na[c] && blankCell(nc[e], na[e])) {
+          if (differs(e)) lastDiff = e;
+          ++e;
+        }
+        const auto written = static_cast<size_t>(lastDiff - c + 1);
+        const bool toEnd = e == cols && cols == termCols_;
+        bool erased = false;
+        if (toEnd && !s_.el.empty() && written > s_.el.size()) {
+          setAttr(na[c], out);
+          out += s_.el;
+          erased = true;
+        } else if (e - c >= MIN_ECH && !s_.ech.empty() &&
+                   written > paramLength(ECH, e - c, 0) + (e < cols ? paramLength(CUF, e - c, 0) : 0)) {
+          setAttr(na[c], out);
+          param(ECH, e - c, 0, out);
+          erased = true;
+        }
+        if (erased) {  // the cursor stays where the erasing began
+          std::memcpy(sc + c, nc + c, static_cast<size_t>(e - c));
+          std::memcpy(sa + c, na + c, static_cast<size_t>(e - c));
+          c = e;
+          if (onlyOneRun) return;
+          break;
+        }
+      }
+      putCell(row, c, nc[c], na[c], out);
+      ++c;
+    }
+  }
+}
+
+// ---- Scrolling -----------------------------------------------------------------------
+
+void FrameWriter::shiftShown(const Scroll& s, int count) {
+  const auto pitch = static_cast<size_t>(VIDEO_PITCH);
+  const int height = s.bottom - s.top + 1;
+  const auto moved = static_cast<size_t>(height - count) * pitch;
+  uint8_t* chars = shownChars_.data();
+  uint8_t* attrs = shownAttrs_.data();
+  const size_t top = static_cast<size_t>(s.top) * pitch;
+  bool* stale = rowStale_.data() + s.top;
+  const auto movedRows = static_cast<size_t>(height - count);
+  int freedFirst;
+  if (s.direction == 0) {
+    std::memmove(chars + top, chars + top + count * pitch, moved);
+    std::memmove(attrs + top, attrs + top + count * pitch, moved);
+    std::memmove(stale, stale + count, movedRows * sizeof(bool));
+    freedFirst = s.bottom - count + 1;
+  } else {
+    std::memmove(chars + top + count * pitch, chars + top, moved);
+    std::memmove(attrs + top + count * pitch, attrs + top, moved);
+    std::memmove(stale + count, stale, movedRows * sizeof(bool));
+    freedFirst = s.top;
+  }
+  for (int r = freedFirst; r < freedFirst + count; ++r) {
+    const size_t at = static_cast<size_t>(r) * pitch;
+    rowStale_[static_cast<size_t>(r)] = false;
+    if (erasable(s.attr)) {
+      std::memset(chars + at, ' ', pitch);
+      std::memset(attrs + at, s.attr, pitch);
+    } else {
+      rowStale_[static_cast<size_t>(r)] = true;  // what the terminal put there is not known
+    }
+  }
+}
+
+void FrameWriter::applyScrolls(int rows, std::string& out) {
+  const int count = scrollsLost_ ? 0 : scrollCount_;
+  scrollCount_ = 0;
+  scrollsLost_ = false;
+  for (int i = 0; i < count;) {
+    const Scroll& s = scrolls_[static_cast<size_t>(i)];
+    int j = i + 1;
+    while (j < count && scrolls_[static_cast<size_t>(j)].direction == s.direction &&
+           scrolls_[static_cast<size_t>(j)].top == s.top && scrolls_[static_cast<size_t>(j)].bottom == s.bottom) {
+      ++j;
+    }
+    const int n = j - i;
+    i = j;
+    const int height = s.bottom - s.top + 1;
+    // Scrolled further than half its height, a region is cheaper drawn.
+    if (s.bottom >= rows || s.top < 0 || height < 2 || 2 * n > height) continue;
+    const std::string& step = s.direction == 0 ? s_.ind : s_.ri;
+    if (step.empty()) continue;
+    if (s.top != regionTop_ || s.bottom != regionBottom_) {
+      if (s_.csr.empty()) continue;
+      param(CSR, s.top, s.bottom, out);
+      regionTop_ = s.top;
+      regionBottom_ = s.bottom;
+      curRow_ = 0;  // setting the region homes the cursor
+      curCol_ = 0;
+      pendingWrap_ = false;
+    }
+    if (erasable(s.attr)) setAttr(s.attr, out);
+    moveTo(s.direction == 0 ? s.bottom : s.top, 0, out);
+    for (int k = 0; k < n; ++k) out += step;
+    curRow_ = s.direction == 0 ? s.bottom : s.top;
+    curCol_ = 0;  // also where a line feed that returns the carriage leaves it
+    pendingWrap_ = false;
+    shiftShown(s, n);
+  }
+}
+
+// ---- Frames ------------------------------------------------------------------------------
+
+void FrameWriter::presentCursor(const CursorLook& cursor, std::string& out) {
+  const int level = cursor.level;
+  if (level == 0) {
+    if (shownLevel_ != 0) out += s_.civis;
+    shownLevel_ = 0;
+    return;
+  }
+  moveTo(cursor.row, cursor.col, out);
+  if (level != shownLevel_) {
+    if (hasCursorShape()) {
+      if (shownLevel_ <= 0) out += s_.cnorm;
+    } else {
+      out += level == 2 && !s_.cvvis.empty() ? s_.cvvis : s_.cnorm;
+    }
+    shownLevel_ = level;
+  }
+  if (hasCursorShape() && level != shownShape_) {
+    out += format_(s_.cursorShape, level == 2 ? 2 : 4, 0);
+    shownShape_ = level;
+  }
+}
+
+void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, int cols, const CursorLook& cursor,
+                          std::string& out) {
+  rows = std::min({rows, termRows_, MAX_VIDEO_ROWS});
+  cols = std::min({cols, termCols_, VIDEO_PITCH});
+  if (!valid_) {
+    curAttr_ = -1;
+    appendRendition(s_.sgr0, out);
+    renditionStart_ = std::string::npos;
+    if (!s_.csr.empty()) {
+      param(CSR, 0, termRows_ - 1, out);
+      regionTop_ = 0;
+      regionBottom_ = termRows_ - 1;
+    }
+    out += s_.clear;
+    curRow_ = s_.clear.empty() ? -1 : 0;
+    curCol_ = curRow_;
+    pendingWrap_ = false;
+    scrollCount_ = 0;
+    scrollsLost_ = false;
+    rowStale_.fill(true);
+    valid_ = true;
+  }
+  // Once the cursor stands where the frame must leave it, the terminal can
+  // save the position (and rendition) there and return to it at the end:
+  // before the frame when the cursor stays, or after typing at the cursor
+  // has moved it along its row.
+  const bool canSave = cursor.level != 0 && !s_.sc.empty() && !s_.rc.empty();
+  auto atCursor = [&] { return curRow_ == cursor.row && curCol_ == cursor.col && !pendingWrap_; };
+  size_t savePoint = std::string::npos;
+  int saveAttr = curAttr_;
+  if (canSave && atCursor()) {
+    // The rendition a scroll needs is the one the rows it brings in are
+    // drawn in, and the one worth coming back to.
+    if (scrollCount_ > 0 && !scrollsLost_ && erasable(scrolls_[0].attr)) setAttr(scrolls_[0].attr, out);
+    savePoint = out.size();
+    saveAttr = curAttr_;
+  }
+  applyScrolls(rows, out);
+  for (int r = 0; r < rows; ++r) {
+    if (!rowStale_[static_cast<size_t>(r)]) continue;
+    // Shown as the opposite of every cell, so that every cell is drawn.
+    const auto base = static_cast<size_t>(r * VIDEO_PITCH);
+    for (int c = 0; c < cols; ++c) shownChars_[base + static_cast<size_t>(c)] = chars[base + static_cast<size_t>(c)] ^ 1;
+    rowStale_[static_cast<size_t>(r)] = false;
+  }
+  // The row under the terminal's cursor goes first (typing at the cursor,
+  // the row a scroll brought in), so that it needs no movement.
+  if (curRow_ >= 0 && curRow_ < rows && curCol_ >= 0 && curCol_ < cols && !pendingWrap_) {
+    const auto at = static_cast<size_t>(curRow_ * VIDEO_PITCH + curCol_);
+    if (chars[at] != shownChars_[at] || attrs[at] != shownAttrs_[at]) {
+      drawRow(curRow_, curCol_, false, chars, attrs, cols, out);
+      if (savePoint == std::string::npos && canSave && atCursor()) {
+        savePoint = out.size();
+        saveAttr = curAttr_;
+      }
+    }
+  }
+  for (int r = 0; r < rows; ++r) {
+    const auto base = static_cast<size_t>(r * VIDEO_PITCH);
+    if (std::memcmp(chars + base, shownChars_.data() + base, static_cast<size_t>(cols)) == 0 &&
+        std::memcmp(attrs + base, shownAttrs_.data() + base, static_cast<size_t>(cols)) == 0) {
+      continue;
+    }
+    drawRow(r, 0, false, chars, attrs, cols, out);
+  }
+  // Worth it when the way back costs more, or the rendition would have to
+  // be set again.
+  const size_t back = moveCost(cursor.row, cursor.col) + (renditionSaved_ && curAttr_ != saveAttr ? 4 : 0);
+  if (savePoint != std::string::npos && out.size() > savePoint &&
+      back > s_.sc.size() + s_.rc.size()) {
+    out.insert(savePoint, s_.sc);
+    out += s_.rc;
+    curRow_ = cursor.row;
+    curCol_ = cursor.col;
+    pendingWrap_ = false;
+    curAttr_ = renditionSaved_ ? saveAttr : -1;
+  }
+  presentCursor(cursor, out);
+}
+
+void FrameWriter::leave(std::string& out) {
+  if (!s_.csr.empty() && termRows_ > 0 && (regionTop_ != 0 || regionBottom_ != termRows_ - 1)) {
+    param(CSR, 0, termRows_ - 1, out);
+  }
+  regionTop_ = -1;
+  curRow_ = curCol_ = -1;
+  curAttr_ = -1;
+  renditionStart_ = std::string::npos;
+  appendRendition(s_.sgr0, out);
+  renditionStart_ = std::string::npos;
+  valid_ = false;
+}
+
+}  // namespace brim
