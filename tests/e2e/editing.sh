@@ -2,8 +2,9 @@
 # Editing through the real binary in a real terminal, one scenario after
 # the other in one session: typing with word wrap, overwrite and tabs,
 # the settings questions, deletion, undo with a small stack, refilling,
-# centring and case, goto and markers; the colours of text, status line
-# and prompt line; the file on disk after saving.
+# centring and case, goto and markers, searching again and an asked
+# replace, margins and the mode switches, a control character; the colours
+# of text, status line and prompt line; the file on disk after saving.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 e2e_init "$1" editing
@@ -132,9 +133,63 @@ keys C-q 5
 wait_row 1 "That marker is not set" || fail "jump to an unset marker"
 keys Escape
 
+scenario "search again and an asked replace"
+# Only what search.sh leaves out: Ctrl-L after a find and after a replace,
+# and the replace question.
+keys C-Home C-q f
+wait_row 1 "<Search for>:" || fail "no search question"
+send_text o
+keys Enter
+wait_row 1 "<Options (G,B,U,W,N,M,no)>:" || fail "no options question"
+keys Enter
+wait_row 2 "Line 1    Col 8 " || fail "find stops behind the match"
+keys C-l
+wait_row 2 "Line 2    Col 3 " || fail "Ctrl-L finds the next match"
+keys C-q a
+wait_row 1 "<Search for>:o" || fail "the last search text is not offered"
+send_text five
+keys Enter
+wait_row 1 "<Replace with>:" || fail "no replacement question"
+send_text six
+keys Enter
+wait_row 1 "<Options (G,B,U,W,N,M,no)>:" || fail "no options question"
+keys Enter
+wait_row 1 "<Replace?>:Y" || fail "no replace question"
+send_text y
+keys Enter
+wait_row_is 4 "four six" || fail "replaced after yes"
+keys C-l
+wait_row 1 "Search text not found" || fail "Ctrl-L repeats the replace"
+keys Escape
+wait_not_row 1 "not found" || fail "message stays"
+
+scenario "left margin, wrap switch, margin release, control characters"
+keys C-q i
+wait_not_row 2 "Indent" || fail "Ctrl-Q I"
+keys C-End Enter C-o l
+wait_row 1 "<Set left margin><[<RETURN> for cursor position]>:" || fail "no left margin question"
+send_text 5
+keys Enter C-o r
+wait_row 1 "<Set right margin>" || fail "no right margin question"
+send_text 20
+keys Enter
+send_text "aaa bbb ccc ddd eee fff ggg"
+wait_row_is 10 "    fff ggg" || fail "a wrapped line starts at the left margin"
+wait_row_is 9 "aaa bbb ccc ddd eee" || fail "the line before the wrap"
+keys C-o w
+wait_not_row 2 "Wrap" || fail "Ctrl-O W"
+send_text " hhh iii jjj kkk"
+wait_row_is 10 "    fff ggg hhh iii jjj kkk" || fail "no wrap with wrap off"
+keys C-p
+wait_row 1 "<Insert control character>" || fail "no control character prompt"
+keys C-a
+wait_row_is 10 "    fff ggg hhh iii jjj kkk☺" || fail "Ctrl-P Ctrl-A types character 01h"
+keys C-o m
+wait_row 2 "MargRel" || fail "Ctrl-O M"
+
 scenario "saved file"
 keys C-k s
-wait_file "$work/edit.txt" '    Two\r\nfour five\r\nthe quick\r\nbrown fox\r\njumps over the lazy\r\n    Dog' ||
+wait_file "$work/edit.txt" '    Two\r\nfour six\r\nthe quick\r\nbrown fox\r\njumps over the lazy\r\n    Dog\r\naaa bbb ccc ddd eee\r\n    fff ggg hhh iii jjj kkk\001' ||
   fail "saved bytes: $(file_bytes "$work/edit.txt")"
 wait_not_row 2 "Save" || fail "still marked modified"
 keys C-k x
