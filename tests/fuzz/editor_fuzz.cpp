@@ -21,7 +21,9 @@
 // a file in it and the message file.
 //
 // With EDITOR_FUZZ_SHOW set in the environment, the screen is printed at
-// every wait, to follow what an input does.
+// every wait, to follow what an input does. EDITOR_FUZZ_STRICT applies the
+// rules that hold between commands also inside them, while a question or
+// message waits.
 //
 // A broken state or an integrity failure of the text store aborts with a
 // description, so the fuzzer keeps the input as a crash.
@@ -38,12 +40,16 @@
 #include "platform/headless_machine.h"
 #include "shell/editor.h"
 #include "shell/entry.h"
+#include "file/file_commands.h"
+#include "screen/key_queue.h"
 #include "shell/main_loop.h"
 #include "support/invariants.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brim::test::editorViolation;
+using brim::test::Moment;
 
 constexpr uint8_t SEPARATOR = 0xFF;
 constexpr uint8_t TALL = 1;
@@ -182,20 +188,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((script.setup & TALL) != 0) tail += " /E";
   brim::takeCommandTail(ed, tail);
 
-  // Every wait hands over the next group, once the state has been checked;
-  // the first wait comes after start-up.
+  // Every wait hands over the next group once the state has been checked.
+  // The waits inside a command (questions, messages) come through the
+  // machine; the one between commands is the main loop's, run here as
+  // runEditor runs it, so that it gets the full check.
   size_t next = 0;
   const bool show = std::getenv("EDITOR_FUZZ_SHOW") != nullptr;
-  machine.onStarved = [&](brim::HeadlessMachine& m) {
+  auto handOver = [&](brim::HeadlessMachine& m, Moment moment) {
     if (show) showScreen(m, ed, next);
-    if (const std::string bad = brim::test::editorViolation(ed); !bad.empty()) report(bad, next, script);
-    if (next == script.groups.size()) return;
+    if (const std::string bad = editorViolation(ed, moment); !bad.empty()) report(bad, next, script);
+    if (next == script.groups.size()) return false;
     for (const brim::BiosKey& k : script.groups[next]) m.pushKey(k);
     ++next;
+    return true;
   };
-  brim::runEditor(ed);
-  if (!ed.shell.initFailed && !ed.shell.control.quitRequested) {
-    if (const std::string bad = brim::test::editorViolation(ed); !bad.empty()) report(bad, next, script);
+  const Moment inside = std::getenv("EDITOR_FUZZ_STRICT") != nullptr ? Moment::betweenCommands : Moment::withinCommand;
+  machine.onStarved = [&](brim::HeadlessMachine& m) { handOver(m, inside); };
+
+  brim::initialise(ed);
+  if (ed.shell.initFailed) return 0;
+  brim::ControlState& control = ed.shell.control;
+  std::vector<std::string>& names = ed.window.fileName;
+  while (!control.quitRequested) {
+    while (names[static_cast<size_t>(ed.window.currentWindow)].empty() && !control.quitRequested &&
+           !(machine.inputClosed() && !brim::keyQueued(ed))) {
+      brim::readFile(ed);
+    }
+    if (control.quitRequested || brim::runTurn(ed)) continue;
+    if (!handOver(machine, Moment::betweenCommands) && !brim::waitForKey(ed)) break;
   }
   return 0;
 }

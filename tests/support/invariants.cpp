@@ -78,7 +78,7 @@ int16_t textIdOfLine(const Editor& ed, const std::vector<WindowSlot>& ring, Line
 
 }  // namespace
 
-std::string storeViolation(const Editor& e) {
+std::string storeViolation(const Editor& e, Moment moment) {
   std::set<LineHandle> seen;
   std::set<int16_t> texts;
   int inTexts = 0;
@@ -105,10 +105,15 @@ std::string storeViolation(const Editor& e) {
     if (texts.insert(w.textId[i]).second) {
       if (std::string bad = walkText(w.topLine[i]); !bad.empty()) return bad;
     }
-    LineHandle c = w.topLine[i];
-    for (int r = 1; r < w.cursorRow[i] && c != NO_LINE; ++r) c = nextLine(e, c);
-    if (c != w.cursorLine[i] || w.cursorRow[i] < 1 || w.cursorRow[i] > textHeight(w, x))
-      return broken("window ", x, ": cursor not at its row");
+    if (w.cursorRow[i] < 1 || w.cursorRow[i] > textHeight(w, x))
+      return broken("window ", x, ": cursor row ", w.cursorRow[i], " outside the window");
+    if (moment == Moment::betweenCommands) {
+      LineHandle c = w.topLine[i];
+      for (int r = 1; r < w.cursorRow[i] && c != NO_LINE; ++r) c = nextLine(e, c);
+      if (c != w.cursorLine[i]) return broken("window ", x, ": cursor not at its row");
+    } else if (firstLineOf(e, w.cursorLine[i]) != firstLineOf(e, w.topLine[i])) {
+      return broken("window ", x, ": cursor line outside the window's text");
+    }
     if (w.cursorCol[i] < 1 || w.cursorCol[i] > MAX_LINE_LENGTH + 1)
       return broken("window ", x, ": cursor column ", w.cursorCol[i]);
   }
@@ -251,9 +256,9 @@ std::string blockViolation(const Editor& e) {
   return {};
 }
 
-std::string editorViolation(const Editor& ed) {
+std::string editorViolation(const Editor& ed, Moment moment) {
   if (std::string bad = windowViolation(ed); !bad.empty()) return bad;
-  if (std::string bad = storeViolation(ed); !bad.empty()) return bad;
+  if (std::string bad = storeViolation(ed, moment); !bad.empty()) return bad;
   return blockViolation(ed);
 }
 

@@ -11,13 +11,19 @@
 
 namespace brim::test {
 
+// Between commands every rule holds. Within a command, while it waits for
+// a key (a question, a message), a window's cursor may have gone ahead of
+// its view, which the command re-places when it ends: the cursor then only
+// has to lie in the window's text and rows.
+enum class Moment { betweenCommands, withinCommand };
+
 // The text store: each window's cursor lies at its row below its top line
 // inside the window, its column in 1..256; every line of a text holds 1 to
 // 255 characters and is linked the same way in both directions; every
 // handle is in exactly one place: a text shown by a window or held by a
 // spare slot, the undelete stack (linked, counted, within its limit) or the
 // free pool.
-std::string storeViolation(const Editor& ed);
+std::string storeViolation(const Editor& ed, Moment moment = Moment::betweenCommands);
 
 // The windows: the ring runs both ways through the open slots and tiles
 // rows 2 .. screenRows in order, every window at least three rows; the
@@ -36,6 +42,6 @@ std::string windowViolation(const Editor& ed);
 std::string blockViolation(const Editor& ed);
 
 // All of the above, in that order.
-std::string editorViolation(const Editor& ed);
+std::string editorViolation(const Editor& ed, Moment moment = Moment::betweenCommands);
 
 }  // namespace brim::test
