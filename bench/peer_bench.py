@@ -449,14 +449,14 @@ def measure_keys(s, keys, paced):
     return r
 
 
-def check_screen(scr, scenario, prose_tail):
+def check_screen(scr, scenario, prose_tail, key_limit=0):
     text = [scr.row(r) for r in range(ROWS)]
     if scenario == 1:
         return any("L00001" in t for t in text)
     if scenario == 2:
         return any(prose_tail in t for t in text)
     if scenario == 3:
-        return any("L04001" in t for t in text)
+        return any(f"L{min(DOWN_KEYS, key_limit or DOWN_KEYS) + 1:05d}" in t for t in text)
     if scenario in (4, 5):
         return any("L05000" in t and SEARCH_WORD in t for t in text)
     if scenario == 6:
@@ -529,13 +529,13 @@ def run_scenario(name, ed, scenario, paced, fx, pages):
             s.wait_quiet(need_output=False)
         keys = {
             2: fx["prose"],
-            3: [ed["down"]] * DOWN_KEYS,
+            3: [ed["down"]] * (min(DOWN_KEYS, fx["key_limit"]) if fx["key_limit"] else DOWN_KEYS),
             4: [ed["pgdn"]] * pages.get(name, 0),
             5: ed["search"](SEARCH_WORD),
             6: ed["replace"](REPLACE_WORD, REPLACE_WITH),
         }[scenario]
         r.update(measure_keys(s, keys, paced))
-        if not check_screen(s.screen(), scenario, fx["prose_tail"]):
+        if not check_screen(s.screen(), scenario, fx["prose_tail"], fx["key_limit"]):
             raise RunFailed("final screen is not the expected one:\n" + s.screen().text())
         return r
     finally:
@@ -703,6 +703,8 @@ def main():
     ap.add_argument("--editors", default="brimlock,jstar,nano,vim,mg")
     ap.add_argument("--scenarios", default="1,2,3,4,5,6,7")
     ap.add_argument("--modes", default="once,paced")
+    ap.add_argument("--key-limit", type=int, default=0,
+                    help="send at most this many keys in scenarios 2 and 3 (for quick looks, not for the record)")
     ap.add_argument("--json", help="write every run's figures here")
     ap.add_argument("--markdown", help="write the tables here")
     args = ap.parse_args()
@@ -729,7 +731,10 @@ def main():
     tail = b"".join(prose).split(CR)[-1].decode()[-20:]
     env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": home,
            "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "SHELL": "/bin/sh"}
-    fx = {"dir": files, "env": env, "prose": prose, "prose_tail": tail}
+    fx = {"dir": files, "env": env, "prose": prose, "prose_tail": tail, "key_limit": args.key_limit}
+    if args.key_limit:
+        fx["prose"] = prose[:args.key_limit]
+        fx["prose_tail"] = b"".join(fx["prose"]).split(CR)[-1].decode()[-20:]
 
     pages = {}
     if 4 in scenarios:

@@ -114,7 +114,8 @@ void drawTextRow(Editor& ed, WindowSlot w, LineHandle h, int row) {
   if (h == b.blockBeginLine || b.blockColumnMode) start = std::clamp(b.blockBeginCol - left, 0, width);
   int end = width;
   if (h == b.blockEndLine || b.blockColumnMode) end = std::clamp(b.blockEndCol - left, 0, width);
-  std::string attrs(static_cast<size_t>(start), static_cast<char>(d.normalAttr));
+  std::string& attrs = ed.window.attrBuffer;  // kept, so that no row allocates
+  attrs.assign(static_cast<size_t>(start), static_cast<char>(d.normalAttr));
   attrs.append(static_cast<size_t>(std::max(0, end - start)), static_cast<char>(d.blockAttr));
   attrs.append(static_cast<size_t>(width - end), static_cast<char>(d.normalAttr));
   attrs.resize(cols);

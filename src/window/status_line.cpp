@@ -2,7 +2,9 @@
 // file name (or which window it is linked to), cursor position and modes,
 // each at its fixed column.
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "screen/screen_image.h"
 #include "shell/editor.h"
@@ -18,11 +20,18 @@ constexpr size_t SHOWN_NAME_LENGTH = 26;
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
 // Write text from column col on; what falls past the row is cut.
-void put(std::string& row, int col, const std::string& text) {
+void put(std::string& row, int col, std::string_view text) {
   if (col < 1 || static_cast<size_t>(col) > row.size()) return;
   const size_t from = static_cast<size_t>(col) - 1;
   const size_t n = std::min(text.size(), row.size() - from);
-  row.replace(from, n, text, 0, n);
+  row.replace(from, n, text.substr(0, n));
+}
+
+// A number followed by nothing, after one blank: " 4000".
+void putNumber(std::string& row, int col, int value, bool blankFirst) {
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, blankFirst ? " %d" : "%d", value);
+  if (n > 0) put(row, col, std::string_view(digits, static_cast<size_t>(n)));
 }
 
 // The first window in screen order that shows w's text, when it comes
@@ -46,22 +55,23 @@ void drawStatusLine(Editor& ed, WindowSlot w) {
   row.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');
 
   const bool modified = ws.modified[i] != 0;
-  put(row, 1, std::to_string(windowNumber(ed, w)));
+  putNumber(row, 1, windowNumber(ed, w), false);
   if (modified) put(row, 73, "Save");
-  put(row, 3, std::string(1, modified ? MODIFIED_MARK : ':'));
+  const char mark = modified ? MODIFIED_MARK : ':';
+  put(row, 3, std::string_view(&mark, 1));
 
   const WindowSlot linkedTo = earlierLinkedWindow(ws, w);
   if (linkedTo != NO_WINDOW) {
     put(row, 5, "<< Linked to window " + std::to_string(windowNumber(ed, linkedTo)) + " >>");
   } else {
-    const std::string& name = ws.fileName[i];
+    const std::string_view name = ws.fileName[i];
     put(row, 5, name.size() > SHOWN_NAME_LENGTH ? name.substr(name.size() - SHOWN_NAME_LENGTH) : name);
   }
 
   put(row, 32, "Line");
-  put(row, 36, " " + std::to_string(ws.cursorLineNo[i]));
+  putNumber(row, 36, ws.cursorLineNo[i], true);
   put(row, 42, "Col");
-  put(row, 45, " " + std::to_string(ws.cursorCol[i]));
+  putNumber(row, 45, ws.cursorCol[i], true);
   put(row, 51, ws.insertMode[i] ? "Insert" : "Over");
   if (ws.indentMode[i]) put(row, 58, "Indent");
   if (c.marginReleaseLine != -1 && c.marginReleaseWindow == w) {

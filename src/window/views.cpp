@@ -10,6 +10,8 @@ namespace {
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
+constexpr int RECOUNT_STEP = 64;
+
 }  // namespace
 
 bool recountLineNumbers(Editor& ed) {
@@ -19,7 +21,9 @@ bool recountLineNumbers(Editor& ed) {
   do {
     int count = 1;
     for (LineHandle h = ws.cursorLine[at(w)]; prevLine(ed, h) != NO_LINE; h = prevLine(ed, h)) {
-      if (redrawInterrupted(ed)) return false;
+      // A step is one array look-up; asking for a key costs more, so the
+      // walk asks once per RECOUNT_STEP lines.
+      if (count % RECOUNT_STEP == 1 && redrawInterrupted(ed)) return false;
       ++count;
     }
     ws.cursorLineNo[at(w)] = static_cast<int16_t>(count);

@@ -57,8 +57,10 @@ struct WindowState {
   WindowSlot freeWindowList = NO_WINDOW;
   int16_t nextTextId = 0;
 
-  // The display composes every row here before writing it.
+  // The display composes every row here before writing it, and the
+  // colours of a row that is only partly in the block here.
   std::string rowBuffer;
+  std::string attrBuffer;
 };
 
 }  // namespace brim

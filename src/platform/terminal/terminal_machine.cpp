@@ -427,6 +427,7 @@ void TerminalMachine::regionScrolled(int direction, int top, int bottom, int lef
 void TerminalMachine::present() {
   if (!active()) return;
   lastPresentUs_ = monotonicUs();
+  showCommand_ = false;
   const int cursorPos = cursorRow() * 256 + cursorCol();
   const int cursorLines = cursorStartLine() * 256 + cursorEndLine();
   if (!sigState.resized && shownRows_ == textRows() && cellWrites() == shownWrites_ &&
@@ -491,7 +492,6 @@ void TerminalMachine::finishPendingSequence() {
 // is waiting.
 bool TerminalMachine::pollTerminal() {
   if (!pollDue_) {
-    if (++callsSincePoll_ < CALLS_PER_CLOCK) return false;
     callsSincePoll_ = 0;
     if (monotonicUs() - lastPollUs_ < POLL_INTERVAL_US) return false;
   }
@@ -500,20 +500,25 @@ bool TerminalMachine::pollTerminal() {
   if (pollStdin(0) > 0) readInput();
   finishPendingSequence();
   lastPollUs_ = monotonicUs();
-  if (!decoder_.hasKey() && lastPollUs_ - lastPresentUs_ >= PROGRESS_INTERVAL_US) present();
-  return decoder_.hasKey();
+  if (decoder_.hasKey()) return true;
+  // The first look for a key after a command has run shows what it did,
+  // before the idle work; a long command shows its progress now and then.
+  if (showCommand_ || lastPollUs_ - lastPresentUs_ >= PROGRESS_INTERVAL_US) present();
+  return false;
 }
 
 bool TerminalMachine::keyPending() {
-  if (!active() || sigState.termination != 0) return false;
-  if (decoder_.hasKey()) return true;
-  if (inputEnded_) return false;
+  if (decoder_.hasKey()) return active() && sigState.termination == 0;
+  if (!pollDue_ && ++callsSincePoll_ < CALLS_PER_CLOCK) return false;
+  if (!active() || sigState.termination != 0 || inputEnded_) return false;
   return pollTerminal();
 }
 
 BiosKey TerminalMachine::takeKey() {
-  // The terminal may hold more keys than the decoder has read.
+  // The terminal may hold more keys than the decoder has read, and the
+  // command the key runs is shown once it has run.
   pollDue_ = true;
+  showCommand_ = true;
   return decoder_.takeKey();
 }
 

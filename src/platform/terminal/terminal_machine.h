@@ -4,10 +4,11 @@
 // current directory the process's working directory.
 //
 // Output is coalesced into frames: the terminal is brought up to date when
-// the editor waits (waitForInput, pause, tone), and while a long command
-// polls for keys (keyPending) only every PROGRESS_INTERVAL_US, never in the
-// middle of a redraw that gives way to keys. A frame sends only the cells
-// that changed, in one write.
+// the editor waits (waitForInput, pause, tone), when it first looks for a
+// key after taking one and none is waiting (the command has run, the idle
+// work has not), and while a long command polls for keys only every
+// PROGRESS_INTERVAL_US; never in the middle of a redraw that gives way to
+// keys. A frame sends only the cells that changed, in one write.
 //
 // The terminal is given back (normal modes, visible cursor, main screen) by
 // restoreDisplay, the destructor, exit(), SIGTERM/SIGHUP/SIGINT (which end
@@ -106,6 +107,7 @@ class TerminalMachine : public Machine {
   // Busy callers poll once per line or row; the terminal itself is asked
   // only when a key may have come since (pollDue_) or now and then.
   bool pollDue_ = true;
+  bool showCommand_ = false;  // a key was taken and its command not shown yet
   int callsSincePoll_ = 0;
   int64_t lastPollUs_ = 0;
   int64_t lastPresentUs_ = 0;
