@@ -5,7 +5,8 @@
 #
 #   bash tests/fuzz/run_fuzz.sh [SECONDS] [libFuzzer options...]
 #
-# SECONDS defaults to 60. New inputs collect in $build/corpus (kept between
+# SECONDS defaults to 60. Warnings are the normal build's business, so they
+# do not stop this one. New inputs collect in $build/corpus (kept between
 # runs, so longer runs build on shorter ones); a crash, an integrity failure
 # or a broken state leaves its input in $build/artifacts/ and ends the run
 # with an error. Replay one with: $build/editor_fuzz FILE
@@ -30,7 +31,7 @@ if ! have_runtime; then
 fi
 
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBRIM_FUZZ=ON -DBRIM_WERROR=ON >/dev/null
+  -DBRIM_FUZZ=ON -DBRIM_WERROR=OFF >/dev/null
 cmake --build "$build" --target editor_fuzz -j "$(nproc)"
 
 mkdir -p "$build/corpus" "$build/artifacts"
