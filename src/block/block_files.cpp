@@ -40,6 +40,17 @@ std::string lineEndOfBlockText(const Editor& ed) {
 
 bool plainFile(int attr) { return attr == 0 || attr == ATTR_ARCHIVE; }
 
+// The block is shown and its end lies at or after its begin in one text;
+// a block found otherwise is taken for no block.
+bool blockInForce(const Editor& ed) {
+  const BlockMark& b = ed.block;
+  if (b.blockHidden || b.blockEndLine == NO_LINE) return false;
+  for (LineHandle h = b.blockBeginLine; h != NO_LINE; h = nextLine(ed, h)) {
+    if (h == b.blockEndLine) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void writeBlock(Editor& ed) {
@@ -68,8 +79,7 @@ void writeBlock(Editor& ed) {
 void writeBlockToFile(Editor& ed, const std::string& name, bool append) {
   if (name.empty()) return;
   const BlockMark& b = ed.block;
-  if (b.blockHidden || b.blockBeginLine == NO_LINE || b.blockEndLine == NO_LINE ||
-      (b.blockColumnMode && b.blockBeginCol >= b.blockEndCol)) {
+  if (!blockInForce(ed) || (b.blockColumnMode && b.blockBeginCol >= b.blockEndCol)) {
     showMessage(ed, MSG_NO_BLOCK);
     return;
   }

@@ -96,6 +96,15 @@ bool onBlockLine(Editor& ed, LineHandle line) {
   return false;
 }
 
+// The block is shown, its end lies at or after its begin in one text, and
+// it holds characters. Marking and the line operations keep the first two
+// so; a change of mode can leave a one-line stream or a column block with
+// no characters. A block found otherwise is taken for no block rather than
+// walked off the end of its text or cut out backwards.
+bool blockInForce(Editor& ed) {
+  return !ed.block.blockHidden && !blockIsEmpty(ed) && onBlockLine(ed, ed.block.blockEndLine);
+}
+
 // Whether window w's cursor stands in the block. Beyond cursorInBlock, a
 // cursor in the column behind the longest line counts as inside wherever
 // the block runs to the end of the line (every line of a line block, every
@@ -289,7 +298,7 @@ void copyBlockLines(Editor& ed) {
   BlockMark& b = ed.block;
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  if (b.blockHidden) {
+  if (!blockInForce(ed)) {
     showMessage(ed, MSG_NO_BLOCK);
     return;
   }
@@ -389,7 +398,7 @@ void moveBlockLines(Editor& ed) {
   BlockMark& b = ed.block;
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  if (b.blockHidden) {
+  if (!blockInForce(ed)) {
     showMessage(ed, MSG_NO_BLOCK);
     return;
   }
@@ -514,7 +523,7 @@ void copyMoveColumns(Editor& ed, bool move) {
   BlockMark& b = ed.block;
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  if (b.blockHidden || b.blockBeginCol >= b.blockEndCol) {
+  if (!blockInForce(ed)) {
     showMessage(ed, MSG_NO_BLOCK);
     return;
   }
@@ -652,10 +661,20 @@ void copyMoveColumns(Editor& ed, bool move) {
   rehighlight(ed);
 }
 
+// Ends carried along by joins can lie far behind the longest line. No
+// character stands behind column 256, so the block holds the same text
+// with its ends brought back there, and no line is asked to grow past the
+// limit.
+void clampBlockColumns(BlockMark& b) {
+  b.blockBeginCol = std::min<int16_t>(b.blockBeginCol, BEHIND_LONGEST);
+  b.blockEndCol = std::min<int16_t>(b.blockEndCol, BEHIND_LONGEST);
+}
+
 }  // namespace
 
 void copyBlock(Editor& ed) {
   showStandby(ed, true);
+  clampBlockColumns(ed.block);
   if (ed.block.blockColumnMode) {
     copyMoveColumns(ed, false);
   } else {
@@ -665,6 +684,7 @@ void copyBlock(Editor& ed) {
 
 void moveBlock(Editor& ed) {
   showStandby(ed, true);
+  clampBlockColumns(ed.block);
   if (ed.block.blockColumnMode) {
     copyMoveColumns(ed, true);
   } else {
@@ -675,8 +695,9 @@ void moveBlock(Editor& ed) {
 void deleteBlock(Editor& ed) {
   showStandby(ed, true);
   BlockMark& b = ed.block;
+  clampBlockColumns(b);
   WindowState& ws = ed.window;
-  if (b.blockHidden) {
+  if (!blockInForce(ed)) {
     showMessage(ed, MSG_NO_BLOCK);
     return;
   }

@@ -92,9 +92,9 @@ class BlockFixture : public EditingFixture {
   Pos blockBegin() { return {numberOf(ed().block.blockBeginLine), ed().block.blockBeginCol}; }
   Pos blockEnd() { return {numberOf(ed().block.blockEndLine), ed().block.blockEndCol}; }
 
-  // The Part 9.1 invariants: a shown block has both ends, its end at or
-  // after its begin in one text; once the highlight is current, exactly
-  // the block's lines carry inBlock.
+  // The block's invariants: a shown block has both ends, its end at or
+  // after its begin in one text; once its highlight is current, exactly
+  // its lines carry inBlock.
   ::testing::AssertionResult blockConsistent() {
     const BlockMark& b = ed().block;
     std::vector<LineHandle> inside;
@@ -108,7 +108,9 @@ class BlockFixture : public EditingFixture {
       }
       if (l == NO_LINE) return ::testing::AssertionFailure() << "the block's end does not follow its begin";
     }
-    if (b.blockMarksStale) return ::testing::AssertionSuccess();
+    // A hidden block is not drawn, and the flags are brought up to date
+    // only for a shown one.
+    if (b.blockHidden || b.blockMarksStale) return ::testing::AssertionSuccess();
     const WindowState& w = ed().window;
     WindowSlot x = w.firstWindow;
     do {

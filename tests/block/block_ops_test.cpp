@@ -79,6 +79,10 @@ TEST_F(BlockOps, Copy) {
        {5, 4}, {3, 1}, {5, 1}, {}},
       {"line block onto its middle line: nothing", COPY, BlockKind::line, EIGHT, {3, 1}, {5, 1}, {4, 2}, EIGHT,
        {4, 2}, {3, 1}, {5, 1}, {}},
+      {"column 256 of a middle line lies inside a line block", COPY, BlockKind::line, EIGHT, {3, 1}, {5, 1},
+       {4, 256}, EIGHT, {4, 256}, {3, 1}, {5, 1}, {}},
+      {"column 256 of a middle line lies inside a stream block", COPY, BlockKind::stream, SIX, {2, 3}, {4, 2},
+       {3, 256}, SIX, {3, 256}, {2, 3}, {4, 2}, {}},
       {"stream block into the line it ends on", COPY, BlockKind::stream, {"abcdef", "uvwxyz"}, {1, 3}, {2, 2},
        {2, 6}, {"abcdef", "uvwxycdef", "uz"}, {2, 6}, {1, 3}, {2, 2}, {}},
       {"stream block before itself on its own line", COPY, BlockKind::stream, {"abcdef"}, {1, 3}, {1, 5}, {1, 2},
@@ -119,6 +123,10 @@ TEST_F(BlockOps, Move) {
        {"line 1", "line 5", "line 6", "line 2", "line 3", "line 4", ""}, {1, 1}, {2, 1}, {3, 1}, {}},
       {"line block into itself: nothing", MOVE, BlockKind::line, SIX, {2, 1}, {4, 1}, {4, 1}, SIX, {4, 1}, {2, 1},
        {4, 1}, {}},
+      {"line block onto its own line at column 256: nothing", MOVE, BlockKind::line, SIX, {2, 1}, {4, 1}, {3, 256},
+       SIX, {3, 256}, {2, 1}, {4, 1}, {}},
+      {"stream block onto its first line at column 256: nothing", MOVE, BlockKind::stream, SIX, {2, 3}, {4, 2},
+       {2, 256}, SIX, {2, 256}, {2, 3}, {4, 2}, {}},
       {"column block down one line onto itself", MOVE, BlockKind::column, {"abcd", "efgh", "ijkl"}, {1, 2}, {2, 4},
        {2, 3}, {"ad", "ebch", "ifgjkl"}, {2, 2}, {2, 2}, {3, 4}, {}},
       {"column block right along its own lines", MOVE, BlockKind::column, {"abcdef", "ghijkl"}, {1, 2}, {2, 4},
@@ -178,6 +186,48 @@ TEST_F(BlockOps, HiddenBlockIsRefusedByEveryCommand) {
   run(MOVE);
   EXPECT_EQ(text(), (Lines{"abcd", "efgh"}));
   EXPECT_EQ(shown(), (std::vector<int>{2026, 2026}));
+}
+
+TEST_F(BlockOps, ABlockWithoutCharactersAfterAModeChangeIsRefused) {
+  // A one-line line block may end before its begin column; two mode steps
+  // make it a stream block that holds nothing.
+  given({"abcdefgh"});
+  markBlock(w1, BlockKind::line, {1, 6}, {1, 2});
+  run("<Ctrl-K>n<Ctrl-K>n");
+  ASSERT_FALSE(ed().block.blockLineMode || ed().block.blockColumnMode);
+  ASSERT_FALSE(ed().block.blockHidden);
+  messages.clear();
+  cursorTo(w1, {1, 8});
+  for (const char* command : {COPY, MOVE, DELETE}) run(command);
+  EXPECT_EQ(text(), (Lines{"abcdefgh"}));
+  EXPECT_EQ(shown(), (std::vector<int>{2026, 2026, 2026}));
+  EXPECT_TRUE(accounted());
+}
+
+TEST_F(BlockOps, BlockEndsCarriedFarBehindTheLineStillWork) {
+  // The end stands behind a short line; joining that line onto a long one
+  // carries it past column 256.
+  const std::string a150(150, 'a');
+  for (const char* command : {COPY, DELETE}) {
+    SCOPED_TRACE(command);
+    given({a150, "bb", ""});
+    markBlock(w1, BlockKind::stream, {1, 131}, {2, 138});
+    cursorTo(w1, {2, 1});
+    run("<BS>");
+    ASSERT_EQ(text(), (Lines{a150 + "bb", ""}));
+    ASSERT_GT(blockEnd().col, 256);
+    messages.clear();
+    cursorTo(w1, {2, 1});
+    run(command);
+    if (command == COPY) {
+      EXPECT_EQ(text(), (Lines{a150 + "bb", std::string(20, 'a') + "bb"}));
+      EXPECT_EQ(blockEnd(), (Pos{1, 256}));
+    } else {
+      EXPECT_EQ(text(), (Lines{std::string(130, 'a'), ""}));
+    }
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(accounted());
+  }
 }
 
 TEST_F(BlockOps, DeletedLinesComeBackWithUndoInTheirOrder) {
