@@ -393,7 +393,6 @@ void copyBlockLines(Editor& ed) {
   rehighlight(ed);
 }
 
-
 void moveBlockLines(Editor& ed) {
   BlockMark& b = ed.block;
   WindowState& ws = ed.window;

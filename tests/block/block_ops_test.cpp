@@ -347,6 +347,18 @@ TEST_F(BlockOps, CursorsOfLinkedWindowsInsideTheBlock) {
   EXPECT_TRUE(accounted());
   EXPECT_TRUE(blockConsistent());
 
+  // Moving a stream block left along its own line: the place it left
+  // moves right with the text put in front of it.
+  given({"abcdef"});
+  markBlock(w1, BlockKind::stream, {1, 4}, {1, 6});
+  cursorTo(w2, {1, 5});
+  cursorTo(w1, {1, 2});
+  run(MOVE);
+  EXPECT_EQ(text(w1), (Lines{"adebcf"}));
+  EXPECT_EQ(cursorOf(w2), (Pos{1, 6}));
+  EXPECT_EQ(cursorOf(w1), (Pos{1, 2}));
+  EXPECT_TRUE(accounted());
+
   // Deleting a line block that ends the text: both cursors inside it stand
   // on the empty line left in its place.
   given(SIX);
