@@ -47,7 +47,9 @@ bool carryBlockEnd(Editor& ed, LineHandle& line, int16_t& col, LineHandle src, L
                    int count, bool keepMarkAtStart) {
   if (line == src && col < s + count && (s < col || (s == col && !keepMarkAtStart))) {
     line = dst;
-    col = static_cast<int16_t>(col + d - s);
+    // A mark behind the text (a block marked past the line's end) keeps its
+    // distance, but never beyond the last column a cursor can stand on.
+    col = cursorColumn(col + d - s);
     // Clear first: on a move within one line the flag must survive.
     andLineFlags(ed, NOT_IN_BLOCK, src);
     orLineFlags(ed, LineFlag::inBlock, dst);

@@ -206,7 +206,7 @@ TEST_F(BlockOps, ABlockWithoutCharactersAfterAModeChangeIsRefused) {
 
 TEST_F(BlockOps, BlockEndsCarriedFarBehindTheLineStillWork) {
   // The end stands behind a short line; joining that line onto a long one
-  // carries it past column 256.
+  // would carry it past column 256, and it stops there.
   const std::string a150(150, 'a');
   for (const char* command : {COPY, DELETE}) {
     SCOPED_TRACE(command);
@@ -215,7 +215,7 @@ TEST_F(BlockOps, BlockEndsCarriedFarBehindTheLineStillWork) {
     cursorTo(w1, {2, 1});
     run("<BS>");
     ASSERT_EQ(text(), (Lines{a150 + "bb", ""}));
-    ASSERT_GT(blockEnd().col, 256);
+    ASSERT_EQ(blockEnd().col, 256);
     messages.clear();
     cursorTo(w1, {2, 1});
     run(command);

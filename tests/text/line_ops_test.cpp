@@ -262,6 +262,16 @@ TEST_F(LineOps, JoinNextLineAppendsWithoutTrailingBlanksAndCarriesEverything) {
   EXPECT_TRUE(accounted());
 }
 
+TEST_F(LineOps, ABlockEndBehindTheTextStaysWithinTheLastCursorColumn) {
+  // The end was marked far behind "abc"; joining moves it 100 columns on.
+  const std::vector<LineHandle> l = text({std::string(100, 'x'), "abc"});
+  showBlock(l[0], 1, l[1], 188);
+  ASSERT_TRUE(joinNextLine(ed(), l[0], 101));
+  EXPECT_EQ(ed().block.blockEndLine, l[0]);
+  EXPECT_EQ(ed().block.blockEndCol, 256);
+  EXPECT_TRUE(accounted());
+}
+
 TEST_F(LineOps, JoinNextLineAtTheLengthLimit) {
   struct Case {
     const char* name;
