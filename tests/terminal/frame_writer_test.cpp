@@ -29,6 +29,8 @@ std::string ansiFormat(const std::string& cap, int p1, int p2) {
   if (cap == "cud") return "\x1b[" + n(p1) + "B";
   if (cap == "cuu") return "\x1b[" + n(p1) + "A";
   if (cap == "ech") return "\x1b[" + n(p1) + "X";
+  if (cap == "ich") return "\x1b[" + n(p1) + "@";
+  if (cap == "dch") return "\x1b[" + n(p1) + "P";
   if (cap == "setaf") return "\x1b[" + n(p1 < 8 ? 30 + p1 : 90 + p1 - 8) + "m";
   if (cap == "setab") return "\x1b[" + n(p1 < 8 ? 40 + p1 : 100 + p1 - 8) + "m";
   if (cap == "Ss") return "\x1b[" + n(p1) + " q";
@@ -45,6 +47,8 @@ TerminalStrings xterm() {
   t.cud = "cud";
   t.cuu = "cuu";
   t.ech = "ech";
+  t.ich = "ich";
+  t.dch = "dch";
   t.csr = "csr";
   t.setaf = "setaf";
   t.setab = "setab";
@@ -272,6 +276,18 @@ struct Model {
       case 'K':
         for (int c = col; c < COLS; ++c) at(row, c) = blank();
         break;
+      case '@':
+        for (int k = 0; k < p(0, 1); ++k) {
+          for (int c = COLS - 1; c > col; --c) at(row, c) = at(row, c - 1);
+          at(row, col) = blank();
+        }
+        break;
+      case 'P':
+        for (int k = 0; k < p(0, 1); ++k) {
+          for (int c = col; c < COLS - 1; ++c) at(row, c) = at(row, c + 1);
+          at(row, COLS - 1) = blank();
+        }
+        break;
       case 'J':
         for (auto& c : cells) c = blank();
         break;
@@ -354,7 +370,7 @@ TEST(FrameWriter, TheTerminalShowsVideoMemoryAfterEveryFrame) {
     for (int frame = 0; frame < 1500; ++frame) {
       const int changes = static_cast<int>(rng() % 6);
       for (int k = 0; k < changes; ++k) {
-        switch (rng() % 5) {
+        switch (rng() % 6) {
           case 0: {  // a run of text, as a row is drawn
             const int r = static_cast<int>(rng() % ROWS);
             const int c = static_cast<int>(rng() % COLS);
@@ -380,6 +396,22 @@ TEST(FrameWriter, TheTerminalShowsVideoMemoryAfterEveryFrame) {
             const uint8_t a = rng() % 3 ? 0x07 : 0x70;
             v.scroll(dir, top, bottom, a);
             w.noteScroll(dir, top, bottom, a);
+            break;
+          }
+          case 4: {  // a character typed into or deleted from a line: the rest moves
+            const int r = static_cast<int>(rng() % ROWS);
+            const int c = static_cast<int>(rng() % (COLS - 1));
+            const auto row = v.chars.begin() + r * VIDEO_PITCH;
+            const auto rowAttrs = v.attrs.begin() + r * VIDEO_PITCH;
+            if (rng() % 2) {
+              std::copy_backward(row + c, row + COLS - 2, row + COLS - 1);
+              std::copy_backward(rowAttrs + c, rowAttrs + COLS - 2, rowAttrs + COLS - 1);
+              row[c] = static_cast<uint8_t>('a' + rng() % 26);
+            } else {
+              std::copy(row + c + 1, row + COLS - 1, row + c);
+              std::copy(rowAttrs + c + 1, rowAttrs + COLS - 1, rowAttrs + c);
+              row[COLS - 2] = ' ';
+            }
             break;
           }
           case 3:
@@ -444,6 +476,20 @@ TEST(FrameWriter, SmallChangesMakeSmallFrames) {
   e.cursor.col = 39;
   const std::string typed = e.frame();
   EXPECT_LE(typed.size(), 21u) << typed;
+
+  // Typing inside a line: the rest of the line moves over, the terminal
+  // moves it too.
+  e.cursor = {12, 2, 1};
+  e.frame();
+  e.setLine(12, "L1x12 some words of a text line");
+  e.v.chars[VIDEO_PITCH + 40] = '7';
+  e.cursor.col = 3;
+  const std::string inserted = e.frame();
+  EXPECT_LE(inserted.size(), 30u) << inserted;
+  e.setLine(12, "L112 some words of a text line");
+  e.cursor.col = 2;
+  const std::string deleted = e.frame();
+  EXPECT_LE(deleted.size(), 30u) << deleted;
 
   // A window scrolled up by one line: the scroll and one new row.
   e.cursor = {24, 0, 1};

@@ -46,10 +46,11 @@ void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format,
   palette_ = palette;
   glyphs_ = glyphs;
   for (int a = 0; a < 256; ++a) styles_[static_cast<size_t>(a)] = cellStyle(static_cast<uint8_t>(a), palette);
-  params_ = {&s_.cup, &s_.hpa, &s_.vpa, &s_.cuf, &s_.cub, &s_.cud, &s_.cuu, &s_.ech, &s_.csr};
+  params_ = {&s_.cup, &s_.hpa, &s_.vpa, &s_.cuf, &s_.cub, &s_.cud, &s_.cuu, &s_.ech, &s_.ich, &s_.dch, &s_.csr};
   // The ANSI forms with the sample parameters 4 and 9.
-  static const char* const ANSI[PARAM_COUNT] = {"\x1b[5;10H", "\x1b[5G", "\x1b[5d", "\x1b[4C", "\x1b[4D",
-                                                "\x1b[4B",    "\x1b[4A", "\x1b[4X", "\x1b[5;10r"};
+  static const char* const ANSI[PARAM_COUNT] = {"\x1b[5;10H", "\x1b[5G", "\x1b[5d", "\x1b[4C",
+                                                "\x1b[4D",    "\x1b[4B", "\x1b[4A", "\x1b[4X",
+                                                "\x1b[4@",    "\x1b[4P", "\x1b[5;10r"};
   for (size_t p = 0; p < PARAM_COUNT; ++p) {
     ansi_[p] = !params_[p]->empty() && format_(*params_[p], 4, 9) == ANSI[p];
   }
@@ -103,7 +104,7 @@ void FrameWriter::param(Param p, int p1, int p2, std::string& out) const {
       return;
     default:
       appendNumber(out, p1);
-      out += "CDBAX"[p - CUF];
+      out += "CDBAX@P"[p - CUF];
       return;
   }
 }
@@ -286,8 +287,8 @@ void FrameWriter::putCell(int row, int col, uint8_t ch, uint8_t attr, std::strin
   }
 }
 
-void FrameWriter::drawRow(int row, int fromCol, bool onlyOneRun, const uint8_t* chars, const uint8_t* attrs,
-                          int cols, std::string& out) {
+void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint8_t* attrs, int cols,
+                          std::string& out) {
   const auto base = static_cast<size_t>(row * VIDEO_PITCH);
   const uint8_t* nc = chars + base;
   const uint8_t* na = attrs + base;
@@ -315,10 +316,7 @@ void FrameWriter::drawRow(int row, int fromCol, bool onlyOneRun, const uint8_t* 
           bridge = na[k] == curAttr_;
           bytes += glyphs_[nc[k]].size();
         }
-        if (!bridge || bytes > moveCost(row, g)) {
-          if (onlyOneRun) return;
-          break;
-        }
+        if (!bridge || bytes > moveCost(row, g)) break;
       }
       if (erasable(na[c]) && blankCell(nc[c], na[c])) {
         int e = c;
@@ -344,13 +342,57 @@ void FrameWriter::drawRow(int row, int fromCol, bool onlyOneRun, const uint8_t* 
           std::memcpy(sc + c, nc + c, static_cast<size_t>(e - c));
           std::memcpy(sa + c, na + c, static_cast<size_t>(e - c));
           c = e;
-          if (onlyOneRun) return;
           break;
         }
       }
       putCell(row, c, nc[c], na[c], out);
       ++c;
     }
+  }
+}
+
+// Typing or deleting inside a line moves the rest of it by one cell; the
+// terminal can move it too (insert or delete one character) instead of
+// being sent it again. Only on a terminal exactly as wide as the screen,
+// where the last column is the one that falls out or comes in.
+void FrameWriter::shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, int cols, std::string& out) {
+  constexpr int MIN_SHIFTED = 12;  // a shorter change is cheaper sent
+  if (s_.ich.empty() || s_.dch.empty() || cols != termCols_ || cols < MIN_SHIFTED) return;
+  const auto base = static_cast<size_t>(row * VIDEO_PITCH);
+  const uint8_t* nc = chars + base;
+  const uint8_t* na = attrs + base;
+  uint8_t* sc = shownChars_.data() + base;
+  uint8_t* sa = shownAttrs_.data() + base;
+  int first = 0;
+  while (first < cols && nc[first] == sc[first] && na[first] == sa[first]) ++first;
+  int last = cols - 1;
+  while (last > first && nc[last] == sc[last] && na[last] == sa[last]) --last;
+  if (last - first + 1 < MIN_SHIFTED) return;
+  const auto n = static_cast<size_t>(cols);
+  int unshifted = 0;
+  for (int i = first; i <= last; ++i) unshifted += nc[i] != sc[i] || na[i] != sa[i];
+  for (const bool insert : {true, false}) {
+    std::memcpy(trialChars_.data(), sc, n);
+    std::memcpy(trialAttrs_.data(), sa, n);
+    const auto f = static_cast<size_t>(first);
+    if (insert) {
+      std::memmove(trialChars_.data() + f + 1, sc + f, n - f - 1);
+      std::memmove(trialAttrs_.data() + f + 1, sa + f, n - f - 1);
+      trialChars_[f] = nc[f] ^ 1;  // the inserted blank: drawn in any case
+    } else {
+      std::memmove(trialChars_.data() + f, sc + f + 1, n - f - 1);
+      std::memmove(trialAttrs_.data() + f, sa + f + 1, n - f - 1);
+      trialChars_[n - 1] = nc[n - 1] ^ 1;  // the blank that came in
+    }
+    int left = 0;
+    for (size_t i = f; i < n; ++i) left += nc[i] != trialChars_[i] || na[i] != trialAttrs_[i];
+    // The shift, a move to the cells still to draw and back to the cursor.
+    if (left + 3 + 2 * 6 >= unshifted) continue;
+    moveTo(row, first, out);
+    param(insert ? ICH : DCH, 1, 0, out);
+    std::memcpy(sc, trialChars_.data(), n);
+    std::memcpy(sa, trialAttrs_.data(), n);
+    return;
   }
 }
 
@@ -500,7 +542,8 @@ void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, 
   if (curRow_ >= 0 && curRow_ < rows && curCol_ >= 0 && curCol_ < cols && !pendingWrap_) {
     const auto at = static_cast<size_t>(curRow_ * VIDEO_PITCH + curCol_);
     if (chars[at] != shownChars_[at] || attrs[at] != shownAttrs_[at]) {
-      drawRow(curRow_, curCol_, false, chars, attrs, cols, out);
+      shiftRow(curRow_, chars, attrs, cols, out);
+      drawRow(curRow_, curCol_, chars, attrs, cols, out);
       if (savePoint == std::string::npos && canSave && atCursor()) {
         savePoint = out.size();
         saveAttr = curAttr_;
@@ -513,7 +556,8 @@ void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, 
         std::memcmp(attrs + base, shownAttrs_.data() + base, static_cast<size_t>(cols)) == 0) {
       continue;
     }
-    drawRow(r, 0, false, chars, attrs, cols, out);
+    shiftRow(r, chars, attrs, cols, out);
+    drawRow(r, 0, chars, attrs, cols, out);
   }
   // Worth it when the way back costs more, or the rendition would have to
   // be set again.

@@ -24,7 +24,7 @@ namespace brim {
 // means the terminal lacks it; only cup is required.
 struct TerminalStrings {
   // Formatted with one or two parameters (rows and columns from 0).
-  std::string cup, hpa, vpa, cuf, cub, cud, cuu, ech, csr, setaf, setab, cursorShape;
+  std::string cup, hpa, vpa, cuf, cub, cud, cuu, ech, ich, dch, csr, setaf, setab, cursorShape;
   // Used as they are.
   std::string el, sgr0, bold, blink, underline, reverse, ind, ri, sc, rc, civis, cnorm, cvvis, rmam, smam, clear;
   bool backColourErase = false;  // bce: erased cells take the current background
@@ -78,7 +78,7 @@ class FrameWriter {
 
   // A parameterised capability, written straight in its ANSI form when the
   // terminal's string is that form (checked once), else formatted.
-  enum Param : uint8_t { CUP, HPA, VPA, CUF, CUB, CUD, CUU, ECH, CSR, PARAM_COUNT };
+  enum Param : uint8_t { CUP, HPA, VPA, CUF, CUB, CUD, CUU, ECH, ICH, DCH, CSR, PARAM_COUNT };
   void param(Param p, int p1, int p2, std::string& out) const;
   size_t paramLength(Param p, int p1, int p2) const;
   size_t moveCost(int row, int col) const;
@@ -86,8 +86,8 @@ class FrameWriter {
   void setAttr(uint8_t attr, std::string& out);
   void appendRendition(const std::string& seq, std::string& out);
   void putCell(int row, int col, uint8_t ch, uint8_t attr, std::string& out);
-  void drawRow(int row, int fromCol, bool onlyOneRun, const uint8_t* chars, const uint8_t* attrs, int cols,
-               std::string& out);
+  void drawRow(int row, int fromCol, const uint8_t* chars, const uint8_t* attrs, int cols, std::string& out);
+  void shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, int cols, std::string& out);
   void applyScrolls(int rows, std::string& out);
   void shiftShown(const Scroll& s, int count);
   bool blankCell(uint8_t ch, uint8_t attr) const;
@@ -111,6 +111,8 @@ class FrameWriter {
   std::array<uint8_t, VIDEO_CELLS> shownChars_{};
   std::array<uint8_t, VIDEO_CELLS> shownAttrs_{};
   std::array<bool, MAX_VIDEO_ROWS> rowStale_{};  // draw every cell of the row
+  std::array<uint8_t, VIDEO_PITCH> trialChars_{};  // a row as a shift would leave it
+  std::array<uint8_t, VIDEO_PITCH> trialAttrs_{};
   bool valid_ = false;
   int curRow_ = -1;  // -1: unknown
   int curCol_ = -1;

@@ -356,6 +356,8 @@ void TerminalMachine::setUpFrames(bool utf8) {
   t.cud = cap("cud");
   t.cuu = cap("cuu");
   t.ech = cap("ech");
+  t.ich = cap("ich");
+  t.dch = cap("dch");
   t.csr = cap("csr");
   t.setaf = cap("setaf");
   t.setab = cap("setab");
