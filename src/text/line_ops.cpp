@@ -199,7 +199,19 @@ bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft) {
   if (hasFlag(ed, h, LineFlag::inBlock)) ed.block.blockMarksStale = TRUE_FLAG;
   setSoftEnd(ed, added, hasFlag(ed, h, LineFlag::softEnd));
   setSoftEnd(ed, h, soft);
+  // A line block may be marked with its begin behind its end on one line.
+  // Split between them, the begin alone would go below the end; it stays.
+  BlockMark& b = ed.block;
+  const bool beginStays = !b.blockHidden && b.blockBeginLine == h && b.blockEndLine == h &&
+                          b.blockEndCol <= p && b.blockBeginCol > p;
+  const int16_t beginCol = b.blockBeginCol;
   copySpan(ed, h, added, p, 1, MAX_LINE_LENGTH, true);
+  if (beginStays) {
+    b.blockBeginLine = h;
+    b.blockBeginCol = beginCol;
+    andLineFlags(ed, NOT_IN_BLOCK, added);
+    orLineFlags(ed, LineFlag::inBlock, h);
+  }
   truncateLine(ed, h, p - 1);
   // Windows whose cursor lies below the split have one line more above it.
   resyncViews(ed);

@@ -185,6 +185,21 @@ TEST_F(LineOps, SplitLeavesABlockEndAtTheSplitColumnAndCarriesOneBehindIt) {
   // The highlight pass puts the flag back on the begin line.
   EXPECT_TRUE(applyBlockHighlight(ed()));
   EXPECT_TRUE(inBlock(l[0]));
+
+  // A line block may have its begin behind its end on one line; split
+  // between them, the begin stays with the end instead of going below it.
+  const std::vector<LineHandle> m = text({"abcdefgh", "ijkl"});
+  showBlock(m[0], 7, m[0], 3, true);
+  ASSERT_TRUE(splitLineAt(ed(), m[0], 4, false));
+  EXPECT_EQ(ed().block.blockBeginLine, m[0]);
+  EXPECT_EQ(ed().block.blockBeginCol, 7);
+  EXPECT_EQ(ed().block.blockEndLine, m[0]);
+  EXPECT_EQ(ed().block.blockEndCol, 3);
+  EXPECT_FALSE(ed().block.blockHidden);
+  EXPECT_TRUE(applyBlockHighlight(ed()));
+  EXPECT_TRUE(inBlock(m[0]));
+  EXPECT_FALSE(inBlock(nextLine(ed(), m[0])));
+  EXPECT_TRUE(consistent());
 }
 
 TEST_F(LineOps, ABlockLeftWithoutCharactersIsRemoved) {
