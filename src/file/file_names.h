@@ -19,7 +19,7 @@ void trimBlanks(std::string& text);
 // matches, hidden, system and directory entries included; NO_SUCH_FILE when
 // nothing matches or the name cannot be searched. Never reports an error.
 int probeFile(Editor& ed, const std::string& name);
-// Split a file specification into a full directory part ("C:\WORK\": drive,
+// Split a typed file name into a full directory part ("C:\WORK\": drive,
 // colon, directories each followed by "\") and a name part (possibly empty).
 // "/" counts as "\", a missing drive is the current one, a relative name is
 // taken relative to its drive's current directory, "\.\" collapses to "\";
