@@ -235,7 +235,9 @@ TEST(LineStore, TrimAllLinesGivesWayWhenAsked) {
 using LineStoreDeathTest = ::testing::Test;
 
 TEST_F(LineStoreDeathTest, BrokenBookkeepingEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Forked without re-running the binary, so the child makes no temporary
+  // directory of its own that its sudden end would leave behind.
+  GTEST_FLAG_SET(death_test_style, "fast");
   const auto dies = ::testing::ExitedWithCode(EXIT_INTEGRITY_FAILURE);
   const char* msg = "internal text store failure";
   TextStore s(SMALL);
