@@ -238,6 +238,9 @@ void runSearch(Editor& ed) {
                               : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
     if (abortRequested(ed)) break;
     if (hit.line == NO_LINE) {
+      // Earlier matches of the count moved the cursor: show the message
+      // over a view that holds it.
+      if (i > 0) bringCursorIntoView(ed);
       showMessage(ed, MSG_NOT_FOUND);
       break;
     }

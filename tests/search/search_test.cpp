@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/invariants.h"
+
 #include <string>
 #include <vector>
 
@@ -167,6 +169,22 @@ TEST_F(Search, AnswersAreStoredAndOfferedNextTime) {
   h.keys("<Enter><Enter>");
   find(ed());
   EXPECT_EQ(ws().cursorCol[cur()], 8);
+}
+
+TEST_F(Search, ACountThatRunsOutShowsItsMessageOverAViewHoldingTheCursor) {
+  prepare({"", "t"}, 0, 1);
+  answer({"t", "4"});
+  std::string stateAtMessage = "no message";
+  h.machine->onStarved = [&](HeadlessMachine& m) {
+    messages.push_back(m.rowText(1));
+    stateAtMessage = test::storeViolation(ed(), test::Moment::betweenCommands);
+    m.pushKey({0x1B, 0x01});
+  };
+  find(ed());
+  EXPECT_EQ(shown(), (std::vector<int>{2038}));
+  EXPECT_EQ(stateAtMessage, "");
+  EXPECT_EQ(cursorLineIndex(), 1);
+  EXPECT_EQ(ws().cursorRow[cur()], 2);
 }
 
 TEST_F(Search, TheKeysRunFindAndRepeat) {
