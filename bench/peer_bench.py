@@ -144,6 +144,10 @@ def editor_table(brimlock):
             "quit": [ctrl("k"), b"e"],
             "question": [ctrl("q"), b"f"],
             "prefix": [ctrl("k")],
+            # Waits only Brimlock is measured in: a message waiting for Esc
+            # (a search that finds nothing) and the file picker's list box.
+            "message": [ctrl("q"), b"f"] + chars("nosuchword") + [CR, CR],
+            "listbox": [ctrl("k"), b"r"] + chars("*.*") + [CR],
         },
         "jstar": {
             "argv": lambda f: ["jstar", f],
@@ -509,7 +513,9 @@ def run_scenario(name, ed, scenario, paced, fx, pages):
             r["idle_cpu_us"] = (b["cpu_ns"] - a["cpu_ns"]) / 1e3
             r["idle_wakeups"] = b["switches"] - a["switches"]
             r["hwm_kb"] = b["hwm_kb"]
-            for wait in ("question", "prefix"):
+            for wait in ("question", "prefix", "message", "listbox"):
+                if wait not in ed:
+                    continue
                 s.send(b"".join(ed[wait]))
                 s.wait_quiet(need_output=False)
                 a = proc_sample(s.pid)
@@ -519,7 +525,7 @@ def run_scenario(name, ed, scenario, paced, fx, pages):
                 b = proc_sample(s.pid)
                 r[f"idle_{wait}_cpu_us"] = (b["cpu_ns"] - a["cpu_ns"]) / 1e3
                 r[f"idle_{wait}_wakeups"] = b["switches"] - a["switches"]
-                s.send(ESC + ESC if name != "brimlock" else ESC)
+                s.send(ESC + ESC if name != "brimlock" or wait == "listbox" else ESC)
                 if name == "jstar" or name == "mg":
                     s.send(ctrl("g") + ctrl("c") if name == "jstar" else ctrl("g"))
                 s.wait_quiet(need_output=False)
@@ -607,6 +613,10 @@ def figure_rows(scenario, mode):
                 ("wake-ups idle in a question", "idle_question_wakeups", False),
                 ("CPU idle after a prefix key, µs", "idle_prefix_cpu_us", False),
                 ("wake-ups idle after a prefix key", "idle_prefix_wakeups", False),
+                ("CPU idle in a message, µs", "idle_message_cpu_us", False),
+                ("wake-ups idle in a message", "idle_message_wakeups", False),
+                ("CPU idle in the list box, µs", "idle_listbox_cpu_us", False),
+                ("wake-ups idle in the list box", "idle_listbox_wakeups", False),
                 ("peak RSS, kB", "hwm_kb", False)]
     rows = [("keys", "keys", False),
             ("first key to quiet, ms", "quiet_ms", False),

@@ -43,11 +43,15 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
   left = std::clamp(left, 1, VIDEO_PITCH);
   right = std::clamp(right, 1, VIDEO_PITCH);
   if (top > bottom || left > right) return;
+  // Whole stretches of a row at a time: a window scrolls on every cursor
+  // key at the edge of its view.
+  const auto width = static_cast<size_t>(right - left + 1);
   auto copyRow = [&](int from, int to) {
-    for (int c = left; c <= right; ++c) {
-      pokeCell((to - 1) * VIDEO_PITCH + c - 1, chars_[static_cast<size_t>((from - 1) * VIDEO_PITCH + c - 1)],
-               attrs_[static_cast<size_t>((from - 1) * VIDEO_PITCH + c - 1)]);
-    }
+    const auto src = static_cast<size_t>((from - 1) * VIDEO_PITCH + left - 1);
+    const auto dst = static_cast<size_t>((to - 1) * VIDEO_PITCH + left - 1);
+    std::copy_n(chars_.begin() + src, width, chars_.begin() + dst);
+    std::copy_n(attrs_.begin() + src, width, attrs_.begin() + dst);
+    cellWrites_ += width;
   };
   auto blankRow = [&](int row) {
     for (int c = left; c <= right; ++c) pokeCell((row - 1) * VIDEO_PITCH + c - 1, ' ', attr);
