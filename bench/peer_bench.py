@@ -715,6 +715,7 @@ def main():
     ap.add_argument("--modes", default="once,paced")
     ap.add_argument("--key-limit", type=int, default=0,
                     help="send at most this many keys in scenarios 2 and 3 (for quick looks, not for the record)")
+    ap.add_argument("--dir", help="where the fixtures go (default: the system's temporary directory)")
     ap.add_argument("--json", help="write every run's figures here")
     ap.add_argument("--markdown", help="write the tables here")
     args = ap.parse_args()
@@ -729,7 +730,7 @@ def main():
         if shutil.which(exe) is None:
             sys.exit(f"{e}: {exe} not found (bench/run_peer_bench.sh installs the peers)")
 
-    work = tempfile.mkdtemp(prefix="peer-bench-")
+    work = tempfile.mkdtemp(prefix="peer-bench-", dir=args.dir)
     home = os.path.join(work, "home")
     files = os.path.join(work, "files")
     os.makedirs(home)

@@ -76,6 +76,11 @@ class Machine {
   // reached video memory at all.
   uint64_t cellWrites() const { return cellWrites_; }
 
+  // The display has drawn a complete pass over the screen. A machine that
+  // gathers cell stores into frames shows them now; one that shows every
+  // store at once has nothing to do.
+  virtual void frameDrawn() {}
+
   // ---- Keyboard BIOS -----------------------------------------------------
   // Is a key waiting? Never blocks. Presents pending output first, so the
   // screen is current whenever the editor looks for input.

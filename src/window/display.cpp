@@ -128,6 +128,7 @@ void drawWindowRows(Editor& ed, WindowSlot w) { drawRows(ed, w, true); }
 bool updateDisplay(Editor& ed) {
   if (!drawAll(ed, true)) return false;
   setScreenWriteMode(ed, WRITE_CHANGED_ROWS);
+  ed.machine.frameDrawn();
   return true;
 }
 
@@ -136,6 +137,7 @@ void redrawScreen(Editor& ed) {
   setScreenWriteMode(ed, WRITE_ALL_ROWS);
   drawAll(ed, false);
   setScreenWriteMode(ed, saved);
+  ed.machine.frameDrawn();
 }
 
 void followCursor(Editor& ed) {

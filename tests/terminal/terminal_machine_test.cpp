@@ -194,7 +194,8 @@ TEST(TerminalMachine, ShowsCellsWhenItWaitsAndTheCursorShape) {
 }
 
 // A busy editor polls for keys between the rows it draws; the rows reach
-// the terminal together when it waits, and a scrolled window as a scroll.
+// the terminal together when it waits or has drawn a whole pass, and a
+// scrolled window as a scroll.
 TEST(TerminalMachine, FramesComeWhenTheEditorWaitsAndScrollsAsScrolls) {
   const PtyRun run = runOnPty(
       [](TerminalMachine& m) {
@@ -213,6 +214,12 @@ TEST(TerminalMachine, FramesComeWhenTheEditorWaitsAndScrollsAsScrolls) {
         const std::string line = "line 999";
         for (size_t c = 0; c < line.size(); ++c) m.pokeCell(24 * VIDEO_PITCH + static_cast<int>(c), static_cast<uint8_t>(line[c]), 0x07);
         m.pause(0);
+        // A display pass that is complete goes out at once.
+        m.pokeCell(VIDEO_PITCH + 1, '%', 0x07);
+        m.frameDrawn();
+        const std::string second = "\x1b]0;second\x07";
+        w = write(STDOUT_FILENO, second.data(), second.size());
+        (void)w;
         return std::string("done");
       },
       {});
@@ -225,6 +232,9 @@ TEST(TerminalMachine, FramesComeWhenTheEditorWaitsAndScrollsAsScrolls) {
   EXPECT_NE(after.find("\x1b[3;25r"), std::string::npos) << "the window as scroll region";
   EXPECT_NE(after.find("line 999"), std::string::npos);
   EXPECT_EQ(after.find("line 110"), std::string::npos) << "rows that only moved are not sent again";
+  const size_t second = out.find("\x1b]0;second\x07");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(out.substr(marker, second - marker).find('%'), std::string::npos) << "a complete pass is shown at once";
 }
 
 TEST(TerminalMachine, TerminationSignalEndsTheWait) {

@@ -429,7 +429,6 @@ void TerminalMachine::regionScrolled(int direction, int top, int bottom, int lef
 void TerminalMachine::present() {
   if (!active()) return;
   lastPresentUs_ = monotonicUs();
-  showCommand_ = false;
   const int cursorPos = cursorRow() * 256 + cursorCol();
   const int cursorLines = cursorStartLine() * 256 + cursorEndLine();
   if (!sigState.resized && shownRows_ == textRows() && cellWrites() == shownWrites_ &&
@@ -503,25 +502,36 @@ bool TerminalMachine::pollTerminal() {
   finishPendingSequence();
   lastPollUs_ = monotonicUs();
   if (decoder_.hasKey()) return true;
-  // The first look for a key after a command has run shows what it did,
-  // before the idle work; a long command shows its progress now and then.
-  if (showCommand_ || lastPollUs_ - lastPresentUs_ >= PROGRESS_INTERVAL_US) present();
+  if (lastPollUs_ - lastPresentUs_ >= PROGRESS_INTERVAL_US) present();  // a long command's progress
   return false;
 }
 
 bool TerminalMachine::keyPending() {
   if (decoder_.hasKey()) return active() && sigState.termination == 0;
-  if (!pollDue_ && ++callsSincePoll_ < CALLS_PER_CLOCK) return false;
+  if (commandLooks_ > 0) {
+    // What the last key's command did is shown at once, before the idle
+    // work. The first look may come while the key still waits in the
+    // editor's own queue, so the one after it shows too.
+    --commandLooks_;
+    present();
+  } else if (!pollDue_ && ++callsSincePoll_ < CALLS_PER_CLOCK) {
+    return false;
+  }
   if (!active() || sigState.termination != 0 || inputEnded_) return false;
   return pollTerminal();
 }
 
 BiosKey TerminalMachine::takeKey() {
-  // The terminal may hold more keys than the decoder has read, and the
-  // command the key runs is shown once it has run.
-  pollDue_ = true;
-  showCommand_ = true;
+  pollDue_ = true;  // the terminal may hold more keys than the decoder has read
+  commandLooks_ = 2;
   return decoder_.takeKey();
+}
+
+// The display has finished a pass: the frame goes out now rather than after
+// the rest of the idle work, unless more keys are already waiting.
+void TerminalMachine::frameDrawn() {
+  if (decoder_.hasKey()) return;
+  present();
 }
 
 bool TerminalMachine::waitForInput() {

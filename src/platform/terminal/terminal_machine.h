@@ -4,11 +4,12 @@
 // current directory the process's working directory.
 //
 // Output is coalesced into frames: the terminal is brought up to date when
-// the editor waits (waitForInput, pause, tone), when it first looks for a
-// key after taking one and none is waiting (the command has run, the idle
-// work has not), and while a long command polls for keys only every
-// PROGRESS_INTERVAL_US; never in the middle of a redraw that gives way to
-// keys. A frame sends only the cells that changed, in one write.
+// the editor looks for a key after taking one (the key's command has run),
+// when the display has drawn a complete pass (frameDrawn), when the editor
+// waits (waitForInput, pause, tone), and while a long command polls for
+// keys only every PROGRESS_INTERVAL_US; never for a row the display draws
+// between its looks for keys. A frame sends only the cells that changed,
+// in one write.
 //
 // The terminal is given back (normal modes, visible cursor, main screen) by
 // restoreDisplay, the destructor, exit(), SIGTERM/SIGHUP/SIGINT (which end
@@ -65,6 +66,7 @@ class TerminalMachine : public Machine {
   void pause(int milliseconds) override;
   void restoreDisplay() override;
   int terminationSignal() const override;
+  void frameDrawn() override;
 
  protected:
   int tallRows() const override;
@@ -107,7 +109,7 @@ class TerminalMachine : public Machine {
   // Busy callers poll once per line or row; the terminal itself is asked
   // only when a key may have come since (pollDue_) or now and then.
   bool pollDue_ = true;
-  bool showCommand_ = false;  // a key was taken and its command not shown yet
+  int commandLooks_ = 0;  // looks for a key that show the last key's command first
   int callsSincePoll_ = 0;
   int64_t lastPollUs_ = 0;
   int64_t lastPresentUs_ = 0;
