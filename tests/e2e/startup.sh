@@ -68,7 +68,9 @@ done
 [ "$(tmux -L "$sock" display -p -t e2e '#{cursor_y} #{cursor_x}')" = "2 3" ] || fail "hardware cursor"
 
 # Idle: the process sleeps in the kernel.
-pid="$(pgrep -f "^$bin\$" | head -1 || true)"
+# This pane's own editor: other scripts may run the same binary meanwhile.
+shell_pid="$(tmux -L "$sock" display -p -t e2e '#{pane_pid}')"
+pid="$(pgrep -P "$shell_pid" | head -1 || true)"
 [ -n "$pid" ] || fail "editor process not found"
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 sleep 1  # let the deferred work after the last key finish, even on a loaded machine
