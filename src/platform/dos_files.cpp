@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "platform/char_case.h"
@@ -248,21 +251,24 @@ std::vector<DirEntry> listDirectory(const std::string& hostDir, int& err) {
   closedir(d);
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
 
-  std::vector<std::string> taken;
+  // Directories of thousands of entries are listed for every name looked
+  // up in them, so the names taken are kept in a set, and each alias stem
+  // remembers the last number it tried: a number once taken stays taken.
+  std::set<std::string> taken;
   std::vector<size_t> needAlias;
   for (size_t i = 0; i < entries.size(); ++i) {
     DirEntry& e = entries[i];
     std::string cp = utf8ToCp437(e.host);
     if (cp437ToUtf8(cp) == e.host) e.cp = cp;
-    const std::string up = upperCase(cp);
-    if (!e.cp.empty() && validShortName(cp) && std::find(taken.begin(), taken.end(), up) == taken.end()) {
+    std::string up = upperCase(cp);
+    if (!e.cp.empty() && validShortName(cp) && taken.count(up) == 0) {
       e.shown = up;
-      taken.push_back(up);
+      taken.insert(std::move(up));
     } else {
       needAlias.push_back(i);
     }
   }
-  std::sort(taken.begin(), taken.end());
+  std::map<std::string, unsigned> lastTried;  // base "." ext -> number
   for (size_t i : needAlias) {
     DirEntry& e = entries[i];
     std::string cp = utf8ToCp437(e.host);
@@ -274,20 +280,49 @@ std::vector<DirEntry> listDirectory(const std::string& hostDir, int& err) {
     std::string ext = dot == std::string::npos ? std::string() : cleanedForAlias(cp.substr(dot + 1));
     if (base.empty()) base = "_";
     ext = ext.substr(0, 3);
-    for (unsigned n = 1;; ++n) {
+    unsigned& n = lastTried[base.substr(0, 6) + "." + ext];
+    for (++n;; ++n) {
       const std::string tail = "~" + std::to_string(n);
       const size_t keep = std::min<size_t>(6, tail.size() < 8 ? 8 - tail.size() : 0);
       std::string alias = base.substr(0, keep) + tail;
       if (!ext.empty()) alias += "." + ext;
-      auto at = std::lower_bound(taken.begin(), taken.end(), alias);
-      if (at == taken.end() || *at != alias) {
-        taken.insert(at, alias);
-        e.shown = alias;
+      if (taken.insert(alias).second) {
+        e.shown = std::move(alias);
         break;
       }
     }
   }
   return entries;
+}
+
+// Among the entries of a host directory whose names convert to code-page
+// bytes and back unchanged, the first in host order whose upper-case form
+// is `up`. For a valid 8.3 name that is the entry showing it, found in one
+// pass without working out every alias. Empty when there is none.
+std::string firstCaseTwin(const std::string& hostDir, const std::string& up) {
+  std::string first;
+  DIR* d = opendir(hostDir.c_str());
+  if (d == nullptr) return first;
+  while (const dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    const size_t len = strlen(n);
+    // A code-page byte takes one to three bytes of UTF-8.
+    if (len < up.size() || len > 3 * up.size()) continue;
+    if (!first.empty() && first.compare(n) < 0) continue;
+    bool ascii = true;
+    for (size_t i = 0; i < len; ++i) ascii = ascii && static_cast<uint8_t>(n[i]) < 0x80;
+    std::string cp;
+    if (ascii) {
+      if (len != up.size()) continue;
+      cp.assign(n, len);
+    } else {
+      cp = utf8ToCp437(n);
+      if (cp437ToUtf8(cp) != n) continue;
+    }
+    if (upperCase(cp) == up && std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0) first = n;
+  }
+  closedir(d);
+  return first;
 }
 
 // The entry a typed name refers to: the exact host name first, then the
@@ -432,6 +467,12 @@ struct DosFiles::State {
       hostName = exact;
       return true;
     }
+    // A plain 8.3 name can only be an entry's own name in another case:
+    // aliases all hold a "~".
+    if (validShortName(typed) && typed.find('~') == std::string::npos) {
+      hostName = firstCaseTwin(hostPath(dir), upperCase(typed));
+      return !hostName.empty();
+    }
     int err = 0;
     const auto entries = listDirectory(hostPath(dir), err);
     const int i = findEntry(entries, typed);
@@ -495,6 +536,13 @@ struct DosFiles::State {
 
   // The DOS name a directory shows for one of its host entries.
   std::string shownName(const std::vector<std::string>& dir, const std::string& hostName) const {
+    // A valid 8.3 name shows as itself in upper case unless a case twin
+    // before it in host order took that name first.
+    const std::string cp = utf8ToCp437(hostName);
+    if (validShortName(cp) && cp437ToUtf8(cp) == hostName) {
+      const std::string up = upperCase(cp);
+      if (firstCaseTwin(hostPath(dir), up) == hostName) return up;
+    }
     int err = 0;
     for (const auto& e : listDirectory(hostPath(dir), err))
       if (e.host == hostName) return e.shown;

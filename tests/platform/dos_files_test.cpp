@@ -134,6 +134,19 @@ TEST_F(DosFilesTest, LongAndOddNamesShowUnderAliasesThatOpenThem) {
   EXPECT_EQ(listing(dos, "my notes.txt", 0), "MYNOTE~1.TXT");
 }
 
+// Past nine the number takes a letter of the stem; stems that differ only
+// after their fifth letter then compete for the same aliases.
+TEST_F(DosFilesTest, AliasNumbersPastNineShortenTheStem) {
+  for (int i = 1; i <= 11; ++i) write("reportA_" + std::to_string(100 + i) + ".txt", std::to_string(i));
+  write("reportB_long.txt", "B");
+  DosFiles dos(root, root);
+  EXPECT_EQ(readAll(dos, "REPORT~1.TXT"), "1");
+  EXPECT_EQ(readAll(dos, "REPORT~9.TXT"), "9");
+  EXPECT_EQ(readAll(dos, "REPOR~10.TXT"), "10");
+  EXPECT_EQ(readAll(dos, "REPOR~11.TXT"), "11");
+  EXPECT_EQ(readAll(dos, "REPOR~12.TXT"), "B");
+}
+
 TEST_F(DosFilesTest, WildcardsFollowTheFieldRules) {
   for (const char* n : {"a.txt", "AB.TXT", "abc", "abcdefgh.doc", "b.t", "README"}) write(n, "");
   DosFiles dos(root, root);
