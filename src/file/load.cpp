@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "file/file_errors.h"
@@ -100,18 +101,21 @@ struct RecordReader {
 };
 
 // The bytes before the first terminator from pos on, and that terminator
-// (RECORD_END when the record holds none).
+// (RECORD_END when the record holds none). Lines are short and records
+// long, so each terminator is looked for with memchr only as far as the
+// nearest one found so far.
 void scanRecord(const RecordReader& r, int& found, int& terminator) {
-  for (int i = r.pos; i < r.valid; ++i) {
-    const uint8_t b = r.buffer[static_cast<size_t>(i)];
-    if (b == LF || b == CR || b == CTRL_Z) {
-      found = i - r.pos;
-      terminator = b;
-      return;
+  const uint8_t* from = r.buffer.data() + r.pos;
+  const uint8_t* end = r.buffer.data() + r.valid;
+  terminator = RECORD_END;
+  for (const uint8_t t : {LF, CR, CTRL_Z}) {
+    const auto* hit = static_cast<const uint8_t*>(std::memchr(from, t, static_cast<size_t>(end - from)));
+    if (hit != nullptr) {
+      end = hit;
+      terminator = t;
     }
   }
-  found = r.valid - r.pos;
-  terminator = RECORD_END;
+  found = static_cast<int>(end - from);
 }
 
 // Whether joining the line after h at column c cuts it at 255 characters.

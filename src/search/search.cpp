@@ -50,14 +50,17 @@ bool delimiterAt(const std::string& padded, int col) {
   return DELIMITER_TABLE[static_cast<uint8_t>(padded[static_cast<size_t>(col - 1)])];
 }
 
-// The line's text with blanks up to 255 characters, upper-cased on request.
-const std::string& paddedLine(Editor& ed, LineHandle line, bool upper) {
+// The line's text with blanks behind it up to column `upTo`, upper-cased
+// on request. The buffer is always 255 characters long; what lies past
+// `upTo` is left from earlier lines and must not be read.
+const std::string& paddedLine(Editor& ed, LineHandle line, bool upper, int upTo) {
   std::string& buf = ed.search.lineBuffer;
-  buf.assign(static_cast<size_t>(MAX_LINE_LENGTH), BLANK);
-  getLinePart(ed, buf, line, 1, 1, MAX_LINE_LENGTH);
+  buf.resize(static_cast<size_t>(MAX_LINE_LENGTH), BLANK);
+  const int len = lineLength(ed, line);
+  getLinePart(ed, buf, line, 1, 1, len);
+  if (upTo > len) std::fill(buf.begin() + len, buf.begin() + upTo, BLANK);
   if (upper) {
-    const size_t n = std::min<size_t>(static_cast<size_t>(lineLength(ed, line)), buf.size());
-    for (size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(UPPER_TABLE[static_cast<uint8_t>(buf[i])]);
+    for (int i = 0; i < len; ++i) buf[static_cast<size_t>(i)] = static_cast<char>(UPPER_TABLE[static_cast<uint8_t>(buf[static_cast<size_t>(i)])]);
   }
   return buf;
 }
@@ -114,11 +117,19 @@ SearchOptions decodeSearchOptions(const std::string& options) {
 int findInLine(Editor& ed, int startCol, LineHandle line, std::string_view pattern, bool ignoreCase,
                bool wholeWords) {
   if (pattern.empty() || startCol > MAX_LINE_LENGTH) return 0;
-  const std::string& text = paddedLine(ed, line, ignoreCase);
   const int len = static_cast<int>(pattern.size());
+  // Only the pattern's trailing blanks can match the padding behind the
+  // line's text, so the scan stops where its last other character would
+  // have to lie past the text; the whole-word test looks one further.
+  int reach = MAX_LINE_LENGTH;
+  const size_t lastOther = pattern.find_last_not_of(BLANK);
+  if (lastOther != std::string_view::npos)
+    reach = std::min(reach, lineLength(ed, line) + len - 1 - static_cast<int>(lastOther));
+  const std::string& text = paddedLine(ed, line, ignoreCase, std::min(reach + 1, MAX_LINE_LENGTH));
+  const std::string_view scanned(text.data(), static_cast<size_t>(reach));
   size_t from = static_cast<size_t>(std::max(startCol, 1) - 1);
   for (;;) {
-    const size_t at = text.find(pattern, from);
+    const size_t at = scanned.find(pattern, from);
     if (at == std::string::npos) return 0;
     const int f = static_cast<int>(at) + 1;
     if (!wholeWords || (delimiterAt(text, f - 1) && delimiterAt(text, f + len))) return f;

@@ -1,6 +1,7 @@
 #include "text/line_store.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "shell/fatal.h"
@@ -60,10 +61,11 @@ void getLinePart(Editor& ed, std::string& dest, LineHandle h, int startCol, int 
   uint16_t got = 0;
   mustSucceed(ed, ed.text.heap.fetchPart(h, bufferOf(ls.partBuffer), heapPosition(startCol), heapCount(count), got),
               "a line part is read outside the line");
-  for (int i = 0; i < got; ++i) {
-    const int pos = destCol - 1 + i;
-    if (pos >= 0 && pos < static_cast<int>(dest.size())) dest[static_cast<size_t>(pos)] = ls.partBuffer[static_cast<size_t>(i)];
-  }
+  // What falls outside dest is dropped, at either end.
+  const int first = std::max(0, destCol - 1);
+  const int end = std::min(destCol - 1 + static_cast<int>(got), static_cast<int>(dest.size()));
+  if (end > first)
+    std::memcpy(dest.data() + first, ls.partBuffer.data() + (first - (destCol - 1)), static_cast<size_t>(end - first));
 }
 
 void putLine(Editor& ed, std::string_view text, LineHandle h) {
