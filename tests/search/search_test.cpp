@@ -90,6 +90,9 @@ TEST_F(Search, Cases) {
       {"count 0 searches nothing", {"cat"}, 0, 1, "cat", "0", 1, 0, 1, {}},
       {"count and G together", {"cat cat cat"}, 0, 9, "cat", "g2", 1, 0, 8, {}},
       {"a pattern ending in blanks at a line end", {"a cat", "cat"}, 0, 1, "cat  ", "", 1, 0, 8, {}},
+      // The long line's letters must not show through behind the short one.
+      {"a short line after a long one", {"xxxxxcat", "x", "c"}, 0, 7, "cat", "", 1, 0, 7, {2038}},
+      {"W: a short line after a long one", {"xx cat", "x c"}, 0, 5, "c", "W", 1, 1, 4, {}},
       // Stream block from line 0 column 5 to line 1 column 8: both the
       // match at the begin column and the one ending just before the end
       // column are in.
