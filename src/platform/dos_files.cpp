@@ -340,9 +340,22 @@ int findEntry(const std::vector<DirEntry>& entries, const std::string& typed) {
   return -1;
 }
 
+// A file opened for reading only is read from the host in large pieces:
+// loading asks for 512 bytes at a time, and a system call for each of
+// them would cost more than the rest of the work.
+constexpr size_t READ_AHEAD_BYTES = 65536;
+
 struct OpenFile {
   int fd = -1;
   uint8_t mode = OPEN_READ;
+  std::vector<uint8_t> ahead;  // read from the host, not yet handed out
+  size_t aheadPos = 0;
+
+  size_t unread() const { return ahead.size() - aheadPos; }
+  void dropAhead() {
+    ahead.clear();
+    aheadPos = 0;
+  }
 };
 
 // One directory search: its matches, in the order they are handed out.
@@ -561,6 +574,7 @@ struct DosFiles::State {
       if (f.fd < 0) {
         f.fd = fd;
         f.mode = mode;
+        f.dropAhead();
         handle = static_cast<DosHandle>(FIRST_HANDLE + slot);
         return DOS_OK;
       }
@@ -862,6 +876,27 @@ int16_t DosFiles::readFile(DosHandle handle, uint8_t* buffer, uint16_t count, ui
   OpenFile* f = state_->fileOf(handle);
   if (f == nullptr) return DOS_INVALID_HANDLE;
   if (f->mode == OPEN_WRITE) return DOS_ACCESS_DENIED;
+  if (f->mode == OPEN_READ) {
+    while (got < count) {
+      if (f->unread() > 0) {
+        const size_t take = std::min<size_t>(f->unread(), count - got);
+        std::memcpy(buffer + got, f->ahead.data() + f->aheadPos, take);
+        f->aheadPos += take;
+        got = static_cast<uint16_t>(got + take);
+        continue;
+      }
+      f->ahead.resize(READ_AHEAD_BYTES);
+      f->aheadPos = 0;
+      ssize_t n = 0;
+      do {
+        n = read(f->fd, f->ahead.data(), f->ahead.size());
+      } while (n < 0 && errno == EINTR);
+      f->ahead.resize(n > 0 ? static_cast<size_t>(n) : 0);
+      if (n < 0) return got > 0 ? int16_t{DOS_OK} : dosErrorOf(errno);
+      if (n == 0) break;
+    }
+    return DOS_OK;
+  }
   while (got < count) {
     const ssize_t n = read(f->fd, buffer + got, count - got);
     if (n < 0) {
@@ -905,12 +940,13 @@ int16_t DosFiles::seekFile(DosHandle handle, int32_t offset, uint8_t origin, uin
   int whence = SEEK_SET;
   switch (origin) {
     case SEEK_FROM_START: to = static_cast<off_t>(static_cast<uint32_t>(offset)); break;
-    case SEEK_FROM_CURRENT: to = offset; whence = SEEK_CUR; break;
+    case SEEK_FROM_CURRENT: to = static_cast<off_t>(offset) - static_cast<off_t>(f->unread()); whence = SEEK_CUR; break;
     case SEEK_FROM_END: to = offset; whence = SEEK_END; break;
     default: return DOS_INVALID_FUNCTION;
   }
   const off_t at = lseek(f->fd, to, whence);
   if (at < 0) return dosErrorOf(errno);
+  f->dropAhead();
   position = at > static_cast<off_t>(0xFFFFFFFFu) ? 0xFFFFFFFFu : static_cast<uint32_t>(at);
   return DOS_OK;
 }
@@ -920,6 +956,8 @@ int16_t DosFiles::closeFile(DosHandle handle) {
   if (f == nullptr) return DOS_INVALID_HANDLE;
   const int fd = f->fd;
   f->fd = -1;
+  f->dropAhead();
+  f->ahead.shrink_to_fit();
   if (close(fd) != 0 && errno != EINTR) return dosErrorOf(errno);
   return DOS_OK;
 }

@@ -415,6 +415,40 @@ TEST_F(DosFilesTest, CreateWriteSeekRenameDelete) {
   EXPECT_FALSE(exists("renamed.bak"));
 }
 
+// Reading is buffered behind the handle; positions and contents must be
+// those of unbuffered reads, across record sizes and every kind of seek.
+TEST_F(DosFilesTest, ReadsAndSeeksOnAReadOnlyHandleSeeTheFileAsItIs) {
+  std::string content;
+  for (int i = 0; i < 150000; ++i) content += static_cast<char>('a' + i % 23);
+  write("big.txt", content);
+  DosFiles dos(root, root);
+  DosHandle h = 0;
+  ASSERT_EQ(dos.openFile("BIG.TXT", OPEN_READ, h), DOS_OK);
+  std::string got;
+  uint8_t buf[512];
+  uint16_t n = 0;
+  do {
+    ASSERT_EQ(dos.readFile(h, buf, sizeof buf, n), DOS_OK);
+    got.append(reinterpret_cast<char*>(buf), n);
+  } while (n == sizeof buf);
+  EXPECT_EQ(got, content);
+
+  uint32_t pos = 0;
+  ASSERT_EQ(dos.seekFile(h, 70000, SEEK_FROM_START, pos), DOS_OK);
+  ASSERT_EQ(dos.readFile(h, buf, 10, n), DOS_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), n), content.substr(70000, 10));
+  ASSERT_EQ(dos.seekFile(h, 0, SEEK_FROM_CURRENT, pos), DOS_OK);
+  EXPECT_EQ(pos, 70010u);  // where the reader is, not where the host file is
+  ASSERT_EQ(dos.seekFile(h, -20, SEEK_FROM_CURRENT, pos), DOS_OK);
+  EXPECT_EQ(pos, 69990u);
+  ASSERT_EQ(dos.readFile(h, buf, 5, n), DOS_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), n), content.substr(69990, 5));
+  ASSERT_EQ(dos.seekFile(h, -3, SEEK_FROM_END, pos), DOS_OK);
+  ASSERT_EQ(dos.readFile(h, buf, sizeof buf, n), DOS_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), n), content.substr(content.size() - 3));
+  ASSERT_EQ(dos.closeFile(h), DOS_OK);
+}
+
 TEST_F(DosFilesTest, LinkTargetsAreNamedInDosForm) {
   mkdir("Docs/Long Directory");
   write("Docs/Long Directory/Real Notes.txt", "behind the links");
