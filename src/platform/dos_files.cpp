@@ -14,6 +14,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -231,24 +232,14 @@ struct DirEntry {
   std::string cp;     // host name in code-page bytes, when it converts back exactly
 };
 
-// The entries of a host directory (without "." and ".."), sorted by host
-// name, each with its DOS name: a valid 8.3 name upper-cased (the first of
+// The entries of a host directory (its names without "." and ".."), sorted
+// by host name, each with its DOS name: a valid 8.3 name upper-cased (the first of
 // several case twins keeps it), anything else an alias NAME~n.EXT with the
 // smallest n not yet taken.
-std::vector<DirEntry> listDirectory(const std::string& hostDir, int& err) {
+std::vector<DirEntry> listDirectory(const std::vector<std::string>& names) {
   std::vector<DirEntry> entries;
-  err = 0;
-  DIR* d = opendir(hostDir.c_str());
-  if (d == nullptr) {
-    err = errno;
-    return entries;
-  }
-  while (const dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    entries.push_back({n, {}, {}});
-  }
-  closedir(d);
+  entries.reserve(names.size());
+  for (const auto& n : names) entries.push_back({n, {}, {}});
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
 
   // Directories of thousands of entries are listed for every name looked
@@ -299,30 +290,62 @@ std::vector<DirEntry> listDirectory(const std::string& hostDir, int& err) {
 // bytes and back unchanged, the first in host order whose upper-case form
 // is `up`. For a valid 8.3 name that is the entry showing it, found in one
 // pass without working out every alias. Empty when there is none.
-std::string firstCaseTwin(const std::string& hostDir, const std::string& up) {
+std::string firstCaseTwin(const std::vector<std::string>& names, const std::string& up) {
   std::string first;
-  DIR* d = opendir(hostDir.c_str());
-  if (d == nullptr) return first;
-  while (const dirent* e = readdir(d)) {
-    const char* n = e->d_name;
-    const size_t len = strlen(n);
+  for (const std::string& n : names) {
+    const size_t len = n.size();
     // A code-page byte takes one to three bytes of UTF-8.
     if (len < up.size() || len > 3 * up.size()) continue;
     if (!first.empty() && first.compare(n) < 0) continue;
-    bool ascii = true;
-    for (size_t i = 0; i < len; ++i) ascii = ascii && static_cast<uint8_t>(n[i]) < 0x80;
+    const bool ascii = std::all_of(n.begin(), n.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
     std::string cp;
     if (ascii) {
       if (len != up.size()) continue;
-      cp.assign(n, len);
+      cp = n;
     } else {
       cp = utf8ToCp437(n);
       if (cp437ToUtf8(cp) != n) continue;
     }
-    if (upperCase(cp) == up && std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0) first = n;
+    if (upperCase(cp) == up) first = n;
+  }
+  return first;
+}
+
+// A directory that has not changed for this long is taken to be as it was
+// when it was last read, as long as its times, size and link count are
+// still the same. Any change after the read stamps it later than that, even
+// on file systems that keep times to two seconds only; a directory changed
+// more recently is read afresh every time.
+constexpr time_t SETTLED_SECONDS = 3;
+
+bool sameDirectoryState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_nlink == b.st_nlink &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool settled(const struct stat& st) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const time_t changed = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+  return now.tv_sec - changed > SETTLED_SECONDS;
+}
+
+using NameList = std::shared_ptr<const std::vector<std::string>>;
+
+// The names in a host directory, "." and ".." left out.
+NameList readNames(const std::string& hostDir, int& err) {
+  auto names = std::make_shared<std::vector<std::string>>();
+  DIR* d = opendir(hostDir.c_str());
+  if (d == nullptr) {
+    err = errno;
+    return names;
+  }
+  while (const dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names->emplace_back(e->d_name);
   }
   closedir(d);
-  return first;
+  return names;
 }
 
 // The entry a typed name refers to: the exact host name first, then the
@@ -374,6 +397,38 @@ constexpr int RES_INDEX = 17;     // index of the entry in the record, 32-bit
 }  // namespace
 
 struct DosFiles::State {
+  // Names of settled directories read lately, the latest first. Opening a
+  // file looks its directories up several times, and a large directory
+  // costs the kernel far more to read than the lookups cost.
+  struct Snapshot {
+    std::string hostDir;
+    struct stat st {};
+    NameList names;
+  };
+  static constexpr size_t SNAPSHOTS_KEPT = 4;
+  mutable std::deque<Snapshot> snapshots;
+
+  NameList names(const std::string& hostDir, int& err) const {
+    err = 0;
+    struct stat st {};
+    if (stat(hostDir.c_str(), &st) != 0) {
+      err = errno;
+      return std::make_shared<std::vector<std::string>>();
+    }
+    for (const Snapshot& snap : snapshots)
+      if (snap.hostDir == hostDir && sameDirectoryState(snap.st, st)) return snap.names;
+    NameList read = readNames(hostDir, err);
+    if (err == 0 && settled(st)) {
+      snapshots.push_front({hostDir, st, read});
+      if (snapshots.size() > SNAPSHOTS_KEPT) snapshots.pop_back();
+    }
+    return read;
+  }
+
+  std::vector<DirEntry> listing(const std::string& hostDir, int& err) const {
+    return listDirectory(*names(hostDir, err));
+  }
+
   std::string root;              // C:\ on the host; no trailing "/" unless it is "/"
   std::vector<std::string> cwd;  // host names of C:'s current directory below root
   std::array<OpenFile, MAX_OPEN_FILES> files{};
@@ -483,11 +538,12 @@ struct DosFiles::State {
     // A plain 8.3 name can only be an entry's own name in another case:
     // aliases all hold a "~".
     if (validShortName(typed) && typed.find('~') == std::string::npos) {
-      hostName = firstCaseTwin(hostPath(dir), upperCase(typed));
+      int err = 0;
+      hostName = firstCaseTwin(*names(hostPath(dir), err), upperCase(typed));
       return !hostName.empty();
     }
     int err = 0;
-    const auto entries = listDirectory(hostPath(dir), err);
+    const auto entries = listing(hostPath(dir), err);
     const int i = findEntry(entries, typed);
     if (i >= 0) {
       hostName = entries[static_cast<size_t>(i)].host;
@@ -554,10 +610,11 @@ struct DosFiles::State {
     const std::string cp = utf8ToCp437(hostName);
     if (validShortName(cp) && cp437ToUtf8(cp) == hostName) {
       const std::string up = upperCase(cp);
-      if (firstCaseTwin(hostPath(dir), up) == hostName) return up;
+      int err = 0;
+      if (firstCaseTwin(*names(hostPath(dir), err), up) == hostName) return up;
     }
     int err = 0;
-    for (const auto& e : listDirectory(hostPath(dir), err))
+    for (const auto& e : listing(hostPath(dir), err))
       if (e.host == hostName) return e.shown;
     return upperCase(utf8ToCp437(hostName));
   }
@@ -732,7 +789,7 @@ int16_t DosFiles::findFirst(const std::string& pattern, uint8_t attrMask, FindRe
     if (!atRoot) candidates.push_back({r.typed, r.typed});
   } else if (hasWildcard(r.typed)) {
     int listErr = 0;
-    const auto entries = listDirectory(s.hostPath(r.dir), listErr);
+    const auto entries = s.listing(s.hostPath(r.dir), listErr);
     if (listErr != 0) return listErr == ENOENT ? int16_t{DOS_PATH_NOT_FOUND} : dosErrorOf(listErr);
     if (!atRoot) {
       candidates.push_back({".", "."});

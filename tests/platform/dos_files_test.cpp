@@ -147,6 +147,26 @@ TEST_F(DosFilesTest, AliasNumbersPastNineShortenTheStem) {
   EXPECT_EQ(readAll(dos, "REPOR~12.TXT"), "B");
 }
 
+// Directories left alone for a few seconds are read once and remembered;
+// any change to them afterwards must still be seen at once.
+TEST_F(DosFilesTest, ARememberedDirectorySeesEveryLaterChange) {
+  write("docs/file.txt", "lower");
+  write("docs/long name.txt", "long");
+  sleep(4);  // the directory settles
+  DosFiles dos(root, root);
+  EXPECT_EQ(readAll(dos, "DOCS\\FILE.TXT"), "lower");
+  EXPECT_EQ(listing(dos, "DOCS\\*.TXT", 0), "FILE.TXT LONGNA~1.TXT");
+
+  write("docs/File.TXT", "twin");  // sorts first, so it now shows as FILE.TXT
+  EXPECT_EQ(readAll(dos, "DOCS\\FILE.TXT"), "twin");
+  EXPECT_EQ(listing(dos, "DOCS\\*.TXT", 0), "FILE.TXT FILE~1.TXT LONGNA~1.TXT");
+  ASSERT_EQ(std::remove((root + "/docs/File.TXT").c_str()), 0);
+  EXPECT_EQ(readAll(dos, "DOCS\\FILE.TXT"), "lower");
+  ASSERT_EQ(std::rename((root + "/docs/long name.txt").c_str(), (root + "/docs/longer name.txt").c_str()), 0);
+  EXPECT_EQ(readAll(dos, "DOCS\\LONGNA~1.TXT"), "error 2");
+  EXPECT_EQ(readAll(dos, "DOCS\\LONGER~1.TXT"), "long");
+}
+
 TEST_F(DosFilesTest, WildcardsFollowTheFieldRules) {
   for (const char* n : {"a.txt", "AB.TXT", "abc", "abcdefgh.doc", "b.t", "README"}) write(n, "");
   DosFiles dos(root, root);
