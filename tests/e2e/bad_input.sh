@@ -6,12 +6,13 @@
 # of them arrive, and the editor answers afterwards); the terminal resized
 # during a redraw and under the list box (the screen comes back whole).
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 export LC_ALL=C.UTF-8
 bin="$1"
 work="$(mktemp -d)"
 runs=0
 sock="brim-e2e-bad-$$-0"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$work"; }
 trap cleanup EXIT
 screen() { tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; echo "--- screen:"; screen; exit 1; }

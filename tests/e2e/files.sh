@@ -5,13 +5,14 @@
 # with Ctrl-K X; a second window with a second file; the list box for a
 # wildcard name.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 export LC_ALL=C.UTF-8  # character-wise substrings of the captured screen
 bin="$1"
 work="$(mktemp -d)"
 # Each run of the editor gets a tmux server of its own.
 runs=0
 sock="brim-e2e-files-$$-0"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$work"; }
 trap cleanup EXIT
 screen() { tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; echo "--- screen:"; screen; exit 1; }

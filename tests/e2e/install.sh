@@ -5,12 +5,13 @@
 # files and the limits; and the installed binary, started where no message
 # file lies, finds the one in share/brimlock.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 export LC_ALL=C.UTF-8
 bin="$1"
 build="$(dirname "$bin")"
 prefix="$(mktemp -d)"
 sock="brim-e2e-install-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$prefix"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$prefix"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 

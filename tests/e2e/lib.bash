@@ -20,7 +20,17 @@ e2e_init() {
 
 e2e_cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
+  e2e_remove "$work"
+}
+
+# e2e_remove DIR: editors the killed server hung up on may still be writing
+# their recovery files there for a moment.
+e2e_remove() {
+  for _ in $(seq 1 40); do
+    rm -rf "$1" 2>/dev/null && return 0
+    sleep 0.25
+  done
+  rm -rf "$1"
 }
 
 # scenario NAME: failures from here on name it.

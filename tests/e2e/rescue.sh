@@ -5,12 +5,13 @@
 # its recovery file byte for byte, the original and any older recovery file
 # are untouched, and stderr names the recovery file.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 export LC_ALL=C.UTF-8
 bin="$1"
 work="$(mktemp -d)"
 runs=0
 sock="brim-e2e-rescue-$$-0"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$work"; }
 trap cleanup EXIT
 screen() { tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; echo "--- screen:"; screen; echo "--- stderr:"; cat "$work/err" 2>/dev/null || true; exit 1; }

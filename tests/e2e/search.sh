@@ -4,11 +4,12 @@
 # reports its count on the prompt line, and the saved file holds the
 # replacements.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 export LC_ALL=C.UTF-8  # character-wise substrings of the captured screen
 bin="$1"
 work="$(mktemp -d)"
 sock="brim-e2e-search-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$work"; }
 trap cleanup EXIT
 screen() { tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; echo "--- screen:"; screen; exit 1; }

@@ -3,11 +3,12 @@
 # belong, a cleared screen after it, no CPU while idle, and a terminal given
 # back intact after SIGTERM.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 export LC_ALL=C.UTF-8  # character-wise substrings of the captured screen
 bin="$1"
 work="$(mktemp -d)"
 sock="brim-e2e-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; exit 1; }
 
