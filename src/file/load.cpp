@@ -253,7 +253,10 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
           setMemoryCheckBypass(ed, memoryLeft >= found);
           memoryLeft -= found;
         }
-        const LineHandle added = allocLine(ed, found);
+        // A new line is made holding its first piece.
+        const std::string_view piece = r.holding ? r.bytes().substr(static_cast<size_t>(r.pos), static_cast<size_t>(found))
+                                                 : std::string_view();
+        const LineHandle added = allocLineHolding(ed, piece);
         if (added == NO_LINE) {
           showMessage(ed, MSG_LOAD_STOPPED);
           stopped = true;
@@ -290,7 +293,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
           stopped = true;
           break;
         }
-        putLinePart(ed, r.bytes(), line, r.pos + 1, ws.cursorCol[c], found);
+        if (!startNewLine) putLinePart(ed, r.bytes(), line, r.pos + 1, ws.cursorCol[c], found);
         ws.cursorCol[c] = static_cast<int16_t>(ws.cursorCol[c] + found);
         r.pos += found;
         if (terminator != RECORD_END) ++r.pos;

@@ -151,17 +151,37 @@ bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
   return true;
 }
 
-LineHandle allocLine(Editor& ed, int length) {
+namespace {
+
+// Whether allocLine may make a line of this length (at least 1).
+bool lineAllowed(Editor& ed, int length) {
   LineStore& ls = ed.text.lines;
-  if (length < 1) length = 1;
   // Whether or not the checks are on, the pool and the line buffers set
   // hard limits.
-  if (ls.usedLineCount > ls.maxLineIndex || length > MAX_LINE_LENGTH) return NO_LINE;
+  if (ls.usedLineCount > ls.maxLineIndex || length > MAX_LINE_LENGTH) return false;
   if (ls.memoryCheckOn) {
-    if (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines) return NO_LINE;
-    if (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)) return NO_LINE;
+    if (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines) return false;
+    if (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)) return false;
   }
-  return takeLineHandle(ed, length);
+  return true;
+}
+
+}  // namespace
+
+LineHandle allocLine(Editor& ed, int length) {
+  if (length < 1) length = 1;
+  return lineAllowed(ed, length) ? takeLineHandle(ed, length) : NO_LINE;
+}
+
+LineHandle allocLineHolding(Editor& ed, std::string_view text) {
+  if (text.empty()) return allocLine(ed, 1);
+  if (!lineAllowed(ed, static_cast<int>(std::min<size_t>(text.size(), MAX_LINE_LENGTH + 1)))) return NO_LINE;
+  LineStore& ls = ed.text.lines;
+  const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
+  putLine(ed, text, h);
+  ls.lineFlags[at(h)] = 0;
+  ++ls.usedLineCount;
+  return h;
 }
 
 LineHandle takeLineHandle(Editor& ed, int length) {

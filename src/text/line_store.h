@@ -60,6 +60,10 @@ bool trimAllLines(Editor& ed, const std::function<bool()>& stop);
 // heap forbids it. With the memory check off only a free handle and the
 // length limit are required.
 LineHandle allocLine(Editor& ed, int length);
+// allocLine for a line that starts out holding text (at most
+// MAX_LINE_LENGTH characters; empty text makes the single blank of an
+// empty line): the same limits and checks, one store instead of two.
+LineHandle allocLineHolding(Editor& ed, std::string_view text);
 // The unchecked core of allocLine, for callers that counted free handles and
 // memory themselves.
 LineHandle takeLineHandle(Editor& ed, int length);
