@@ -60,6 +60,7 @@ TerminalStrings xterm() {
   t.underline = "\x1b[4m";
   t.reverse = "\x1b[7m";
   t.ind = "\n";
+  t.cud1 = "\n";
   t.ri = "\x1bM";
   t.sc = "\x1b" "7";
   t.rc = "\x1b" "8";
@@ -519,7 +520,9 @@ TEST(FrameWriter, ScrollsBeyondHalfTheRegionAreDrawnInstead) {
     e.w.noteScroll(0, 3, 25, 0x0E);
   }
   const std::string out = e.frame();
-  EXPECT_EQ(out.find('\n'), std::string::npos) << "no scrolling for a region mostly replaced";
+  // The region would have to be set for a scroll (line feeds also move
+  // the cursor down).
+  EXPECT_EQ(out.find("\x1b[3;25r"), std::string::npos) << "no scrolling for a region mostly replaced";
 }
 
 }  // namespace

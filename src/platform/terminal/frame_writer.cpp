@@ -59,6 +59,7 @@ void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format,
     bgStrings_[static_cast<size_t>(c)] = s_.setab.empty() ? std::string() : format_(s_.setab, c, 0);
   }
   renditionSaved_ = s_.sc == "\x1b" "7" && s_.rc == "\x1b" "8";
+  lineFeedMoves_ = s_.cud1 == "\n";
   resize(termRows, termCols);
 }
 
@@ -124,6 +125,19 @@ size_t FrameWriter::paramLength(Param p, int p1, int p2) const {
   }
 }
 
+// Line feeds down to column 0: a carriage return (unless the cursor is at
+// column 0 already) and one line feed a row. Only where no feed can land on
+// the scroll region's bottom margin, where it would scroll, and only to
+// column 0, which a feed reaches whether or not the terminal adds a
+// carriage return to it. 0 when they cannot be used.
+size_t FrameWriter::lineFeedCost(int row, int col) const {
+  constexpr int MAX_FEEDS = 4;  // more cost as much as a relative move
+  if (!lineFeedMoves_ || col != 0 || curRow_ < 0 || row <= curRow_ || row - curRow_ > MAX_FEEDS) return 0;
+  if (regionTop_ < 0 || (curRow_ <= regionBottom_ && regionBottom_ < row)) return 0;
+  const bool atLeft = curCol_ == 0 && !pendingWrap_;
+  return static_cast<size_t>(row - curRow_) + (atLeft ? 0 : 1);
+}
+
 // The cheapest way from the known cursor position, and what it costs.
 // Relative vertical moves stop at a scroll region's margins, so they are
 // used only while the region is the whole screen.
@@ -140,7 +154,10 @@ size_t FrameWriter::moveCost(int row, int col) const {
       if (col < curCol_) best = std::min(best, paramLength(CUB, curCol_ - col, 0));
       best = std::min(best, paramLength(HPA, col, 0));
     }
-  } else if (curRow_ >= 0 && !pendingWrap_ && curCol_ >= 0) {
+  } else if (const size_t feeds = lineFeedCost(row, col); feeds != 0 && feeds < best) {
+    best = feeds;
+  }
+  if (curRow_ != row && curRow_ >= 0 && !pendingWrap_ && curCol_ >= 0) {
     const bool wholeRegion = regionTop_ == 0 && regionBottom_ == termRows_ - 1;
     const int down = row - curRow_;
     if (col == curCol_) {
@@ -158,7 +175,10 @@ void FrameWriter::moveTo(int row, int col, std::string& out) {
   if (cost == 0) return;
   const bool wholeRegion = regionTop_ == 0 && regionBottom_ == termRows_ - 1;
   const int down = row - curRow_;
-  if (curRow_ == row && pendingWrap_) {
+  if (curRow_ != row && cost == lineFeedCost(row, col)) {
+    if (curCol_ != 0 || pendingWrap_) out += '\r';
+    out.append(static_cast<size_t>(down), '\n');
+  } else if (curRow_ == row && pendingWrap_) {
     if (col == 0 && cost == 1) {
       out += '\r';
     } else if (cost == 1 + paramLength(CUF, col, 0)) {

@@ -26,7 +26,7 @@ struct TerminalStrings {
   // Formatted with one or two parameters (rows and columns from 0).
   std::string cup, hpa, vpa, cuf, cub, cud, cuu, ech, ich, dch, csr, setaf, setab, cursorShape;
   // Used as they are.
-  std::string el, sgr0, bold, blink, underline, reverse, ind, ri, sc, rc, civis, cnorm, cvvis, rmam, smam, clear;
+  std::string cud1, el, sgr0, bold, blink, underline, reverse, ind, ri, sc, rc, civis, cnorm, cvvis, rmam, smam, clear;
   bool backColourErase = false;  // bce: erased cells take the current background
   bool lateWrap = false;         // xenl: writing the last column does not wrap yet
   bool autoMargins = true;       // am
@@ -81,6 +81,7 @@ class FrameWriter {
   enum Param : uint8_t { CUP, HPA, VPA, CUF, CUB, CUD, CUU, ECH, ICH, DCH, CSR, PARAM_COUNT };
   void param(Param p, int p1, int p2, std::string& out) const;
   size_t paramLength(Param p, int p1, int p2) const;
+  size_t lineFeedCost(int row, int col) const;
   size_t moveCost(int row, int col) const;
   void moveTo(int row, int col, std::string& out);
   void setAttr(uint8_t attr, std::string& out);
@@ -104,6 +105,7 @@ class FrameWriter {
   std::array<const std::string*, PARAM_COUNT> params_{};
   std::array<bool, PARAM_COUNT> ansi_{};
   bool renditionSaved_ = false;  // rc restores the rendition sc saved (VT100)
+  bool lineFeedMoves_ = false;   // cud1 is a line feed, one byte a row
   int termRows_ = 0;
   int termCols_ = 0;
 

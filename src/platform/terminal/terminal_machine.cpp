@@ -362,6 +362,7 @@ void TerminalMachine::setUpFrames(bool utf8) {
   t.setaf = cap("setaf");
   t.setab = cap("setab");
   t.cursorShape = cap("Ss");
+  t.cud1 = cap("cud1");
   t.el = cap("el");
   t.sgr0 = cap("sgr0");
   t.bold = cap("bold");
