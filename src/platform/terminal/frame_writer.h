@@ -100,6 +100,8 @@ class FrameWriter {
   Palette palette_ = Palette::Monochrome;
   std::array<CellStyle, 256> styles_{};
   std::array<std::string, 256> glyphs_{};
+  std::array<bool, 256> blankGlyph_{};  // the glyph is a space
+  std::array<bool, 256> erasable_{};    // by attribute: see erasable()
   std::array<std::string, 16> fgStrings_{};
   std::array<std::string, 16> bgStrings_{};
   std::array<const std::string*, PARAM_COUNT> params_{};
@@ -113,8 +115,6 @@ class FrameWriter {
   std::array<uint8_t, VIDEO_CELLS> shownChars_{};
   std::array<uint8_t, VIDEO_CELLS> shownAttrs_{};
   std::array<bool, MAX_VIDEO_ROWS> rowStale_{};  // draw every cell of the row
-  std::array<uint8_t, VIDEO_PITCH> trialChars_{};  // a row as a shift would leave it
-  std::array<uint8_t, VIDEO_PITCH> trialAttrs_{};
   bool valid_ = false;
   int curRow_ = -1;  // -1: unknown
   int curCol_ = -1;
