@@ -503,6 +503,24 @@ TEST(FrameWriter, SmallChangesMakeSmallFrames) {
   EXPECT_NE(scrolled.find("L2000 a new line at the bottom"), std::string::npos);
   EXPECT_EQ(scrolled.find("L1024"), std::string::npos) << "an old row sent again";
 
+  // As the editor scrolls: the cursor a row above the new bottom row, which
+  // line feeds reach.
+  e.cursor = {23, 0, 1};
+  e.frame();
+  e.v.scroll(0, 3, 25, 0x0E);
+  e.w.noteScroll(0, 3, 25, 0x0E);
+  e.setLine(24, "L2001 another new line");
+  const std::string fed = e.frame();
+  EXPECT_LE(fed.size(), 22u + 12u) << fed;
+
+  // A line cut short: the blanks are erased, not written, when nothing
+  // after them is left to draw on the row.
+  e.setLine(12, "L1012 some words of a text line");
+  e.frame();
+  e.setLine(12, "L1012 some words of a t");
+  const std::string cut = e.frame();
+  EXPECT_LE(cut.size(), 17u) << cut;
+
   // And down again.
   e.cursor = {2, 0, 1};
   e.frame();

@@ -316,6 +316,12 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
   uint8_t* sc = shownChars_.data() + base;
   uint8_t* sa = shownAttrs_.data() + base;
   auto differs = [&](int i) { return nc[i] != sc[i] || na[i] != sa[i]; };
+  auto sameFrom = [&](int from) {
+    for (int i = from; i < cols; ++i) {
+      if (differs(i)) return false;
+    }
+    return true;
+  };
 
   int runStart = -1;  // the blank run last measured: [runStart, runEnd)
   int runEnd = -1;
@@ -363,8 +369,10 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
           setAttr(na[c], out);
           out += s_.el;
           erased = true;
-        } else if (e - c >= MIN_ECH && !s_.ech.empty() &&
-                   written > paramLength(ECH, e - c, 0) + (e < cols ? paramLength(CUF, e - c, 0) : 0)) {
+        } else if (e - c >= MIN_ECH && !s_.ech.empty() && written > paramLength(ECH, e - c, 0) &&
+                   (written > paramLength(ECH, e - c, 0) + paramLength(CUF, e - c, 0) || sameFrom(e))) {
+          // Erasing leaves the cursor where it began; that costs a move on
+          // only when cells after the run are still to be drawn.
           setAttr(na[c], out);
           param(ECH, e - c, 0, out);
           erased = true;
