@@ -50,7 +50,12 @@ void processKey(Editor& ed) {
       ws.cursorLine[static_cast<size_t>(c.marginReleaseWindow)] != c.marginReleaseLine) {
     c.marginReleaseLine = -1;
   }
-  if (!keyQueued(ed)) drawStatusLine(ed, ws.currentWindow);
+  if (keyQueued(ed)) return;
+  drawStatusLine(ed, ws.currentWindow);
+  // The cursor is placed now rather than in the idle work, so that it goes
+  // out in the same frame as what the key changed. A window still waiting
+  // for its file, or a run that is ending, has no cursor to place.
+  if (!c.quitRequested && !ws.fileName[static_cast<size_t>(ws.currentWindow)].empty()) followCursor(ed);
 }
 
 // Each step gives way as soon as a key waits; the next pass starts again

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <span>
 
 #include "shell/fatal.h"
@@ -39,6 +40,14 @@ void mustSucceed(Editor& ed, HeapResult r, const char* what) {
   if (record(ed, r) != HEAP_OK) integrityFailure(ed, what);
 }
 
+// Every write to a line's text may leave blanks at its end.
+void noteWritten(LineStore& ls, LineHandle h) {
+  if (at(h) >= ls.untrimmed.size()) ls.untrimmed.resize(at(h) + 1, 0);
+  if (ls.untrimmed[at(h)] != 0) return;
+  ls.untrimmed[at(h)] = 1;
+  ls.untrimmedList.push_back(h);
+}
+
 std::span<char> bufferOf(std::string& s) {
   if (s.size() < static_cast<size_t>(MAX_LINE_LENGTH)) s.resize(MAX_LINE_LENGTH, ' ');
   return std::span<char>(s.data(), s.size());
@@ -74,6 +83,7 @@ void putLine(Editor& ed, std::string_view text, LineHandle h) {
   if (text.size() > static_cast<size_t>(MAX_LINE_LENGTH)) integrityFailure(ed, "a line is longer than 255 characters");
   mustSucceed(ed, ed.text.heap.store(h, text), "a line cannot be stored");
   ed.text.lines.lineLength[at(h)] = static_cast<int16_t>(text.size());
+  noteWritten(ed.text.lines, h);
 }
 
 void putLineChar(Editor& ed, uint8_t code, LineHandle h, int col) {
@@ -81,6 +91,7 @@ void putLineChar(Editor& ed, uint8_t code, LineHandle h, int col) {
   const char c = static_cast<char>(code);
   mustSucceed(ed, ed.text.heap.overwrite(h, std::string_view(&c, 1), heapPosition(col), 1),
               "a character is written outside the line");
+  noteWritten(ed.text.lines, h);
 }
 
 void putLinePart(Editor& ed, std::string_view source, LineHandle h, int sourceStart, int col, int count) {
@@ -91,6 +102,7 @@ void putLinePart(Editor& ed, std::string_view source, LineHandle h, int sourceSt
   if (static_cast<size_t>(sourceStart) <= source.size()) part = source.substr(static_cast<size_t>(sourceStart) - 1);
   mustSucceed(ed, ed.text.heap.overwrite(h, part, heapPosition(col), heapCount(count)),
               "a line part is written outside the line");
+  noteWritten(ed.text.lines, h);
 }
 
 void fillLine(Editor& ed, uint8_t code, LineHandle h) {
@@ -101,6 +113,7 @@ void fillLine(Editor& ed, uint8_t code, LineHandle h) {
   std::fill_n(buf.begin(), len, static_cast<char>(code));
   mustSucceed(ed, ed.text.heap.overwrite(h, std::string_view(buf.data(), len), 1, heapCount(static_cast<int>(len))),
               "a line cannot be filled");
+  noteWritten(ls, h);
 }
 
 bool extendLine(Editor& ed, LineHandle h, int newLength) {
@@ -117,6 +130,7 @@ bool extendLine(Editor& ed, LineHandle h, int newLength) {
   mustSucceed(ed, ed.text.heap.append(h, std::string_view(blanks.data(), static_cast<size_t>(growth))),
               "a line cannot be lengthened");
   ls.lineLength[at(h)] = static_cast<int16_t>(newLength);
+  noteWritten(ls, h);
   return true;
 }
 
@@ -143,10 +157,20 @@ void trimTrailingBlanks(Editor& ed, LineHandle h) {
   if (keep != text.size()) putLine(ed, std::string_view(text).substr(0, keep), h);
 }
 
+// Only lines written since their last trim can end in a blank. They are
+// trimmed in handle order, as a walk over the whole pool would, so the heap
+// sees the same stores in the same order.
 bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
-  for (LineHandle h = 0; h <= ed.text.lines.maxLineIndex; ++h) {
+  LineStore& ls = ed.text.lines;
+  std::vector<LineHandle>& list = ls.untrimmedList;
+  if (list.empty()) return true;
+  std::sort(list.begin(), list.end(), std::greater<LineHandle>());
+  while (!list.empty()) {
     if (stop && stop()) return false;
-    trimTrailingBlanks(ed, h);
+    const LineHandle h = list.back();
+    trimTrailingBlanks(ed, h);  // a store here finds h still listed
+    ls.untrimmed[at(h)] = 0;
+    list.pop_back();
   }
   return true;
 }

@@ -45,6 +45,8 @@ bool sizeLineStore(Editor& ed) {
   ls.lineLength.assign(handles, 0);
   ls.lineFlags.assign(handles, 0);
   ls.freeLineStack.assign(handles, NO_LINE);
+  ls.untrimmed.assign(handles, 0);
+  ls.untrimmedList.clear();
 
   if (!ts.heapCreated) {
     createHeap(ts.heap, -1, reserve, systemFree);

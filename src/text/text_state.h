@@ -27,6 +27,11 @@ struct LineStore {
   // Entries usedLineCount .. maxLineIndex are the free handles; the next one
   // handed out sits at usedLineCount.
   std::vector<LineHandle> freeLineStack;
+  // Handles whose text was written since the idle trim last saw them, so
+  // that the trim visits those rather than the whole pool; untrimmed[h]
+  // says whether h is on the list.
+  std::vector<uint8_t> untrimmed;
+  std::vector<LineHandle> untrimmedList;
   int16_t usedLineCount = 0;
   int16_t maxLineIndex = -1;
   // Handles kept back for the first line of every window not yet created.

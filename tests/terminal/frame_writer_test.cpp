@@ -60,6 +60,7 @@ TerminalStrings xterm() {
   t.underline = "\x1b[4m";
   t.reverse = "\x1b[7m";
   t.ind = "\n";
+  t.cud1 = "\n";
   t.ri = "\x1bM";
   t.sc = "\x1b" "7";
   t.rc = "\x1b" "8";
@@ -502,6 +503,24 @@ TEST(FrameWriter, SmallChangesMakeSmallFrames) {
   EXPECT_NE(scrolled.find("L2000 a new line at the bottom"), std::string::npos);
   EXPECT_EQ(scrolled.find("L1024"), std::string::npos) << "an old row sent again";
 
+  // As the editor scrolls: the cursor a row above the new bottom row, which
+  // line feeds reach.
+  e.cursor = {23, 0, 1};
+  e.frame();
+  e.v.scroll(0, 3, 25, 0x0E);
+  e.w.noteScroll(0, 3, 25, 0x0E);
+  e.setLine(24, "L2001 another new line");
+  const std::string fed = e.frame();
+  EXPECT_LE(fed.size(), 22u + 12u) << fed;
+
+  // A line cut short: the blanks are erased, not written, when nothing
+  // after them is left to draw on the row.
+  e.setLine(12, "L1012 some words of a text line");
+  e.frame();
+  e.setLine(12, "L1012 some words of a t");
+  const std::string cut = e.frame();
+  EXPECT_LE(cut.size(), 17u) << cut;
+
   // And down again.
   e.cursor = {2, 0, 1};
   e.frame();
@@ -519,7 +538,9 @@ TEST(FrameWriter, ScrollsBeyondHalfTheRegionAreDrawnInstead) {
     e.w.noteScroll(0, 3, 25, 0x0E);
   }
   const std::string out = e.frame();
-  EXPECT_EQ(out.find('\n'), std::string::npos) << "no scrolling for a region mostly replaced";
+  // The region would have to be set for a scroll (line feeds also move
+  // the cursor down).
+  EXPECT_EQ(out.find("\x1b[3;25r"), std::string::npos) << "no scrolling for a region mostly replaced";
 }
 
 }  // namespace

@@ -45,7 +45,13 @@ void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format,
   format_ = format;
   palette_ = palette;
   glyphs_ = glyphs;
-  for (int a = 0; a < 256; ++a) styles_[static_cast<size_t>(a)] = cellStyle(static_cast<uint8_t>(a), palette);
+  for (size_t a = 0; a < 256; ++a) {
+    const CellStyle st = cellStyle(static_cast<uint8_t>(a), palette);
+    styles_[a] = st;
+    // Erased cells take the background but never underline or reverse.
+    erasable_[a] = s_.backColourErase && !st.underline && !st.reverse;
+    blankGlyph_[a] = glyphs_[a] == " ";
+  }
   params_ = {&s_.cup, &s_.hpa, &s_.vpa, &s_.cuf, &s_.cub, &s_.cud, &s_.cuu, &s_.ech, &s_.ich, &s_.dch, &s_.csr};
   // The ANSI forms with the sample parameters 4 and 9.
   static const char* const ANSI[PARAM_COUNT] = {"\x1b[5;10H", "\x1b[5G", "\x1b[5d", "\x1b[4C",
@@ -59,6 +65,7 @@ void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format,
     bgStrings_[static_cast<size_t>(c)] = s_.setab.empty() ? std::string() : format_(s_.setab, c, 0);
   }
   renditionSaved_ = s_.sc == "\x1b" "7" && s_.rc == "\x1b" "8";
+  lineFeedMoves_ = s_.cud1 == "\n";
   resize(termRows, termCols);
 }
 
@@ -124,6 +131,19 @@ size_t FrameWriter::paramLength(Param p, int p1, int p2) const {
   }
 }
 
+// Line feeds down to column 0: a carriage return (unless the cursor is at
+// column 0 already) and one line feed a row. Only where no feed can land on
+// the scroll region's bottom margin, where it would scroll, and only to
+// column 0, which a feed reaches whether or not the terminal adds a
+// carriage return to it. 0 when they cannot be used.
+size_t FrameWriter::lineFeedCost(int row, int col) const {
+  constexpr int MAX_FEEDS = 4;  // more cost as much as a relative move
+  if (!lineFeedMoves_ || col != 0 || curRow_ < 0 || row <= curRow_ || row - curRow_ > MAX_FEEDS) return 0;
+  if (regionTop_ < 0 || (curRow_ <= regionBottom_ && regionBottom_ < row)) return 0;
+  const bool atLeft = curCol_ == 0 && !pendingWrap_;
+  return static_cast<size_t>(row - curRow_) + (atLeft ? 0 : 1);
+}
+
 // The cheapest way from the known cursor position, and what it costs.
 // Relative vertical moves stop at a scroll region's margins, so they are
 // used only while the region is the whole screen.
@@ -140,7 +160,10 @@ size_t FrameWriter::moveCost(int row, int col) const {
       if (col < curCol_) best = std::min(best, paramLength(CUB, curCol_ - col, 0));
       best = std::min(best, paramLength(HPA, col, 0));
     }
-  } else if (curRow_ >= 0 && !pendingWrap_ && curCol_ >= 0) {
+  } else if (const size_t feeds = lineFeedCost(row, col); feeds != 0 && feeds < best) {
+    best = feeds;
+  }
+  if (curRow_ != row && curRow_ >= 0 && !pendingWrap_ && curCol_ >= 0) {
     const bool wholeRegion = regionTop_ == 0 && regionBottom_ == termRows_ - 1;
     const int down = row - curRow_;
     if (col == curCol_) {
@@ -158,7 +181,10 @@ void FrameWriter::moveTo(int row, int col, std::string& out) {
   if (cost == 0) return;
   const bool wholeRegion = regionTop_ == 0 && regionBottom_ == termRows_ - 1;
   const int down = row - curRow_;
-  if (curRow_ == row && pendingWrap_) {
+  if (curRow_ != row && cost == lineFeedCost(row, col)) {
+    if (curCol_ != 0 || pendingWrap_) out += '\r';
+    out.append(static_cast<size_t>(down), '\n');
+  } else if (curRow_ == row && pendingWrap_) {
     if (col == 0 && cost == 1) {
       out += '\r';
     } else if (cost == 1 + paramLength(CUF, col, 0)) {
@@ -249,16 +275,11 @@ void FrameWriter::setAttr(uint8_t attr, std::string& out) {
   curAttr_ = attr;
 }
 
-bool FrameWriter::blankCell(uint8_t ch, uint8_t attr) const {
-  return styles_[attr].hidden || glyphs_[ch] == " ";
-}
+bool FrameWriter::blankCell(uint8_t ch, uint8_t attr) const { return styles_[attr].hidden || blankGlyph_[ch]; }
 
 // Erasing gives blanks in the current background and nothing else, which
 // shows the same as written blanks unless the rendition marks blanks too.
-bool FrameWriter::erasable(uint8_t attr) const {
-  const CellStyle& st = styles_[attr];
-  return s_.backColourErase && !st.underline && !st.reverse;
-}
+bool FrameWriter::erasable(uint8_t attr) const { return erasable_[attr]; }
 
 // ---- Cells ------------------------------------------------------------------------
 
@@ -295,7 +316,16 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
   uint8_t* sc = shownChars_.data() + base;
   uint8_t* sa = shownAttrs_.data() + base;
   auto differs = [&](int i) { return nc[i] != sc[i] || na[i] != sa[i]; };
+  auto sameFrom = [&](int from) {
+    for (int i = from; i < cols; ++i) {
+      if (differs(i)) return false;
+    }
+    return true;
+  };
 
+  int runStart = -1;  // the blank run last measured: [runStart, runEnd)
+  int runEnd = -1;
+  int runLastDiff = -1;
   int c = fromCol;
   while (c < cols) {
     if (!differs(c)) {
@@ -319,12 +349,19 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
         if (!bridge || bytes > moveCost(row, g)) break;
       }
       if (erasable(na[c]) && blankCell(nc[c], na[c])) {
-        int e = c;
-        int lastDiff = c;
-        while (e < cols && na[e] == na[c] && blankCell(nc[e], na[e])) {
-          if (differs(e)) lastDiff = e;
-          ++e;
+        // A run written cell by cell is measured once, not again from each
+        // of its cells.
+        if (c < runStart || c >= runEnd) {
+          runStart = c;
+          runEnd = c;
+          runLastDiff = c;
+          while (runEnd < cols && na[runEnd] == na[c] && blankCell(nc[runEnd], na[runEnd])) {
+            if (differs(runEnd)) runLastDiff = runEnd;
+            ++runEnd;
+          }
         }
+        const int e = runEnd;
+        const int lastDiff = std::max(c, runLastDiff);
         const auto written = static_cast<size_t>(lastDiff - c + 1);
         const bool toEnd = e == cols && cols == termCols_;
         bool erased = false;
@@ -332,8 +369,10 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
           setAttr(na[c], out);
           out += s_.el;
           erased = true;
-        } else if (e - c >= MIN_ECH && !s_.ech.empty() &&
-                   written > paramLength(ECH, e - c, 0) + (e < cols ? paramLength(CUF, e - c, 0) : 0)) {
+        } else if (e - c >= MIN_ECH && !s_.ech.empty() && written > paramLength(ECH, e - c, 0) &&
+                   (written > paramLength(ECH, e - c, 0) + paramLength(CUF, e - c, 0) || sameFrom(e))) {
+          // Erasing leaves the cursor where it began; that costs a move on
+          // only when cells after the run are still to be drawn.
           setAttr(na[c], out);
           param(ECH, e - c, 0, out);
           erased = true;
@@ -368,30 +407,33 @@ void FrameWriter::shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, 
   int last = cols - 1;
   while (last > first && nc[last] == sc[last] && na[last] == sa[last]) --last;
   if (last - first + 1 < MIN_SHIFTED) return;
-  const auto n = static_cast<size_t>(cols);
   int unshifted = 0;
   for (int i = first; i <= last; ++i) unshifted += nc[i] != sc[i] || na[i] != sa[i];
+  // The shift, a move to the cells still to draw and back to the cursor.
+  const int worth = unshifted - (3 + 2 * 6);
   for (const bool insert : {true, false}) {
-    std::memcpy(trialChars_.data(), sc, n);
-    std::memcpy(trialAttrs_.data(), sa, n);
-    const auto f = static_cast<size_t>(first);
+    // Cells still to draw once the terminal has shifted what it shows: the
+    // blank that the shift brings in is drawn in any case.
+    int left = 1;
     if (insert) {
-      std::memmove(trialChars_.data() + f + 1, sc + f, n - f - 1);
-      std::memmove(trialAttrs_.data() + f + 1, sa + f, n - f - 1);
-      trialChars_[f] = nc[f] ^ 1;  // the inserted blank: drawn in any case
+      for (int i = first + 1; i < cols && left < worth; ++i) left += nc[i] != sc[i - 1] || na[i] != sa[i - 1];
     } else {
-      std::memmove(trialChars_.data() + f, sc + f + 1, n - f - 1);
-      std::memmove(trialAttrs_.data() + f, sa + f + 1, n - f - 1);
-      trialChars_[n - 1] = nc[n - 1] ^ 1;  // the blank that came in
+      for (int i = first; i < cols - 1 && left < worth; ++i) left += nc[i] != sc[i + 1] || na[i] != sa[i + 1];
     }
-    int left = 0;
-    for (size_t i = f; i < n; ++i) left += nc[i] != trialChars_[i] || na[i] != trialAttrs_[i];
-    // The shift, a move to the cells still to draw and back to the cursor.
-    if (left + 3 + 2 * 6 >= unshifted) continue;
+    if (left >= worth) continue;
     moveTo(row, first, out);
     param(insert ? ICH : DCH, 1, 0, out);
-    std::memcpy(sc, trialChars_.data(), n);
-    std::memcpy(sa, trialAttrs_.data(), n);
+    const auto f = static_cast<size_t>(first);
+    const auto n = static_cast<size_t>(cols);
+    if (insert) {
+      std::memmove(sc + f + 1, sc + f, n - f - 1);
+      std::memmove(sa + f + 1, sa + f, n - f - 1);
+      sc[f] = nc[f] ^ 1;
+    } else {
+      std::memmove(sc + f, sc + f + 1, n - f - 1);
+      std::memmove(sa + f, sa + f + 1, n - f - 1);
+      sc[n - 1] = nc[n - 1] ^ 1;
+    }
     return;
   }
 }

@@ -26,7 +26,7 @@ struct TerminalStrings {
   // Formatted with one or two parameters (rows and columns from 0).
   std::string cup, hpa, vpa, cuf, cub, cud, cuu, ech, ich, dch, csr, setaf, setab, cursorShape;
   // Used as they are.
-  std::string el, sgr0, bold, blink, underline, reverse, ind, ri, sc, rc, civis, cnorm, cvvis, rmam, smam, clear;
+  std::string cud1, el, sgr0, bold, blink, underline, reverse, ind, ri, sc, rc, civis, cnorm, cvvis, rmam, smam, clear;
   bool backColourErase = false;  // bce: erased cells take the current background
   bool lateWrap = false;         // xenl: writing the last column does not wrap yet
   bool autoMargins = true;       // am
@@ -81,6 +81,7 @@ class FrameWriter {
   enum Param : uint8_t { CUP, HPA, VPA, CUF, CUB, CUD, CUU, ECH, ICH, DCH, CSR, PARAM_COUNT };
   void param(Param p, int p1, int p2, std::string& out) const;
   size_t paramLength(Param p, int p1, int p2) const;
+  size_t lineFeedCost(int row, int col) const;
   size_t moveCost(int row, int col) const;
   void moveTo(int row, int col, std::string& out);
   void setAttr(uint8_t attr, std::string& out);
@@ -99,11 +100,14 @@ class FrameWriter {
   Palette palette_ = Palette::Monochrome;
   std::array<CellStyle, 256> styles_{};
   std::array<std::string, 256> glyphs_{};
+  std::array<bool, 256> blankGlyph_{};  // the glyph is a space
+  std::array<bool, 256> erasable_{};    // by attribute: see erasable()
   std::array<std::string, 16> fgStrings_{};
   std::array<std::string, 16> bgStrings_{};
   std::array<const std::string*, PARAM_COUNT> params_{};
   std::array<bool, PARAM_COUNT> ansi_{};
   bool renditionSaved_ = false;  // rc restores the rendition sc saved (VT100)
+  bool lineFeedMoves_ = false;   // cud1 is a line feed, one byte a row
   int termRows_ = 0;
   int termCols_ = 0;
 
@@ -111,8 +115,6 @@ class FrameWriter {
   std::array<uint8_t, VIDEO_CELLS> shownChars_{};
   std::array<uint8_t, VIDEO_CELLS> shownAttrs_{};
   std::array<bool, MAX_VIDEO_ROWS> rowStale_{};  // draw every cell of the row
-  std::array<uint8_t, VIDEO_PITCH> trialChars_{};  // a row as a shift would leave it
-  std::array<uint8_t, VIDEO_PITCH> trialAttrs_{};
   bool valid_ = false;
   int curRow_ = -1;  // -1: unknown
   int curCol_ = -1;

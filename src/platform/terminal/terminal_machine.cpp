@@ -362,6 +362,7 @@ void TerminalMachine::setUpFrames(bool utf8) {
   t.setaf = cap("setaf");
   t.setab = cap("setab");
   t.cursorShape = cap("Ss");
+  t.cud1 = cap("cud1");
   t.el = cap("el");
   t.sgr0 = cap("sgr0");
   t.bold = cap("bold");
@@ -460,19 +461,22 @@ void TerminalMachine::present() {
 
 // ---- Keyboard ----------------------------------------------------------------------
 
-void TerminalMachine::readInput() {
+// True when the read filled its buffer: the terminal may hold more. A
+// shorter read emptied what the terminal had, so the next look for a key
+// need not ask it again at once.
+bool TerminalMachine::readInput() {
   uint8_t buf[512];
   for (;;) {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
       for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i]);
-      return;
+      return static_cast<size_t>(n) == sizeof buf;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     inputEnded_ = true;  // end of file, or EIO: the terminal is gone
     decoder_.flushPending();
-    return;
+    return false;
   }
 }
 
@@ -482,7 +486,7 @@ void TerminalMachine::finishPendingSequence() {
   while (decoder_.incomplete() && !inputEnded_) {
     const int r = pollStdin(settings_.escapeDelayMs);
     if (r > 0) {
-      readInput();
+      moreInput_ = readInput() || moreInput_;
     } else if (r == 0 || errno != EINTR) {
       decoder_.flushPending();
     }
@@ -498,7 +502,7 @@ bool TerminalMachine::pollTerminal() {
   }
   pollDue_ = false;
   callsSincePoll_ = 0;
-  if (pollStdin(0) > 0) readInput();
+  moreInput_ = pollStdin(0) > 0 && readInput();
   finishPendingSequence();
   lastPollUs_ = monotonicUs();
   if (decoder_.hasKey()) return true;
@@ -522,7 +526,9 @@ bool TerminalMachine::keyPending() {
 }
 
 BiosKey TerminalMachine::takeKey() {
-  pollDue_ = true;  // the terminal may hold more keys than the decoder has read
+  // The terminal may hold more keys than the decoder has read, unless the
+  // last read took all it had.
+  if (moreInput_) pollDue_ = true;
   commandLooks_ = 2;
   return decoder_.takeKey();
 }
@@ -560,8 +566,11 @@ bool TerminalMachine::waitForInput() {
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       // Read now, so that the key is there when the editor looks for it.
-      readInput();
-      pollDue_ = true;
+      // The read is as good as a poll for the looks that follow.
+      moreInput_ = readInput();
+      pollDue_ = moreInput_;
+      lastPollUs_ = monotonicUs();
+      callsSincePoll_ = 0;
     }
   }
 }

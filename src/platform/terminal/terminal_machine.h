@@ -80,7 +80,7 @@ class TerminalMachine : public Machine {
   void present();
   void setUpFrames(bool utf8);
   bool pollTerminal();
-  void readInput();
+  bool readInput();
   void finishPendingSequence();
   void sleepFor(int milliseconds);
   int terminalRows() const;
@@ -109,6 +109,7 @@ class TerminalMachine : public Machine {
   // Busy callers poll once per line or row; the terminal itself is asked
   // only when a key may have come since (pollDue_) or now and then.
   bool pollDue_ = true;
+  bool moreInput_ = false;  // the last read filled its buffer
   int commandLooks_ = 0;  // looks for a key that show the last key's command first
   int callsSincePoll_ = 0;
   int64_t lastPollUs_ = 0;
