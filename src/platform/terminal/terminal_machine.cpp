@@ -64,7 +64,10 @@ struct SignalState {
   struct sigaction oldResize = {};
   struct sigaction oldStop = {};
   stack_t oldAltStack = {};
-  alignas(16) char altStack[ALT_STACK_SIZE] = {};
+  // The stack the fatal handlers run on, from the heap while they are in:
+  // an array here would be written (zero-filled) at start-up and so be
+  // resident all along.
+  char* altStack = nullptr;
 };
 
 SignalState sigState;
@@ -170,10 +173,15 @@ bool installSignals() {
   sigState.termination = 0;
   sigState.resized = 0;
 
-  stack_t alt = {};
-  alt.ss_sp = sigState.altStack;
-  alt.ss_size = sizeof sigState.altStack;
-  sigaltstack(&alt, &sigState.oldAltStack);  // so a stack overflow can still restore
+  // So that a stack overflow can still restore; without the memory for it
+  // the fatal handlers run on the ordinary stack.
+  sigState.altStack = static_cast<char*>(malloc(ALT_STACK_SIZE));
+  if (sigState.altStack != nullptr) {
+    stack_t alt = {};
+    alt.ss_sp = sigState.altStack;
+    alt.ss_size = ALT_STACK_SIZE;
+    sigaltstack(&alt, &sigState.oldAltStack);
+  }
 
   struct sigaction sa = {};
   sigemptyset(&sa.sa_mask);
@@ -204,7 +212,11 @@ void uninstallSignals() {
   for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &sigState.oldFatal[i], nullptr);
   sigaction(RESIZE_SIGNAL, &sigState.oldResize, nullptr);
   sigaction(STOP_SIGNAL, &sigState.oldStop, nullptr);
-  sigaltstack(&sigState.oldAltStack, nullptr);
+  if (sigState.altStack != nullptr) {
+    sigaltstack(&sigState.oldAltStack, nullptr);
+    free(sigState.altStack);
+    sigState.altStack = nullptr;
+  }
   const int r = sigState.wakeRead;
   const int w = sigState.wakeWrite;
   sigState.wakeWrite = -1;
