@@ -131,7 +131,9 @@ void rescueText(Editor& ed, WindowSlot w) {
 
 }  // namespace
 
-void reserveRescueMemory(Editor& ed) { ed.shell.rescue.memoryReserve.assign(RESERVE_BYTES, 0); }
+// Capacity only: the reserve is there to be given back, so nothing needs to
+// be written into it (which would make every page resident).
+void reserveRescueMemory(Editor& ed) { ed.shell.rescue.memoryReserve.reserve(RESERVE_BYTES); }
 
 void emergencySave(Editor& ed) {
   RescueState& r = ed.shell.rescue;

@@ -1,7 +1,9 @@
 #include "text/far_heap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace brim {
 
@@ -32,8 +34,35 @@ void FarHeap::put32(uint32_t at, uint32_t v) {
   put16(at + 2, static_cast<uint16_t>(v >> 16));
 }
 
+FarHeap::FarHeap(const FarHeap& other) { *this = other; }
+
+FarHeap& FarHeap::operator=(const FarHeap& other) {
+  if (this == &other) return *this;
+  region_.reset();
+  regionBytes_ = 0;
+  if (other.regionBytes_ > 0) {
+    region_.reset(static_cast<uint8_t*>(std::malloc(other.regionBytes_)));
+    if (region_ == nullptr) throw std::bad_alloc();
+    std::memcpy(region_.get(), other.region_.get(), other.regionBytes_);
+    regionBytes_ = other.regionBytes_;
+  }
+  tableBytes_ = other.tableBytes_;
+  lowMark_ = other.lowMark_;
+  listHead_ = other.listHead_;
+  listTail_ = other.listTail_;
+  handleCount_ = other.handleCount_;
+  return *this;
+}
+
 HeapResult FarHeap::init(uint32_t paragraphs) {
-  region_.assign(static_cast<size_t>(paragraphs) * PARAGRAPH_BYTES, 0);
+  const size_t bytes = static_cast<size_t>(paragraphs) * PARAGRAPH_BYTES;
+  region_.reset();  // the old region goes before the new one is taken
+  regionBytes_ = 0;
+  if (bytes > 0) {
+    region_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (region_ == nullptr) throw std::bad_alloc();  // the same failure as any allocation
+    regionBytes_ = static_cast<uint32_t>(bytes);
+  }
   // Nothing of an earlier region may survive into the new one.
   handleCount_ = 0;
   tableBytes_ = 0;
@@ -100,7 +129,7 @@ HeapResult FarHeap::compact() {
     if (len == 0) continue;  // keeps its stale storage; nothing reads it
     const uint32_t from = get32(e + STORAGE_AT);
     top -= len;
-    if (from != top) std::memmove(region_.data() + top, region_.data() + from, len);
+    if (from != top) std::memmove(region_.get() + top, region_.get() + from, len);
     put32(e + STORAGE_AT, top);
   }
   lowMark_ = top;
@@ -111,7 +140,7 @@ HeapResult FarHeap::addHandles(uint16_t& count) {
   const uint32_t n = count;
   if (handleCount_ + n > MAX_HANDLES) return HEAP_TABLE_FULL;
   if (!ensureRoom(HEAP_ENTRY_BYTES * n)) return HEAP_NO_MEMORY;
-  std::fill_n(region_.begin() + tableBytes_, HEAP_ENTRY_BYTES * n, uint8_t{0});
+  std::fill_n(region_.get() + tableBytes_, HEAP_ENTRY_BYTES * n, uint8_t{0});
   handleCount_ = static_cast<uint16_t>(handleCount_ + n);
   tableBytes_ = static_cast<uint16_t>(tableBytes_ + HEAP_ENTRY_BYTES * n);
   count = handleCount_;
@@ -131,7 +160,7 @@ HeapResult FarHeap::store(int16_t handle, std::string_view text) {
     if (!ensureRoom(len)) return HEAP_NO_MEMORY;
     allocate(e, len);
   }
-  std::memcpy(region_.data() + get32(e + STORAGE_AT), text.data(), len);
+  std::memcpy(region_.get() + get32(e + STORAGE_AT), text.data(), len);
   put16(e + LENGTH_AT, len);
   return HEAP_OK;
 }
@@ -149,9 +178,9 @@ HeapResult FarHeap::append(int16_t handle, std::string_view text) {
     const uint32_t from = get32(e + STORAGE_AT);  // read after any compaction
     allocate(e, static_cast<uint16_t>(total));
     // Allocation lies below every block, so the old bytes are still intact.
-    if (old > 0) std::memmove(region_.data() + get32(e + STORAGE_AT), region_.data() + from, old);
+    if (old > 0) std::memmove(region_.get() + get32(e + STORAGE_AT), region_.get() + from, old);
   }
-  std::memcpy(region_.data() + get32(e + STORAGE_AT) + old, text.data(), text.size());
+  std::memcpy(region_.get() + get32(e + STORAGE_AT) + old, text.data(), text.size());
   put16(e + LENGTH_AT, static_cast<uint16_t>(total));
   return HEAP_OK;
 }
@@ -161,7 +190,7 @@ HeapResult FarHeap::fetch(int16_t handle, std::span<char> dest, uint16_t& length
   const uint32_t e = entryOffset(handle);
   const uint16_t len = get16(e + LENGTH_AT);
   if (dest.size() < len) return HEAP_BAD_POSITION;
-  if (len > 0) std::memcpy(dest.data(), region_.data() + get32(e + STORAGE_AT), len);
+  if (len > 0) std::memcpy(dest.data(), region_.get() + get32(e + STORAGE_AT), len);
   length = len;
   return HEAP_OK;
 }
@@ -174,7 +203,7 @@ HeapResult FarHeap::fetchPart(int16_t handle, std::span<char> dest, uint16_t sta
   if (start == 0 || start - 1 > len) return HEAP_BAD_POSITION;
   uint32_t n = std::min<uint32_t>(maxCount, len - start + 1u);
   n = std::min<uint32_t>(n, static_cast<uint32_t>(dest.size()));
-  if (n > 0) std::memcpy(dest.data(), region_.data() + get32(e + STORAGE_AT) + start - 1, n);
+  if (n > 0) std::memcpy(dest.data(), region_.get() + get32(e + STORAGE_AT) + start - 1, n);
   count = static_cast<uint16_t>(n);
   return HEAP_OK;
 }
@@ -186,7 +215,7 @@ HeapResult FarHeap::overwrite(int16_t handle, std::string_view source, uint16_t 
   if (position == 0 || position - 1 > len) return HEAP_BAD_POSITION;
   uint32_t n = std::min<uint32_t>(maxCount, len - position + 1u);
   n = std::min<uint32_t>(n, static_cast<uint32_t>(source.size()));
-  if (n > 0) std::memcpy(region_.data() + get32(e + STORAGE_AT) + position - 1, source.data(), n);
+  if (n > 0) std::memcpy(region_.get() + get32(e + STORAGE_AT) + position - 1, source.data(), n);
   return HEAP_OK;
 }
 

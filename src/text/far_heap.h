@@ -23,9 +23,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace brim {
 
@@ -47,6 +48,13 @@ inline constexpr uint16_t NO_ENTRY = 0xFFFF;
 
 class FarHeap {
  public:
+  FarHeap() = default;
+  FarHeap(const FarHeap& other);
+  FarHeap& operator=(const FarHeap& other);
+  FarHeap(FarHeap&&) noexcept = default;
+  FarHeap& operator=(FarHeap&&) noexcept = default;
+  ~FarHeap() = default;
+
   // Take a region of the given size. The heap is empty afterwards, but
   // reset must still follow before it is used.
   HeapResult init(uint32_t paragraphs);
@@ -78,7 +86,7 @@ class FarHeap {
   uint32_t freeBytes() const { return lowMark_ - tableBytes_; }
 
   // ---- Inspection (tests, benchmarks, the line store's own checks)
-  uint32_t regionBytes() const { return static_cast<uint32_t>(region_.size()); }
+  uint32_t regionBytes() const { return regionBytes_; }
   uint16_t handleCount() const { return handleCount_; }
   uint16_t tableBytes() const { return tableBytes_; }
   uint32_t lowMark() const { return lowMark_; }
@@ -90,7 +98,7 @@ class FarHeap {
   uint16_t capacity(int16_t handle) const { return get16(entryOffset(handle) + 6); }
   uint16_t prevEntry(int16_t handle) const { return get16(entryOffset(handle) + 8); }
   uint16_t nextEntry(int16_t handle) const { return get16(entryOffset(handle) + 10); }
-  std::span<const uint8_t> region() const { return region_; }
+  std::span<const uint8_t> region() const { return {region_.get(), regionBytes_}; }
 
  private:
   bool validHandle(int16_t handle) const { return handle >= 0 && handle < handleCount_; }
@@ -104,7 +112,13 @@ class FarHeap {
   void put16(uint32_t at, uint16_t v);
   void put32(uint32_t at, uint32_t v);
 
-  std::vector<uint8_t> region_;
+  struct FreeRegion {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  // From calloc, so the region reads as zeros but its pages become
+  // resident only as text and handles reach them.
+  std::unique_ptr<uint8_t[], FreeRegion> region_;
+  uint32_t regionBytes_ = 0;
   uint16_t tableBytes_ = 0;
   uint32_t lowMark_ = 0;
   uint16_t listHead_ = NO_ENTRY;

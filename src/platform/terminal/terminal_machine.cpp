@@ -20,9 +20,12 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_size.h"
+#include "platform/terminal/terminfo_entry.h"
 
 // Last, and without its function-like macros (clear, erase, move, ...),
-// which would otherwise rewrite ordinary member calls.
+// which would otherwise rewrite ordinary member calls. Only the terminfo
+// part is used (the capabilities, LINES and COLS): the frames are made
+// here, so curses' own screens would be dead weight.
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -38,6 +41,7 @@ namespace {
 constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 constexpr int RESIZE_SIGNAL = SIGWINCH;
+constexpr int STOP_SIGNAL = SIGTSTP;
 constexpr size_t RESTORE_MAX = 512;
 constexpr size_t ALT_STACK_SIZE = 64 * 1024;
 
@@ -49,14 +53,21 @@ struct SignalState {
   int wakeWrite = -1;
   char restore[RESTORE_MAX] = {};  // terminfo strings that undo our display
   size_t restoreLength = 0;
+  char enter[RESTORE_MAX] = {};  // and the one that takes the screen over again
+  size_t enterLength = 0;
   struct termios shellModes = {};  // the terminal as we found it
+  struct termios editorModes = {};  // and as the editor reads keys
   bool installed = false;
   bool atexitRegistered = false;
   struct sigaction oldTermination[std::size(TERMINATION_SIGNALS)] = {};
   struct sigaction oldFatal[std::size(FATAL_SIGNALS)] = {};
   struct sigaction oldResize = {};
+  struct sigaction oldStop = {};
   stack_t oldAltStack = {};
-  alignas(16) char altStack[ALT_STACK_SIZE] = {};
+  // The stack the fatal handlers run on, from the heap while they are in:
+  // an array here would be written (zero-filled) at start-up and so be
+  // resident all along.
+  char* altStack = nullptr;
 };
 
 SignalState sigState;
@@ -69,13 +80,11 @@ void wake() {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void restoreFromHandler() {
-  if (!sigState.displayActive) return;
-  sigState.displayActive = 0;
+// Async-signal-safe: write(2) only.
+void writeFromHandler(const char* s, size_t length) {
   size_t done = 0;
-  while (done < sigState.restoreLength) {
-    const ssize_t n = write(STDOUT_FILENO, sigState.restore + done, sigState.restoreLength - done);
+  while (done < length) {
+    const ssize_t n = write(STDOUT_FILENO, s + done, length - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -84,7 +93,42 @@ void restoreFromHandler() {
       break;
     }
   }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void restoreFromHandler() {
+  if (!sigState.displayActive) return;
+  sigState.displayActive = 0;
+  writeFromHandler(sigState.restore, sigState.restoreLength);
   tcsetattr(STDIN_FILENO, TCSANOW, &sigState.shellModes);
+}
+
+void onStopSignal(int) {
+  const int savedErrno = errno;
+  const bool wasActive = sigState.displayActive != 0;
+  restoreFromHandler();
+  // Stop for real with the default action, then take the terminal over
+  // again; the next frame repaints everything, as after a resize.
+  struct sigaction dfl = {};
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  struct sigaction mine = {};
+  sigaction(STOP_SIGNAL, &dfl, &mine);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, STOP_SIGNAL);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(STOP_SIGNAL);
+  // Continued.
+  sigaction(STOP_SIGNAL, &mine, nullptr);
+  if (wasActive) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &sigState.editorModes);
+    writeFromHandler(sigState.enter, sigState.enterLength);
+    sigState.displayActive = 1;
+    sigState.resized = 1;
+    wake();
+  }
+  errno = savedErrno;
 }
 
 void onFatalSignal(int sig) {
@@ -129,10 +173,15 @@ bool installSignals() {
   sigState.termination = 0;
   sigState.resized = 0;
 
-  stack_t alt = {};
-  alt.ss_sp = sigState.altStack;
-  alt.ss_size = sizeof sigState.altStack;
-  sigaltstack(&alt, &sigState.oldAltStack);  // so a stack overflow can still restore
+  // So that a stack overflow can still restore; without the memory for it
+  // the fatal handlers run on the ordinary stack.
+  sigState.altStack = static_cast<char*>(malloc(ALT_STACK_SIZE));
+  if (sigState.altStack != nullptr) {
+    stack_t alt = {};
+    alt.ss_sp = sigState.altStack;
+    alt.ss_size = ALT_STACK_SIZE;
+    sigaltstack(&alt, &sigState.oldAltStack);
+  }
 
   struct sigaction sa = {};
   sigemptyset(&sa.sa_mask);
@@ -143,6 +192,8 @@ bool installSignals() {
   sa.sa_handler = onResizeSignal;
   sa.sa_flags = SA_RESTART;
   sigaction(RESIZE_SIGNAL, &sa, &sigState.oldResize);
+  sa.sa_handler = onStopSignal;
+  sigaction(STOP_SIGNAL, &sa, &sigState.oldStop);
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
   for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &sa, &sigState.oldFatal[i]);
@@ -160,7 +211,12 @@ void uninstallSignals() {
     sigaction(TERMINATION_SIGNALS[i], &sigState.oldTermination[i], nullptr);
   for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &sigState.oldFatal[i], nullptr);
   sigaction(RESIZE_SIGNAL, &sigState.oldResize, nullptr);
-  sigaltstack(&sigState.oldAltStack, nullptr);
+  sigaction(STOP_SIGNAL, &sigState.oldStop, nullptr);
+  if (sigState.altStack != nullptr) {
+    sigaltstack(&sigState.oldAltStack, nullptr);
+    free(sigState.altStack);
+    sigState.altStack = nullptr;
+  }
   const int r = sigState.wakeRead;
   const int w = sigState.wakeWrite;
   sigState.wakeWrite = -1;
@@ -226,6 +282,21 @@ void writeToTerminal(const std::string& s) {
   }
 }
 
+// The terminal's bell, else its flash, as curses' beep sent it.
+void beep() {
+  std::string s = capability("bel");
+  if (s.empty()) s = capability("flash");
+  writeToTerminal(withoutPadding(s));
+}
+
+// The terminal's size as the frames are made for it lives in terminfo's
+// LINES and COLS, which setupterm sets; a resize updates them, as curses'
+// resize_term did.
+void resize_term(int rows, int cols) {
+  LINES = rows;
+  COLS = cols;
+}
+
 int64_t monotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -270,7 +341,7 @@ TerminalMachine::TerminalMachine(TerminalSettings settings)
 
 TerminalMachine::~TerminalMachine() {
   restoreDisplay();
-  if (screen_ != nullptr) delscreen(screen_);
+  freeTerminfoEntry(terminal_);
 }
 
 void TerminalMachine::start() {
@@ -278,52 +349,66 @@ void TerminalMachine::start() {
   setlocale(LC_ALL, "");
   const bool utf8 = localeIsUtf8();
   if (tcgetattr(STDIN_FILENO, &sigState.shellModes) != 0) return;
-  // Handlers go in before curses starts so that it leaves these signals to us.
   if (!installSignals()) return;
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
+  // The terminfo entry for TERM; LINES and COLS become the terminal's size.
+  terminal_ = loadTerminfoEntry();
+  if (terminal_ == nullptr) {
     uninstallSignals();
     return;
   }
-  set_term(screen_);
+
+  // Raw keys: every key must arrive as the byte typed (Ctrl-S/Q as keys,
+  // Enter as CR, Ctrl-J as LF, Ctrl-C and Ctrl-Z as keys), nothing echoed,
+  // and output bytes go out untranslated.
+  struct termios t = sigState.shellModes;
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &t);
+  sigState.editorModes = t;
   sigState.displayActive = 1;
   started_ = true;
 
-  raw();
-  noecho();
-  nonl();
-  typeahead(-1);  // input is read by us, not curses
-  // raw() leaves a few input translations on some systems: every key must
-  // arrive as the byte typed (Ctrl-S/Q as keys, Enter as CR, Ctrl-J as LF).
-  struct termios t = {};
-  if (tcgetattr(STDIN_FILENO, &t) == 0) {
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &t);
-    def_prog_mode();  // curses restores these modes, not its own, after a suspend
-  }
-
-  if (has_colors() && start_color() == OK && COLORS >= 8) {
-    palette_ = COLORS >= 16 ? Palette::Colours16 : Palette::Colours8;
+  // Colours as curses counts them: the colours capability, with a way to
+  // set the foreground and background.
+  const int colours = tigetnum("colors");
+  const bool settable = (!capability("setaf").empty() && !capability("setab").empty()) ||
+                        (!capability("setf").empty() && !capability("setb").empty()) ||
+                        !capability("scp").empty();
+  if (settable && tigetnum("pairs") >= 0 && colours >= 8) {
+    palette_ = colours >= 16 ? Palette::Colours16 : Palette::Colours8;
   }
 
   setUpFrames(utf8);
+  writeToTerminal(std::string(sigState.enter, sigState.enterLength));
 }
 
 void TerminalMachine::restoreDisplay() {
   if (!active()) return;
   restored_ = true;
   lastTermination_ = sigState.termination;
-  // Curses never drew the screen, so the scroll region, rendition and
-  // cursor are given back here; endwin then leaves the alternate screen.
+  // The scroll region, rendition and cursor back to normal; the default
+  // colours; the cursor to the start of a cleared last line (where the
+  // shell goes on when there is no alternate screen); the main screen, the
+  // column count reset by a CR, keypad local mode and the cursor's shape.
+  auto cap = [](const char* name) { return withoutPadding(capability(name)); };
   std::string bye;
   writer_.leave(bye);
-  bye += withoutPadding(capability("cnorm"));
+  bye += cap("cnorm");
+  if (palette_ != Palette::Monochrome) bye += cap("op");
+  const std::string cup = capability("cup");
+  if (!cup.empty()) {
+    const char* to = tiparm(cup.c_str(), LINES - 1, 0);
+    if (to != nullptr) bye += withoutPadding(to);
+  }
+  bye += cap("el");
+  bye += cap("rmcup");
+  bye += '\r';
+  bye += cap("rmkx");
+  bye += cursorShapeReset_;
   writeToTerminal(bye);
-  endwin();
-  if (!cursorShapeReset_.empty()) writeToTerminal(cursorShapeReset_);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sigState.shellModes);
   sigState.displayActive = 0;
   uninstallSignals();
@@ -419,6 +504,13 @@ void TerminalMachine::setUpFrames(bool utf8) {
     sigState.restoreLength = restore.size();
   } else {
     sigState.restoreLength = 0;  // the modes are still restored
+  }
+  // The alternate screen, entered at start and again after a stop.
+  const std::string enter = cap("smcup");
+  sigState.enterLength = 0;
+  if (enter.size() <= RESTORE_MAX) {
+    std::copy(enter.begin(), enter.end(), sigState.enter);
+    sigState.enterLength = enter.size();
   }
 }
 

@@ -1,4 +1,5 @@
-// The real machine: video memory shown on the terminal through ncurses, keys
+// The real machine: video memory shown on the terminal (its control strings
+// from the terminfo database; the curses screen library is not used), keys
 // read from the terminal and decoded into PC keys, the terminal bell for the
 // speaker and real sleeps for pauses. Drive C: is the host's root, and its
 // current directory the process's working directory.
@@ -14,8 +15,11 @@
 // The terminal is given back (normal modes, visible cursor, main screen) by
 // restoreDisplay, the destructor, exit(), SIGTERM/SIGHUP/SIGINT (which end
 // input so that the editor winds down) and the fatal signals (which restore
-// from a signal handler and then take their default action). Only one
-// terminal machine can be active at a time.
+// from a signal handler and then take their default action). A stop signal
+// sent from outside (SIGTSTP; the keyboard's suspend character is an
+// ordinary key here) gives the terminal back for the stop and takes it over
+// again, repainted, when the process continues. Only one terminal machine
+// can be active at a time.
 #pragma once
 
 #include <array>
@@ -27,7 +31,7 @@
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/key_decoder.h"
 
-struct screen;  // curses' SCREEN; curses itself stays inside the .cpp files
+struct term;  // terminfo's TERMINAL; curses itself stays inside the .cpp files
 
 namespace brim {
 
@@ -90,7 +94,7 @@ class TerminalMachine : public Machine {
   bool restored_ = false;
   bool inputEnded_ = false;
   int lastTermination_ = 0;
-  ::screen* screen_ = nullptr;
+  ::term* terminal_ = nullptr;  // the terminfo entry the capabilities come from
   Palette palette_ = Palette::Monochrome;
   KeyDecoder decoder_;
 
