@@ -283,16 +283,15 @@ void writeToTerminal(const std::string& s) {
 }
 
 // The terminal's bell, else its flash, as curses' beep sent it.
-void beep() {
+void ringBell() {
   std::string s = capability("bel");
   if (s.empty()) s = capability("flash");
   writeToTerminal(withoutPadding(s));
 }
 
 // The terminal's size as the frames are made for it lives in terminfo's
-// LINES and COLS, which setupterm sets; a resize updates them, as curses'
-// resize_term did.
-void resize_term(int rows, int cols) {
+// LINES and COLS, which setupterm sets; a resize updates them.
+void noteTerminalSize(int rows, int cols) {
   LINES = rows;
   COLS = cols;
 }
@@ -535,7 +534,7 @@ void TerminalMachine::present() {
     sigState.resized = 0;
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-      resize_term(ws.ws_row, ws.ws_col);
+      noteTerminalSize(ws.ws_row, ws.ws_col);
     writer_.resize(LINES, COLS);  // the terminal may have reflowed what it showed
   }
   if (shownRows_ != textRows()) {
@@ -698,7 +697,7 @@ void TerminalMachine::tone(int hz, int ticks) {
   present();
   // Tones come in quick runs (a two-tone beep); one bell stands for a run.
   const int64_t now = monotonicMs();
-  if (now - lastBellMs_ > 150) beep();
+  if (now - lastBellMs_ > 150) ringBell();
   lastBellMs_ = now;
   sleepFor(static_cast<int>(static_cast<int64_t>(std::max(ticks, 0)) * 10000 / 182));
   lastBellMs_ = monotonicMs();
