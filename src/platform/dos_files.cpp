@@ -609,7 +609,7 @@ struct DosFiles::State {
     // before it in host order took that name first.
     const std::string cp = utf8ToCp437(hostName);
     if (validShortName(cp) && cp437ToUtf8(cp) == hostName) {
-      const std::string up = upperCase(cp);
+      std::string up = upperCase(cp);
       int err = 0;
       if (firstCaseTwin(*names(hostPath(dir), err), up) == hostName) return up;
     }
