@@ -160,11 +160,22 @@ void trimTrailingBlanks(Editor& ed, LineHandle h) {
 // Only lines written since their last trim can end in a blank. They are
 // trimmed in handle order, as a walk over the whole pool would, so the heap
 // sees the same stores in the same order.
+constexpr size_t TRIM_SORT_LIMIT = 256;
+
 bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
   LineStore& ls = ed.text.lines;
   std::vector<LineHandle>& list = ls.untrimmedList;
   if (list.empty()) return true;
-  std::sort(list.begin(), list.end(), std::greater<LineHandle>());
+  // Highest handle first, so the lowest is taken from the back. A long list
+  // (a file just loaded) is put in order from the marks themselves, which
+  // costs one look per handle in the pool rather than a sort.
+  if (list.size() > TRIM_SORT_LIMIT) {
+    list.clear();
+    for (size_t h = ls.untrimmed.size(); h-- > 0;)
+      if (ls.untrimmed[h] != 0) list.push_back(static_cast<LineHandle>(h));
+  } else {
+    std::sort(list.begin(), list.end(), std::greater<LineHandle>());
+  }
   while (!list.empty()) {
     if (stop && stop()) return false;
     const LineHandle h = list.back();
