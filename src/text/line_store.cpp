@@ -274,12 +274,16 @@ int16_t lineFlags(const Editor& ed, LineHandle h) {
 void setNextLine(Editor& ed, LineHandle value, LineHandle h) {
   checkHandle(ed, h);
   ed.text.lines.nextLine[at(h)] = value;
+  ++ed.text.lines.linkStamp;
 }
 
 void setPrevLine(Editor& ed, LineHandle value, LineHandle h) {
   checkHandle(ed, h);
   ed.text.lines.prevLine[at(h)] = value;
+  ++ed.text.lines.linkStamp;
 }
+
+uint64_t lineLinkStamp(const Editor& ed) { return ed.text.lines.linkStamp; }
 
 void setLineFlags(Editor& ed, int16_t value, LineHandle h) {
   checkHandle(ed, h);

@@ -97,6 +97,9 @@ int16_t lineLength(const Editor& ed, LineHandle h);
 int16_t lineFlags(const Editor& ed, LineHandle h);
 void setNextLine(Editor& ed, LineHandle value, LineHandle h);
 void setPrevLine(Editor& ed, LineHandle value, LineHandle h);
+// Changes with every setNextLine, setPrevLine and pool sizing; equal
+// stamps mean no link changed in between.
+uint64_t lineLinkStamp(const Editor& ed);
 void setLineFlags(Editor& ed, int16_t value, LineHandle h);
 void orLineFlags(Editor& ed, int16_t bits, LineHandle h);
 void andLineFlags(Editor& ed, int16_t bits, LineHandle h);

@@ -32,6 +32,9 @@ struct LineStore {
   // says whether h is on the list.
   std::vector<uint8_t> untrimmed;
   std::vector<LineHandle> untrimmedList;
+  // Bumped by every change to a next or prev link, so that a line number
+  // counted along the links can be known still to hold.
+  uint64_t linkStamp = 0;
   int16_t usedLineCount = 0;
   int16_t maxLineIndex = -1;
   // Handles kept back for the first line of every window not yet created.
