@@ -1,5 +1,7 @@
 #include "screen/screen_image.h"
 
+#include <cstring>
+
 #include "platform/machine.h"
 #include "screen/video_transfer.h"
 #include "shell/editor.h"
@@ -18,6 +20,33 @@ void createScreenImage(Editor& ed) {
 void setAttrRow(Editor& ed, const std::string& attrs) { ed.screen.image.attrRow = attrs; }
 
 void setScreenWriteMode(Editor& ed, int16_t mode) { ed.screen.screenWriteMode = mode; }
+
+void scrollScreenRows(Editor& ed, int direction, int top, int bottom, uint8_t attr) {
+  const DisplayValues& d = ed.screen.display;
+  ed.machine.scrollRegion(direction, top, bottom, 1, d.screenColumns, attr);
+  ScreenImage& img = ed.screen.image;
+  const auto cols = static_cast<size_t>(d.screenColumns);
+  if (top < 1 || bottom > d.screenRows || top > bottom || d.screenColumns > VIDEO_PITCH) {
+    // The shadow cannot follow; every row goes out again instead.
+    setScreenWriteMode(ed, WRITE_ALL_ROWS);
+    return;
+  }
+  const size_t first = static_cast<size_t>(top - 1) * cols;
+  const size_t span = static_cast<size_t>(bottom - top) * cols;  // the rows that move
+  char* chars = img.screenChars.data();
+  char* attrs = img.screenAttrs.data();
+  size_t freed = first;
+  if (direction == 0) {
+    std::memmove(chars + first, chars + first + cols, span);
+    std::memmove(attrs + first, attrs + first + cols, span);
+    freed = first + span;
+  } else {
+    std::memmove(chars + first + cols, chars + first, span);
+    std::memmove(attrs + first + cols, attrs + first, span);
+  }
+  std::memset(chars + freed, ' ', cols);
+  std::memset(attrs + freed, static_cast<char>(attr), cols);
+}
 
 void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr) {
   const DisplayValues& d = ed.screen.display;

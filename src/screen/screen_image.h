@@ -21,5 +21,9 @@ void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr)
 // Set the per-cell attributes used by rows written with attribute 0.
 void setAttrRow(Editor& ed, const std::string& attrs);
 void setScreenWriteMode(Editor& ed, int16_t mode);
+// Scroll rows top .. bottom by one, the full screen width, in video memory
+// and in the shadow alike (direction 0 up, 1 down; the freed row becomes
+// blanks in attr), so that the shadow still tells which rows need writing.
+void scrollScreenRows(Editor& ed, int direction, int top, int bottom, uint8_t attr);
 
 }  // namespace brim

@@ -157,8 +157,7 @@ void shiftRowsDown(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const DisplayValues& d = ed.screen.display;
-  ed.machine.scrollRegion(1, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], 1, d.screenColumns, d.normalAttr);
-  setScreenWriteMode(ed, WRITE_ALL_ROWS);
+  scrollScreenRows(ed, 1, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], d.normalAttr);
   drawTextRow(ed, cw, ws.topLine[at(cw)], ws.topRow[at(cw)] + 1);
 }
 
@@ -166,8 +165,7 @@ void shiftRowsUp(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const DisplayValues& d = ed.screen.display;
-  ed.machine.scrollRegion(0, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], 1, d.screenColumns, d.normalAttr);
-  setScreenWriteMode(ed, WRITE_ALL_ROWS);
+  scrollScreenRows(ed, 0, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], d.normalAttr);
   LineHandle h = ws.cursorLine[at(cw)];
   for (int steps = textHeight(ws, cw) - ws.cursorRow[at(cw)]; steps > 0 && h != NO_LINE; --steps) {
     h = nextLine(ed, h);
