@@ -52,17 +52,17 @@ void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr)
   const DisplayValues& d = ed.screen.display;
   ScreenImage& img = ed.screen.image;
   const auto cols = static_cast<size_t>(d.screenColumns);
-  if (row < 1 || row > d.screenRows || text.size() < cols) return;
+  if (row < 1 || row > d.screenRows || cols == 0 || text.size() < cols) return;
   const size_t pos = static_cast<size_t>(row - 1) * cols;
   bool changed = false;
 
   if (attr != 0) {
-    for (size_t i = 0; i < cols; ++i) {
-      if (static_cast<uint8_t>(img.screenAttrs[pos + i]) != attr) {
-        img.screenAttrs.replace(pos, cols, cols, static_cast<char>(attr));
-        changed = true;
-        break;
-      }
+    // One colour throughout: the first cell has it and every cell equals
+    // the one after it.
+    char* cells = img.screenAttrs.data() + pos;
+    if (static_cast<uint8_t>(cells[0]) != attr || std::memcmp(cells, cells + 1, cols - 1) != 0) {
+      std::memset(cells, static_cast<char>(attr), cols);
+      changed = true;
     }
   } else if (img.screenAttrs.compare(pos, cols, img.attrRow, 0, cols) != 0) {
     img.screenAttrs.replace(pos, cols, img.attrRow, 0, cols);
