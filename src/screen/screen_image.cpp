@@ -1,5 +1,6 @@
 #include "screen/screen_image.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/machine.h"
@@ -15,7 +16,28 @@ void createScreenImage(Editor& ed) {
   img.screenChars.assign(cells, ' ');
   img.screenAttrs.assign(cells, static_cast<char>(d.normalAttr));
   img.attrRow.assign(static_cast<size_t>(d.screenColumns), static_cast<char>(d.normalAttr));
+  img.rowTags.assign(static_cast<size_t>(d.screenRows) + 1, ScreenRowTag{});
 }
+
+bool screenRowHolds(const Editor& ed, int row, const ScreenRowTag& tag) {
+  const std::vector<ScreenRowTag>& tags = ed.screen.image.rowTags;
+  if (ed.screen.screenWriteMode != WRITE_CHANGED_ROWS) return false;
+  if (row < 1 || static_cast<size_t>(row) >= tags.size() || tag == ScreenRowTag{}) return false;
+  return tags[static_cast<size_t>(row)] == tag;
+}
+
+void tagScreenRow(Editor& ed, int row, const ScreenRowTag& tag) {
+  std::vector<ScreenRowTag>& tags = ed.screen.image.rowTags;
+  if (row >= 1 && static_cast<size_t>(row) < tags.size()) tags[static_cast<size_t>(row)] = tag;
+}
+
+namespace {
+
+void forgetRow(ScreenImage& img, int row) {
+  if (row >= 1 && static_cast<size_t>(row) < img.rowTags.size()) img.rowTags[static_cast<size_t>(row)] = ScreenRowTag{};
+}
+
+}  // namespace
 
 void setAttrRow(Editor& ed, const std::string& attrs) { ed.screen.image.attrRow = attrs; }
 
@@ -26,10 +48,21 @@ void scrollScreenRows(Editor& ed, int direction, int top, int bottom, uint8_t at
   ed.machine.scrollRegion(direction, top, bottom, 1, d.screenColumns, attr);
   ScreenImage& img = ed.screen.image;
   const auto cols = static_cast<size_t>(d.screenColumns);
-  if (top < 1 || bottom > d.screenRows || top > bottom || d.screenColumns > VIDEO_PITCH) {
+  if (top < 1 || bottom > d.screenRows || top > bottom || d.screenColumns > VIDEO_PITCH ||
+      static_cast<size_t>(bottom) >= img.rowTags.size()) {
     // The shadow cannot follow; every row goes out again instead.
+    for (int r = top; r <= bottom; ++r) forgetRow(img, r);
     setScreenWriteMode(ed, WRITE_ALL_ROWS);
     return;
+  }
+  // What a row was drawn from moves with it.
+  auto tagAt = img.rowTags.begin();
+  if (direction == 0) {
+    std::move(tagAt + top + 1, tagAt + bottom + 1, tagAt + top);
+    img.rowTags[static_cast<size_t>(bottom)] = ScreenRowTag{};
+  } else {
+    std::move_backward(tagAt + top, tagAt + bottom, tagAt + bottom + 1);
+    img.rowTags[static_cast<size_t>(top)] = ScreenRowTag{};
   }
   const size_t first = static_cast<size_t>(top - 1) * cols;
   const size_t span = static_cast<size_t>(bottom - top) * cols;  // the rows that move
@@ -55,6 +88,7 @@ void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr)
   if (row < 1 || row > d.screenRows || cols == 0 || text.size() < cols) return;
   const size_t pos = static_cast<size_t>(row - 1) * cols;
   bool changed = false;
+  forgetRow(img, row);
 
   if (attr != 0) {
     // One colour throughout: the first cell has it and every cell equals

@@ -43,6 +43,7 @@ bool sizeLineStore(Editor& ed) {
   ls.nextLine.assign(handles, NO_LINE);
   ls.prevLine.assign(handles, NO_LINE);
   ++ls.linkStamp;
+  ls.lineStamp.assign(handles, ++ls.contentStamp);
   ls.lineLength.assign(handles, 0);
   ls.lineFlags.assign(handles, 0);
   ls.freeLineStack.assign(handles, NO_LINE);

@@ -123,6 +123,34 @@ TEST(TextRows, EndMarksAndRowsPastTheText) {
   for (int r = 3; r <= 25; ++r) EXPECT_EQ(s.h.attrs(r), runs({{80, NORMAL}})) << r;
 }
 
+// A pass leaves alone a row that still shows what it is drawn from, but
+// any other write to the row, a changed line or a moved view makes it
+// draw again.
+TEST(TextRows, UnchangedRowsAreSkippedUntilSomethingChangesThem) {
+  Started s;
+  const auto lines = setText(s.ed, s.w, numberedLines(30));
+  ASSERT_TRUE(updateDisplay(s.ed));
+  const uint64_t before = s.h.machine->cellWrites();
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.machine->cellWrites(), before);
+
+  writeScreenLine(s.ed, std::string(80, '#'), 5, NORMAL);
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(5), padded("line 3", HARD_END));
+
+  putLine(s.ed, "changed", lines[5]);
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(8), padded("changed", HARD_END));
+
+  setLineFlags(s.ed, LineFlag::softEnd, lines[6]);
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(9), padded("line 7", ' '));
+
+  s.ws().leftColumn[slot(s.w)] = 3;
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(3), padded("ne 1", HARD_END));
+}
+
 TEST(TextRows, LongLinesAndHorizontalScroll) {
   std::string letters;
   for (int i = 0; i < 120; ++i) letters += static_cast<char>('a' + i % 26);
