@@ -19,7 +19,7 @@ constexpr int RECOUNT_STEP = 64;
 // the number, so a cursor that moved a few lines costs a few steps. -1 when
 // a key came first.
 int countLineNumber(Editor& ed, LineHandle x, LineHandle known, int knownNo) {
-  LineHandle a = x;      // walks back from x; aSteps behind it
+  LineHandle a = x;      // walks back from x, aSteps so far
   LineHandle b = known;  // walks back from known while it may still meet x
   int aSteps = 0;
   int bSteps = 0;
@@ -27,7 +27,7 @@ int countLineNumber(Editor& ed, LineHandle x, LineHandle known, int knownNo) {
     // A step is one array look-up; asking for a key costs more, so the
     // walk asks once per RECOUNT_STEP steps.
     if (step % RECOUNT_STEP == 1 && redrawInterrupted(ed)) return -1;
-    if (a == known) return knownNo + aSteps;
+    if (a == known && known != NO_LINE) return knownNo + aSteps;
     if (b == x) return knownNo - bSteps;
     const LineHandle before = prevLine(ed, a);
     if (before == NO_LINE) return 1 + aSteps;
