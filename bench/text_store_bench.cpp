@@ -176,13 +176,28 @@ void BM_PutLine(benchmark::State& state) {
 }
 BENCHMARK(BM_PutLine);
 
-// One idle pass of trimming over the whole pool (nothing to trim: the
-// common case).
+// One idle pass of trimming after range(0) lines were written with eight
+// trailing blanks each (one typed line, a block copy, a whole reload); the
+// writes themselves are not timed. The pass visits only written lines, so
+// an empty pass would time nothing.
 void BM_TrimAllLines(benchmark::State& state) {
   BenchEditor b;
-  for (auto _ : state) benchmark::DoNotOptimize(trimAllLines(b.ed, [] { return false; }));
+  const auto written = static_cast<size_t>(state.range(0));
+  if (written > b.lines.size()) {
+    state.SkipWithError("the pool holds fewer lines");
+    return;
+  }
+  const std::string text = lineText(5, 80) + std::string(8, ' ');
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < written; ++i) putLine(b.ed, text, b.lines[i]);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(trimAllLines(b.ed, [] { return false; }));
+  }
+  if (lineLength(b.ed, b.lines[0]) != 80) state.SkipWithError("the pass trimmed nothing");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(written));
 }
-BENCHMARK(BM_TrimAllLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrimAllLines)->Arg(1)->Arg(100)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brim

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 
@@ -33,10 +34,17 @@ struct DisplayValues {
 
 // Shadow of every cell on screen, row after row, and the per-cell attribute
 // pattern used for rows written with attribute 0.
+// A row's drawer describes everything the row was made from in these
+// words, losslessly; all zero means nothing is known.
+using ScreenRowTag = std::array<uint64_t, 4>;
+
 struct ScreenImage {
   std::string screenChars;
   std::string screenAttrs;
   std::string attrRow;
+  // Per row, what it was last drawn from; cleared by any other write,
+  // moved with the rows by a scroll.
+  std::vector<ScreenRowTag> rowTags;
 };
 
 // Circular buffer between the keyboard and the commands. Empty when the two

@@ -41,7 +41,13 @@ void mustSucceed(Editor& ed, HeapResult r, const char* what) {
 }
 
 // Every write to a line's text may leave blanks at its end.
+void noteChanged(LineStore& ls, LineHandle h) {
+  if (at(h) >= ls.lineStamp.size()) ls.lineStamp.resize(at(h) + 1, 0);
+  ls.lineStamp[at(h)] = ++ls.contentStamp;
+}
+
 void noteWritten(LineStore& ls, LineHandle h) {
+  noteChanged(ls, h);
   if (at(h) >= ls.untrimmed.size()) ls.untrimmed.resize(at(h) + 1, 0);
   if (ls.untrimmed[at(h)] != 0) return;
   ls.untrimmed[at(h)] = 1;
@@ -214,7 +220,7 @@ LineHandle allocLineHolding(Editor& ed, std::string_view text) {
   LineStore& ls = ed.text.lines;
   const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
   putLine(ed, text, h);
-  ls.lineFlags[at(h)] = 0;
+  ls.lineFlags[at(h)] = 0;  // putLine stamped the line already
   ++ls.usedLineCount;
   return h;
 }
@@ -285,26 +291,38 @@ int16_t lineFlags(const Editor& ed, LineHandle h) {
 void setNextLine(Editor& ed, LineHandle value, LineHandle h) {
   checkHandle(ed, h);
   ed.text.lines.nextLine[at(h)] = value;
+  ++ed.text.lines.linkStamp;
 }
 
 void setPrevLine(Editor& ed, LineHandle value, LineHandle h) {
   checkHandle(ed, h);
   ed.text.lines.prevLine[at(h)] = value;
+  ++ed.text.lines.linkStamp;
+}
+
+uint64_t lineLinkStamp(const Editor& ed) { return ed.text.lines.linkStamp; }
+uint64_t lineContentStamp(const Editor& ed, LineHandle h) {
+  checkHandle(ed, h);
+  const std::vector<uint64_t>& stamps = ed.text.lines.lineStamp;
+  return at(h) < stamps.size() ? stamps[at(h)] : 0;
 }
 
 void setLineFlags(Editor& ed, int16_t value, LineHandle h) {
   checkHandle(ed, h);
-  ed.text.lines.lineFlags[at(h)] = value;
+  LineStore& ls = ed.text.lines;
+  if (ls.lineFlags[at(h)] == value) return;
+  ls.lineFlags[at(h)] = value;
+  noteChanged(ls, h);
 }
 
 void orLineFlags(Editor& ed, int16_t bits, LineHandle h) {
   checkHandle(ed, h);
-  ed.text.lines.lineFlags[at(h)] = static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] | bits);
+  setLineFlags(ed, static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] | bits), h);
 }
 
 void andLineFlags(Editor& ed, int16_t bits, LineHandle h) {
   checkHandle(ed, h);
-  ed.text.lines.lineFlags[at(h)] = static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] & bits);
+  setLineFlags(ed, static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] & bits), h);
 }
 
 }  // namespace brim

@@ -97,6 +97,13 @@ int16_t lineLength(const Editor& ed, LineHandle h);
 int16_t lineFlags(const Editor& ed, LineHandle h);
 void setNextLine(Editor& ed, LineHandle value, LineHandle h);
 void setPrevLine(Editor& ed, LineHandle value, LineHandle h);
+// Changes with every setNextLine, setPrevLine and pool sizing; equal
+// stamps mean no link changed in between.
+uint64_t lineLinkStamp(const Editor& ed);
+// Changes with every change to h's characters, length or flags (putLine
+// and the other writes, the flag setters) and with pool sizing; never the
+// same for two different states of one handle.
+uint64_t lineContentStamp(const Editor& ed, LineHandle h);
 void setLineFlags(Editor& ed, int16_t value, LineHandle h);
 void orLineFlags(Editor& ed, int16_t bits, LineHandle h);
 void andLineFlags(Editor& ed, int16_t bits, LineHandle h);

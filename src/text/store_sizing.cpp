@@ -42,6 +42,8 @@ bool sizeLineStore(Editor& ed) {
   const auto handles = static_cast<size_t>(ls.maxLineIndex) + 1;
   ls.nextLine.assign(handles, NO_LINE);
   ls.prevLine.assign(handles, NO_LINE);
+  ++ls.linkStamp;
+  ls.lineStamp.assign(handles, ++ls.contentStamp);
   ls.lineLength.assign(handles, 0);
   ls.lineFlags.assign(handles, 0);
   ls.freeLineStack.assign(handles, NO_LINE);

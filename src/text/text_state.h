@@ -32,6 +32,14 @@ struct LineStore {
   // says whether h is on the list.
   std::vector<uint8_t> untrimmed;
   std::vector<LineHandle> untrimmedList;
+  // Bumped by every change to a next or prev link, so that a line number
+  // counted along the links can be known still to hold.
+  uint64_t linkStamp = 0;
+  // Counts changes to lines' characters, lengths and flags; lineStamp[h]
+  // is the count at h's last change, so that a row drawn from a line can be
+  // known still to show it. Sized like untrimmed.
+  uint64_t contentStamp = 0;
+  std::vector<uint64_t> lineStamp;
   int16_t usedLineCount = 0;
   int16_t maxLineIndex = -1;
   // Handles kept back for the first line of every window not yet created.

@@ -34,6 +34,27 @@ bool rowIsSplit(const BlockMark& b, LineHandle h, int16_t flags) {
   return h == b.blockBeginLine || h == b.blockEndLine;
 }
 
+uint64_t pack(int a, int b, int c, int d) {
+  auto u = [](int v) { return static_cast<uint64_t>(static_cast<uint16_t>(v)); };
+  return u(a) << 48 | u(b) << 32 | u(c) << 16 | u(d);
+}
+
+// Everything a text row is drawn from: the line (its characters and flags
+// through its content stamp), the first column shown, the block,
+// the colours and the width. Equal tags draw equal rows.
+ScreenRowTag rowTag(const Editor& ed, WindowSlot w, LineHandle h) {
+  const DisplayValues& d = ed.screen.display;
+  const BlockMark& b = ed.block;
+  const int16_t flags = h == NO_LINE ? 0 : lineFlags(ed, h);
+  const uint64_t stamp = h == NO_LINE ? 0 : lineContentStamp(ed, h);
+  const int modes = (b.blockHidden ? 1 : 0) | (b.blockLineMode ? 2 : 0) | (b.blockColumnMode ? 4 : 0) | 8;
+  return ScreenRowTag{stamp, pack(h, ed.window.leftColumn[at(w)], flags, d.screenColumns),
+                      pack(b.blockBeginLine, b.blockEndLine, b.blockBeginCol, b.blockEndCol),
+                      pack(d.normalAttr | d.blockAttr << 8, d.lastColumn, modes, 0)};
+}
+
+void drawTextRowCells(Editor& ed, WindowSlot w, LineHandle h, int row);
+
 // The text rows of one window and then its status line; false when it gave
 // way before a row (the status line is then left alone too).
 bool drawRows(Editor& ed, WindowSlot w, bool interruptible) {
@@ -78,7 +99,18 @@ bool redrawInterrupted(Editor& ed) {
   return keyAvailable(ed) || ed.shell.control.abortRequested != 0;
 }
 
+// A row still showing what it would be drawn from now is left alone; this
+// saves composing and comparing every row on every pass.
 void drawTextRow(Editor& ed, WindowSlot w, LineHandle h, int row) {
+  const ScreenRowTag tag = rowTag(ed, w, h);
+  if (screenRowHolds(ed, row, tag)) return;
+  drawTextRowCells(ed, w, h, row);
+  tagScreenRow(ed, row, tag);
+}
+
+namespace {
+
+void drawTextRowCells(Editor& ed, WindowSlot w, LineHandle h, int row) {
   const DisplayValues& d = ed.screen.display;
   const size_t cols = static_cast<size_t>(d.screenColumns);
   std::string& buf = blankRowBuffer(ed);
@@ -123,6 +155,8 @@ void drawTextRow(Editor& ed, WindowSlot w, LineHandle h, int row) {
   writeScreenLine(ed, buf, row, 0);
 }
 
+}  // namespace
+
 void drawWindowRows(Editor& ed, WindowSlot w) { drawRows(ed, w, true); }
 
 bool updateDisplay(Editor& ed) {
@@ -157,8 +191,7 @@ void shiftRowsDown(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const DisplayValues& d = ed.screen.display;
-  ed.machine.scrollRegion(1, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], 1, d.screenColumns, d.normalAttr);
-  setScreenWriteMode(ed, WRITE_ALL_ROWS);
+  scrollScreenRows(ed, 1, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], d.normalAttr);
   drawTextRow(ed, cw, ws.topLine[at(cw)], ws.topRow[at(cw)] + 1);
 }
 
@@ -166,8 +199,7 @@ void shiftRowsUp(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const DisplayValues& d = ed.screen.display;
-  ed.machine.scrollRegion(0, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], 1, d.screenColumns, d.normalAttr);
-  setScreenWriteMode(ed, WRITE_ALL_ROWS);
+  scrollScreenRows(ed, 0, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], d.normalAttr);
   LineHandle h = ws.cursorLine[at(cw)];
   for (int steps = textHeight(ws, cw) - ws.cursorRow[at(cw)]; steps > 0 && h != NO_LINE; --steps) {
     h = nextLine(ed, h);

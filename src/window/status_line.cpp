@@ -2,7 +2,7 @@
 // file name (or which window it is linked to), cursor position and modes,
 // each at its fixed column.
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -29,9 +29,11 @@ void put(std::string& row, int col, std::string_view text) {
 
 // A number followed by nothing, after one blank: " 4000".
 void putNumber(std::string& row, int col, int value, bool blankFirst) {
-  char digits[16];
-  const int n = std::snprintf(digits, sizeof digits, blankFirst ? " %d" : "%d", value);
-  if (n > 0) put(row, col, std::string_view(digits, static_cast<size_t>(n)));
+  // Drawn on every key, so no formatted printing.
+  char digits[16] = {' '};
+  char* const first = blankFirst ? digits + 1 : digits;
+  const std::to_chars_result r = std::to_chars(first, digits + sizeof digits, value);
+  put(row, col, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
 }
 
 // The first window in screen order that shows w's text, when it comes

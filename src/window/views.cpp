@@ -12,23 +12,53 @@ size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
 constexpr int RECOUNT_STEP = 64;
 
+// The number of line x, counted along the prev links: 1 + the steps to the
+// first line. While no link changed since `known` was counted as `knownNo`,
+// two walks back run in turns, one from x and one from known: the first to
+// meet the other's start, or the walk from x reaching the first line, gives
+// the number, so a cursor that moved a few lines costs a few steps. -1 when
+// a key came first.
+int countLineNumber(Editor& ed, LineHandle x, LineHandle known, int knownNo) {
+  LineHandle a = x;      // walks back from x, aSteps so far
+  LineHandle b = known;  // walks back from known while it may still meet x
+  int aSteps = 0;
+  int bSteps = 0;
+  for (int step = 1;; ++step) {
+    // A step is one array look-up; asking for a key costs more, so the
+    // walk asks once per RECOUNT_STEP steps.
+    if (step % RECOUNT_STEP == 1 && redrawInterrupted(ed)) return -1;
+    if (a == known && known != NO_LINE) return knownNo + aSteps;
+    if (b == x) return knownNo - bSteps;
+    const LineHandle before = prevLine(ed, a);
+    if (before == NO_LINE) return 1 + aSteps;
+    a = before;
+    ++aSteps;
+    if (b != NO_LINE) {
+      b = prevLine(ed, b);
+      ++bSteps;
+    }
+  }
+}
+
 }  // namespace
 
 bool recountLineNumbers(Editor& ed) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
+  const uint64_t stamp = lineLinkStamp(ed);
   WindowSlot w = cw;
   do {
-    int count = 1;
-    for (LineHandle h = ws.cursorLine[at(w)]; prevLine(ed, h) != NO_LINE; h = prevLine(ed, h)) {
-      // A step is one array look-up; asking for a key costs more, so the
-      // walk asks once per RECOUNT_STEP lines.
-      if (count % RECOUNT_STEP == 1 && redrawInterrupted(ed)) return false;
-      ++count;
-    }
-    ws.cursorLineNo[at(w)] = static_cast<int16_t>(count);
+    const size_t i = at(w);
+    const bool knownHolds = ws.countedLine[i] != NO_LINE && ws.countedStamp[i] == stamp;
+    const LineHandle known = knownHolds ? ws.countedLine[i] : NO_LINE;
+    const int count = countLineNumber(ed, ws.cursorLine[i], known, ws.countedLineNo[i]);
+    if (count < 0) return false;
+    ws.cursorLineNo[i] = static_cast<int16_t>(count);
+    ws.countedLine[i] = ws.cursorLine[i];
+    ws.countedLineNo[i] = static_cast<int16_t>(count);
+    ws.countedStamp[i] = stamp;
     drawStatusLine(ed, w);
-    w = ws.ringNext[at(w)];
+    w = ws.ringNext[i];
   } while (w != cw);
   return true;
 }

@@ -33,6 +33,9 @@ void createWindowSlots(Editor& ed) {
   ws.cursorRow.assign(slots, 1);
   ws.cursorCol.assign(slots, 1);
   ws.cursorLineNo.assign(slots, 0);
+  ws.countedLine.assign(slots, NO_LINE);
+  ws.countedLineNo.assign(slots, 0);
+  ws.countedStamp.assign(slots, 0);
   ws.leftColumn.assign(slots, 1);
   ws.insertMode.assign(slots, FALSE_FLAG);
   ws.indentMode.assign(slots, FALSE_FLAG);

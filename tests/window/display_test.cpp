@@ -123,6 +123,34 @@ TEST(TextRows, EndMarksAndRowsPastTheText) {
   for (int r = 3; r <= 25; ++r) EXPECT_EQ(s.h.attrs(r), runs({{80, NORMAL}})) << r;
 }
 
+// A pass leaves alone a row that still shows what it is drawn from, but
+// any other write to the row, a changed line or a moved view makes it
+// draw again.
+TEST(TextRows, UnchangedRowsAreSkippedUntilSomethingChangesThem) {
+  Started s;
+  const auto lines = setText(s.ed, s.w, numberedLines(30));
+  ASSERT_TRUE(updateDisplay(s.ed));
+  const uint64_t before = s.h.machine->cellWrites();
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.machine->cellWrites(), before);
+
+  writeScreenLine(s.ed, std::string(80, '#'), 5, NORMAL);
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(5), padded("line 3", HARD_END));
+
+  putLine(s.ed, "changed", lines[5]);
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(8), padded("changed", HARD_END));
+
+  setLineFlags(s.ed, LineFlag::softEnd, lines[6]);
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(9), padded("line 7", ' '));
+
+  s.ws().leftColumn[slot(s.w)] = 3;
+  ASSERT_TRUE(updateDisplay(s.ed));
+  EXPECT_EQ(s.h.row(3), padded("ne 1", HARD_END));
+}
+
 TEST(TextRows, LongLinesAndHorizontalScroll) {
   std::string letters;
   for (int i = 0; i < 120; ++i) letters += static_cast<char>('a' + i % 26);
@@ -426,6 +454,18 @@ TEST(Views, ResyncKeepsTheCursorLineInView) {
   }
 }
 
+// What the display last wrote is what video memory holds, cell for cell:
+// the changed-rows pass relies on it.
+void shadowIsTheScreen(Started& s) {
+  const ScreenImage& img = s.ed.screen.image;
+  for (int r = 1; r <= 25; ++r) {
+    const size_t pos = static_cast<size_t>(r - 1) * 80;
+    EXPECT_EQ(img.screenChars.substr(pos, 80), s.h.row(r)) << "row " << r;
+    const std::string a = img.screenAttrs.substr(pos, 80);
+    EXPECT_EQ(std::vector<uint8_t>(a.begin(), a.end()), s.h.attrs(r)) << "row " << r;
+  }
+}
+
 TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
   Started s;
   const auto lines = setText(s.ed, s.w, numberedLines(40));
@@ -439,7 +479,7 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
   ws.topLine[slot(s.w)] = lines[0];
   ws.cursorLine[slot(s.w)] = lines[0];
   shiftRowsDown(s.ed);
-  EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_ALL_ROWS);
+  shadowIsTheScreen(s);
   EXPECT_EQ(s.h.row(2).substr(0, 3), "1 :");  // the status line stays put
   EXPECT_EQ(s.h.row(3), padded("line 1", HARD_END));
   EXPECT_EQ(s.h.row(4), padded("line 2", HARD_END));
@@ -452,7 +492,7 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
   ws.cursorRow[slot(s.w)] = 5;
   setScreenWriteMode(s.ed, WRITE_CHANGED_ROWS);
   shiftRowsUp(s.ed);
-  EXPECT_EQ(s.ed.screen.screenWriteMode, WRITE_ALL_ROWS);
+  shadowIsTheScreen(s);
   EXPECT_EQ(s.h.row(3), padded("line 2", HARD_END));
   EXPECT_EQ(s.h.row(24), padded("line 23", HARD_END));
   EXPECT_EQ(s.h.row(25), padded("line 24", HARD_END));
@@ -463,6 +503,18 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
   ws.cursorRow[slot(s.w)] = 20;
   shiftRowsUp(s.ed);
   EXPECT_EQ(s.h.row(25), eotRow());
+  shadowIsTheScreen(s);
+
+  // The pass after the shifts, writing only rows the shadow says changed,
+  // leaves the screen a full redraw would.
+  ASSERT_TRUE(updateDisplay(s.ed));
+  const std::vector<std::string> shown = [&] {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) rows.push_back(s.h.row(r));
+    return rows;
+  }();
+  redrawScreen(s.ed);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.h.row(r), shown[static_cast<size_t>(r - 1)]) << "row " << r;
 }
 
 }  // namespace
