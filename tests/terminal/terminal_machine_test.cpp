@@ -237,6 +237,29 @@ TEST(TerminalMachine, FramesComeWhenTheEditorWaitsAndScrollsAsScrolls) {
   EXPECT_NE(out.substr(marker, second - marker).find('%'), std::string::npos) << "a complete pass is shown at once";
 }
 
+// What a key's command drew goes out with the display pass after it; when
+// the idle work after the key runs long without finishing a pass, it goes
+// out anyway, well before a long command's progress would show it.
+TEST(TerminalMachine, AKeysResultIsShownWhileTheIdleWorkRunsLong) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine& m) {
+        if (!m.waitForInput() || !m.keyPending()) return std::string("no key");
+        m.takeKey();
+        m.pokeCell(VIDEO_PITCH, '@', 0x07);
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) m.keyPending();
+        const std::string marker = "\x1b]0;busy\x07";
+        ssize_t w = write(STDOUT_FILENO, marker.data(), marker.size());
+        (void)w;
+        return std::string("done");
+      },
+      {{100, "x"}});
+  EXPECT_EQ(run.report, "done | restored");
+  const size_t marker = run.output.find("\x1b]0;busy\x07");
+  ASSERT_NE(marker, std::string::npos);
+  EXPECT_NE(run.output.substr(0, marker).find('@'), std::string::npos);
+}
+
 TEST(TerminalMachine, TerminationSignalEndsTheWait) {
   const PtyRun run = runOnPty(
       [](TerminalMachine& m) {

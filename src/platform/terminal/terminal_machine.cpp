@@ -315,6 +315,9 @@ int64_t monotonicUs() {
 constexpr int CALLS_PER_CLOCK = 32;
 constexpr int64_t POLL_INTERVAL_US = 1000;
 constexpr int64_t PROGRESS_INTERVAL_US = 50000;
+// A key's result goes out with the display pass after it, or this long
+// after the key when the pass and the idle work take longer.
+constexpr int64_t KEY_FRAME_DELAY_US = 2000;
 
 bool localeIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -521,6 +524,7 @@ void TerminalMachine::regionScrolled(int direction, int top, int bottom, int lef
 void TerminalMachine::present() {
   if (!active()) return;
   lastPresentUs_ = monotonicUs();
+  keyUnshown_ = false;
   const int cursorPos = cursorRow() * 256 + cursorCol();
   const int cursorLines = cursorStartLine() * 256 + cursorEndLine();
   if (!sigState.resized && shownRows_ == textRows() && cellWrites() == shownWrites_ &&
@@ -597,21 +601,16 @@ bool TerminalMachine::pollTerminal() {
   finishPendingSequence();
   lastPollUs_ = monotonicUs();
   if (decoder_.hasKey()) return true;
-  if (lastPollUs_ - lastPresentUs_ >= PROGRESS_INTERVAL_US) present();  // a long command's progress
+  if ((keyUnshown_ && lastPollUs_ - keyTakenUs_ >= KEY_FRAME_DELAY_US) ||
+      lastPollUs_ - lastPresentUs_ >= PROGRESS_INTERVAL_US) {
+    present();  // a key's result not shown yet, or a long command's progress
+  }
   return false;
 }
 
 bool TerminalMachine::keyPending() {
   if (decoder_.hasKey()) return active() && sigState.termination == 0;
-  if (commandLooks_ > 0) {
-    // What the last key's command did is shown at once, before the idle
-    // work. The first look may come while the key still waits in the
-    // editor's own queue, so the one after it shows too.
-    --commandLooks_;
-    present();
-  } else if (!pollDue_ && ++callsSincePoll_ < CALLS_PER_CLOCK) {
-    return false;
-  }
+  if (!pollDue_ && ++callsSincePoll_ < CALLS_PER_CLOCK) return false;
   if (!active() || sigState.termination != 0 || inputEnded_) return false;
   return pollTerminal();
 }
@@ -620,7 +619,10 @@ BiosKey TerminalMachine::takeKey() {
   // The terminal may hold more keys than the decoder has read, unless the
   // last read took all it had.
   if (moreInput_) pollDue_ = true;
-  commandLooks_ = 2;
+  if (!keyUnshown_) {
+    keyUnshown_ = true;
+    keyTakenUs_ = monotonicUs();
+  }
   return decoder_.takeKey();
 }
 

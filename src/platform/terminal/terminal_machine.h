@@ -5,12 +5,13 @@
 // current directory the process's working directory.
 //
 // Output is coalesced into frames: the terminal is brought up to date when
-// the editor looks for a key after taking one (the key's command has run),
-// when the display has drawn a complete pass (frameDrawn), when the editor
-// waits (waitForInput, pause, tone), and while a long command polls for
-// keys only every PROGRESS_INTERVAL_US; never for a row the display draws
-// between its looks for keys. A frame sends only the cells that changed,
-// in one write.
+// the display has drawn a complete pass (frameDrawn), when the editor waits
+// (waitForInput, pause, tone), when a key's command and the idle work after
+// it have taken KEY_FRAME_DELAY_US without either, and while a long command
+// polls for keys only every PROGRESS_INTERVAL_US; never for a row the
+// display draws between its looks for keys. A key's command and the display
+// pass after it thus usually reach the terminal as one frame. A frame sends
+// only the cells that changed, in one write.
 //
 // The terminal is given back (normal modes, visible cursor, main screen) by
 // restoreDisplay, the destructor, exit(), SIGTERM/SIGHUP/SIGINT (which end
@@ -114,7 +115,8 @@ class TerminalMachine : public Machine {
   // only when a key may have come since (pollDue_) or now and then.
   bool pollDue_ = true;
   bool moreInput_ = false;  // the last read filled its buffer
-  int commandLooks_ = 0;  // looks for a key that show the last key's command first
+  bool keyUnshown_ = false;  // a key was taken since the last frame
+  int64_t keyTakenUs_ = 0;   // when the first such key was taken
   int callsSincePoll_ = 0;
   int64_t lastPollUs_ = 0;
   int64_t lastPresentUs_ = 0;
