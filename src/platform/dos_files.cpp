@@ -535,19 +535,20 @@ struct DosFiles::State {
       hostName = exact;
       return true;
     }
-    // A plain 8.3 name can only be an entry's own name in another case:
-    // aliases all hold a "~".
-    if (validShortName(typed) && typed.find('~') == std::string::npos) {
-      int err = 0;
-      hostName = firstCaseTwin(*names(hostPath(dir), err), upperCase(typed));
-      return !hostName.empty();
-    }
+    // A name without a "~" can only be an entry's own name in another case,
+    // as every alias holds one: the first such entry in host order is the
+    // one the full listing would find, without working out every alias.
     int err = 0;
-    const auto entries = listing(hostPath(dir), err);
-    const int i = findEntry(entries, typed);
-    if (i >= 0) {
-      hostName = entries[static_cast<size_t>(i)].host;
-      return true;
+    if (typed.find('~') == std::string::npos) {
+      hostName = firstCaseTwin(*names(hostPath(dir), err), upperCase(typed));
+      if (!hostName.empty()) return true;
+    } else {
+      const auto entries = listing(hostPath(dir), err);
+      const int i = findEntry(entries, typed);
+      if (i >= 0) {
+        hostName = entries[static_cast<size_t>(i)].host;
+        return true;
+      }
     }
     // "README." is README, as on DOS.
     const std::string bare = withoutTrailingDots(typed);
