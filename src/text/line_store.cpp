@@ -40,12 +40,15 @@ void mustSucceed(Editor& ed, HeapResult r, const char* what) {
   if (record(ed, r) != HEAP_OK) integrityFailure(ed, what);
 }
 
-// Every write to a line's text may leave blanks at its end.
+// Any change to a line's characters, length or flags gives it a new
+// content stamp.
 void noteChanged(LineStore& ls, LineHandle h) {
   if (at(h) >= ls.lineStamp.size()) ls.lineStamp.resize(at(h) + 1, 0);
   ls.lineStamp[at(h)] = ++ls.contentStamp;
 }
 
+// Every write to a line's text may also leave blanks at its end, so the
+// line goes on the idle trim's list.
 void noteWritten(LineStore& ls, LineHandle h) {
   noteChanged(ls, h);
   if (at(h) >= ls.untrimmed.size()) ls.untrimmed.resize(at(h) + 1, 0);
@@ -163,11 +166,12 @@ void trimTrailingBlanks(Editor& ed, LineHandle h) {
   if (keep != text.size()) putLine(ed, std::string_view(text).substr(0, keep), h);
 }
 
+// Lists longer than this are put in order from the marks, not sorted.
+constexpr size_t TRIM_SORT_LIMIT = 256;
+
 // Only lines written since their last trim can end in a blank. They are
 // trimmed in handle order, as a walk over the whole pool would, so the heap
 // sees the same stores in the same order.
-constexpr size_t TRIM_SORT_LIMIT = 256;
-
 bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
   LineStore& ls = ed.text.lines;
   std::vector<LineHandle>& list = ls.untrimmedList;
