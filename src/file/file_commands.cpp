@@ -20,6 +20,7 @@
 namespace brim {
 namespace {
 
+constexpr int MSG_CHANGED_ON_DISK = 2044;
 constexpr int MSG_NOT_PLAIN_FILE = 2056;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
@@ -47,6 +48,26 @@ LineHandle firstLineOfText(const Editor& ed) {
   LineHandle h = ed.window.topLine[at(current(ed))];
   while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
   return h;
+}
+
+// Whether to save over the window's file: yes without a question unless
+// someone else changed or replaced it since it was loaded or last saved.
+// A file deleted meanwhile is simply made again.
+bool confirmChangedOnDisk(Editor& ed) {
+  const FileIdentity& identity = ed.window.fileIdentity[at(current(ed))];
+  if (identity.hostPath.empty()) return true;
+  const HostFileState now = ed.machine.dos().hostFileState(identity.hostPath);
+  if (!now.exists || now == identity.state) return true;
+  std::string changed;
+  lookupMessage(ed, MSG_CHANGED_ON_DISK, changed);
+  std::string answer = "N";
+  ask(ed, "<" + changed + "><Save anyway?>:", answer);
+  if (abortRequested(ed) || firstLetter(answer) != 'Y') return false;
+  // The save question again, for the standby notice to follow.
+  clearPrompt(ed);
+  writePrompt(ed, "<Save file><Name>:");
+  writePrompt(ed, currentName(ed));
+  return true;
 }
 
 }  // namespace
@@ -98,11 +119,13 @@ void saveFile(Editor& ed) {
     }
   } while (currentName(ed) == NONAME);
 
+  if (!confirmChangedOnDisk(ed)) {
+    requestAbort(ed);
+    return;
+  }
   showStandby(ed, false);
-  const std::string target = currentName(ed);
-  makeBackup(ed, target);
   bool ok = false;
-  writeLines(ed, target, firstLineOfText(ed), NO_LINE, ok);
+  saveText(ed, current(ed), ok);
   if (ok) {
     clearModified(ed, current(ed));
     return;

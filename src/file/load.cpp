@@ -40,6 +40,7 @@ constexpr int32_t MAX_LOAD_RECORDS = 32767;
 
 constexpr int MSG_LOAD_STOPPED = 2040;     // a line over 255 characters, or no line or memory left
 constexpr int MSG_LOAD_INCOMPLETE = 2043;  // the window was named NONAME instead
+constexpr int MSG_NOT_WRITABLE = 2048;     // this user may read the file but not write it
 constexpr int MSG_NOT_PLAIN_FILE = 2056;
 
 constexpr uint8_t LF = 0x0A;
@@ -343,6 +344,9 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   if (incomplete && namesWindow) {
     setWindowFileName(ed, NONAME);
     showMessage(ed, MSG_LOAD_INCOMPLETE);
+  } else if (namesWindow && !dos.hostWritable(ws.fileIdentity[c].hostPath)) {
+    // Said now rather than after the user's work: the save will be refused.
+    showMessage(ed, MSG_NOT_WRITABLE);
   }
 }
 

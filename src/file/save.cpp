@@ -6,24 +6,23 @@
 // all blanks is written as an empty line; every other byte goes out as it
 // is stored.
 //
-// The backup is made by renaming the file to its .BAK name before the new
-// version is written, so the previous text is always on disk under one of
-// the two names. The DOS layer puts an empty file back under the old name
-// at once, with the old file's permission bits: the file keeps its exact
-// host name and mode, and when no file can be made there the rename is
-// undone. A name that is a symbolic link is saved through the link.
+// A save over a text's own file goes to the host file its name was tied
+// to when it was loaded or last saved, never to whatever the name would
+// reach now. The previous version stays complete on disk at every moment,
+// in the file or in its .BAK backup, however the save ends: the DOS layer
+// writes the new version beside the file, or over it with the old bytes
+// kept, and puts it in place only once every byte is written.
 #include "file/save.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "file/file_errors.h"
-#include "file/file_names.h"
-#include "platform/char_case.h"
 #include "prompt/messages.h"
 #include "shell/control.h"
 #include "shell/editor.h"
 #include "text/line_store.h"
+#include "window/window_records.h"
 #include "window/window_state.h"
 
 namespace brim {
@@ -46,12 +45,10 @@ std::string backupNameOf(const std::string& name) {
   return (dot == std::string::npos ? name : name.substr(0, dot)) + BACKUP_EXTENSION;
 }
 
-// Whether two names reach the same directory entry.
-bool sameEntry(Editor& ed, const std::string& a, const std::string& b) {
-  const DosFiles& dos = ed.machine.dos();
-  const std::string hostA = dos.hostPathOf(a);
-  if (!hostA.empty()) return hostA == dos.hostPathOf(b);
-  return upperCase(a) == upperCase(b);
+// The name part of a DOS path.
+std::string namePartOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 LineHandle firstOfText(const Editor& ed, LineHandle h) {
@@ -151,6 +148,11 @@ void writeLines(Editor& ed, const std::string& name, LineHandle first, LineHandl
   bool opened = false;
   openOutput(ed, name, file, 0, opened);
   if (!opened) return;
+  writeOpenLines(ed, file, first, last, ok);
+}
+
+void writeOpenLines(Editor& ed, DosHandle file, LineHandle first, LineHandle last, bool& ok) {
+  ok = false;
 
   const std::string lineEnd = lineEndOf(ed, first);
   for (LineHandle h = first;;) {
@@ -169,26 +171,39 @@ void writeLines(Editor& ed, const std::string& name, LineHandle first, LineHandl
   closeFile(ed, file, ok);
 }
 
-void makeBackup(Editor& ed, const std::string& name) {
+void saveText(Editor& ed, WindowSlot w, bool& ok) {
+  ok = false;
   DosFiles& dos = ed.machine.dos();
-  // Through a link, the file behind it is backed up and rewritten, and the
-  // link stays.
-  std::string file = dos.linkTargetOf(name);
-  if (file.empty()) file = name;
-  const std::string backup = backupNameOf(file);
-  // Only a plain, writable file is moved aside: its place must take the
-  // new version. A file that is its own backup name (a .BAK file) is
-  // written over without a backup; deleting "the old backup" would delete
-  // the file itself. And an older backup is only replaced by a newer one.
-  const int attr = probeFile(ed, file);
-  const bool plain = attr == 0 || attr == ATTR_ARCHIVE;
-  if (plain && !sameEntry(ed, backup, file) && !sameEntry(ed, backup, name)) {
-    // Neither failure stops the save: without a backup the file is
-    // written in place.
-    static_cast<void>(dos.deleteFile(backup));
-    static_cast<void>(dos.renameToBackup(file, backup));
+  const std::string name = ed.window.fileName[at(w)];
+  FileIdentity identity = ed.window.fileIdentity[at(w)];
+  int16_t error = DOS_OK;
+  if (identity.hostPath.empty()) error = dos.hostPathOf(name, identity.hostPath);
+  DosHandle file = -1;
+  // A file that was there is saved over as itself, and made again under
+  // its own host name when it was deleted meanwhile; a name that never had
+  // a file becomes a new file by the rules for new names.
+  const bool fromFile = identity.state.exists || dos.hostFileState(identity.hostPath).exists;
+  if (error == DOS_OK && fromFile) {
+    // Through a link the backup goes beside the file behind it, named
+    // after that file.
+    const std::string linked = dos.linkTargetOfHost(identity.hostPath);
+    const std::string backup = namePartOf(backupNameOf(linked.empty() ? name : linked));
+    error = dos.openForSave(identity.hostPath, backup, file);
+  } else if (error == DOS_OK) {
+    error = dos.createFile(name, 0, file);
   }
-  setFileError(ed, DOS_OK);
+  setFileError(ed, error);
+  if (error != DOS_OK) {
+    showLastError(ed);
+    return;
+  }
+  const LineHandle first = firstOfText(ed, ed.window.topLine[at(w)]);
+  writeOpenLines(ed, file, first, NO_LINE, ok);
+  if (!ok) return;
+  // The text is now tied to the file as it was written.
+  if (!fromFile) static_cast<void>(dos.hostPathOf(name, identity.hostPath));
+  identity.state = dos.hostFileState(identity.hostPath);
+  setFileIdentity(ed, w, identity);
 }
 
 }  // namespace brim

@@ -6,6 +6,7 @@
 
 #include "platform/dos_files.h"
 #include "text/line_types.h"
+#include "window/window_state.h"
 
 namespace brim {
 
@@ -15,9 +16,13 @@ struct Editor;
 // NO_LINE) into a new file name. ok only when every byte was written and the
 // file closed without error.
 void writeLines(Editor& ed, const std::string& name, LineHandle first, LineHandle last, bool& ok);
-// Keep the previous version of name under its backup name. Never fails
-// visibly.
-void makeBackup(Editor& ed, const std::string& name);
+// The lines first .. last into a file already open for writing, which is
+// closed after them (also after a failed write).
+void writeOpenLines(Editor& ed, DosHandle file, LineHandle first, LineHandle last, bool& ok);
+// Save window w's text over its own file (the host file its name is tied
+// to), the previous version kept as the .BAK backup. ok when the new
+// version is in place; after a failure the file is as it was.
+void saveText(Editor& ed, WindowSlot w, bool& ok);
 
 // Each sets lastError, shows the message for it on failure, and reports ok.
 // mode 0 creates (or truncates) the file; mode 2 opens it to append at its end.

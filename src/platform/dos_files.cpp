@@ -368,11 +368,25 @@ int findEntry(const std::vector<DirEntry>& entries, const std::string& typed) {
 // them would cost more than the rest of the work.
 constexpr size_t READ_AHEAD_BYTES = 65536;
 
+// How a file opened with openForSave takes the new version on close.
+enum class SaveWay : uint8_t {
+  None,     // an ordinary file
+  Fresh,    // there was no file: it is written as it is
+  Replace,  // written under a temporary name beside the file
+  InPlace,  // written over the file, its old bytes kept aside
+};
+
 struct OpenFile {
   int fd = -1;
   uint8_t mode = OPEN_READ;
   std::vector<uint8_t> ahead;  // read from the host, not yet handed out
   size_t aheadPos = 0;
+  SaveWay save = SaveWay::None;
+  bool writeFailed = false;  // a write failed or came back short
+  std::string target;        // the file saved over
+  std::string temp;          // Replace: where the new version is written
+  std::string backup;        // Replace: where the old version goes; empty for none
+  std::vector<uint8_t> old;  // InPlace: the bytes to put back after a failed write
 
   size_t unread() const { return ahead.size() - aheadPos; }
   void dropAhead() {
@@ -434,7 +448,6 @@ struct DosFiles::State {
   std::array<OpenFile, MAX_OPEN_FILES> files{};
   std::deque<Search> searches;
   uint32_t nextSerial = 1;
-  bool superUser = false;
 
   std::string hostPath(const std::vector<std::string>& comps) const {
     std::string p = root;
@@ -568,12 +581,10 @@ struct DosFiles::State {
     return Kind::Missing;
   }
 
-  // Read-only as DOS shows it: the user may not write the file. The
-  // superuser may write anything, so for it the mode bits decide.
-  bool readOnly(const std::string& path, const struct stat& st) const {
-    if (access(path.c_str(), W_OK) != 0) return true;
-    return superUser && (st.st_mode & 0222) == 0;
-  }
+  // Read-only as DOS shows it: nobody may write the file, it has no write
+  // bit at all. A file that only this user may not write is an ordinary
+  // file; writing it fails when it is tried.
+  static bool readOnly(const std::string& /*path*/, const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
   uint8_t attributeOf(const std::string& path, const std::string& hostName, Kind kind, const struct stat& st) const {
     const bool dotName = hostName == "." || hostName == "..";
@@ -716,7 +727,6 @@ DosFiles::DosFiles(const std::string& hostRoot, const std::string& hostCwd) : st
   if (underRoot(rootParts, pathParts(absoluteHost(hostCwd)), below) ||
       underRoot(pathParts(realOf(s.root)), pathParts(realOf(absoluteHost(hostCwd))), below))
     s.cwd = below;
-  s.superUser = geteuid() == 0;
 }
 
 DosFiles::~DosFiles() {
@@ -982,12 +992,14 @@ int16_t DosFiles::writeFile(DosHandle handle, const uint8_t* buffer, uint16_t co
     const ssize_t n = write(f->fd, buffer + written, count - written);
     if (n < 0) {
       if (errno == EINTR) continue;
+      f->writeFailed = true;
       if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return DOS_OK;  // disk full: short count
       return written > 0 ? int16_t{DOS_OK} : dosErrorOf(errno);
     }
     if (n == 0) break;
     written = static_cast<uint16_t>(written + n);
   }
+  if (written < count) f->writeFailed = true;
   return DOS_OK;
 }
 
@@ -1009,9 +1021,15 @@ int16_t DosFiles::seekFile(DosHandle handle, int32_t offset, uint8_t origin, uin
   return DOS_OK;
 }
 
+namespace {
+// Puts the new version of a saved file in place, or leaves the old one.
+int16_t finishSave(OpenFile& f);
+}  // namespace
+
 int16_t DosFiles::closeFile(DosHandle handle) {
   OpenFile* f = state_->fileOf(handle);
   if (f == nullptr) return DOS_INVALID_HANDLE;
+  if (f->save != SaveWay::None) return finishSave(*f);
   const int fd = f->fd;
   f->fd = -1;
   f->dropAhead();
@@ -1111,9 +1129,10 @@ bool renameBack(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string DosFiles::linkTargetOf(const std::string& dosPath) const {
+std::string DosFiles::linkTargetOf(const std::string& dosPath) const { return linkTargetOfHost(hostPathOf(dosPath)); }
+
+std::string DosFiles::linkTargetOfHost(const std::string& host) const {
   const State& s = *state_;
-  const std::string host = hostPathOf(dosPath);
   struct stat st {};
   if (host.empty() || lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
   char* real = realpath(host.c_str(), nullptr);
@@ -1133,48 +1152,264 @@ std::string DosFiles::linkTargetOf(const std::string& dosPath) const {
   return dos;
 }
 
-int16_t DosFiles::renameToBackup(const std::string& path, const std::string& backupPath) {
-  State& s = *state_;
+int16_t DosFiles::hostPathOf(const std::string& dosPath, std::string& hostPath) const {
+  const State& s = *state_;
+  hostPath.clear();
   State::Resolved r;
-  const int16_t err = s.resolve(path, r);
+  const int16_t err = s.resolve(dosPath, r);
   if (err != DOS_OK) return err;
-  if (!r.hasLast || r.host.empty()) return DOS_FILE_NOT_FOUND;
   std::vector<std::string> p = r.dir;
-  p.push_back(r.host);
-  const std::string host = s.hostPath(p);
-  struct stat st {};
-  if (lstat(host.c_str(), &st) != 0) return dosErrorOf(errno);
-  // A link would be replaced by a plain file: callers save through links
-  // by naming the file behind them.
-  if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
-  const int16_t moved = renameFile(path, backupPath);
-  if (moved != DOS_OK) return moved;
-
-  // Private until it carries the old file's bits.
-  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    const int e = errno;
-    if (!renameBack(hostPathOf(backupPath), host)) return dosErrorOf(errno);
-    return dosErrorOf(e);
+  if (r.hasLast) {
+    if (r.host.empty() && !creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
+    p.push_back(r.host.empty() ? cp437ToUtf8(lowerAscii(r.typed)) : r.host);
   }
-  // The owner first: changing it may clear the set-id bits the mode then
-  // restores. Either may be refused to an ordinary user; the file is
-  // still the user's own then.
-  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-  }
-  if (fchmod(fd, st.st_mode & 07777) != 0) {
-  }
-  struct stat made {};
-  const bool writable = fstat(fd, &made) == 0 && !s.readOnly(host, made);
-  close(fd);
-  // Bits meant for another owner may leave the new file closed to this
-  // user; then the old one goes back rather than be replaced by nothing.
-  if (!writable) {
-    unlink(host.c_str());
-    if (!renameBack(hostPathOf(backupPath), host)) return dosErrorOf(errno);
-    return DOS_ACCESS_DENIED;
-  }
+  hostPath = s.hostPath(p);
   return DOS_OK;
 }
+
+HostFileState DosFiles::hostFileState(const std::string& hostPath) const {
+  HostFileState out;
+  struct stat st {};
+  if (hostPath.empty() || stat(hostPath.c_str(), &st) != 0) return out;
+  out.exists = true;
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+  out.size = static_cast<int64_t>(st.st_size);
+  out.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
+  out.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return out;
+}
+
+bool DosFiles::hostWritable(const std::string& hostPath) const {
+  struct stat st {};
+  return stat(hostPath.c_str(), &st) == 0 && !State::readOnly(hostPath, st) && access(hostPath.c_str(), W_OK) == 0;
+}
+
+namespace {
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A new file beside path, under a name of its own that nothing else has,
+// readable and writable by its owner only until it is given its bits.
+int makeTemporary(const std::string& dir, std::string& made) {
+  std::string templ = (dir == "/" ? std::string() : dir) + "/.brimlock-save-XXXXXX";
+  const int fd = mkostemp(templ.data(), O_CLOEXEC);
+  if (fd >= 0) made = templ;
+  return fd;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size, off_t at) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, std::vector<uint8_t>& out) {
+  out.clear();
+  std::vector<uint8_t> piece(READ_AHEAD_BYTES);
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, piece.data(), piece.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.insert(out.end(), piece.begin(), piece.begin() + n);
+    at += n;
+  }
+}
+
+// Give a new file the owner, group and bits of the file it stands in for.
+// True when all three took: otherwise the new file would not be the same
+// file to its users, and the save must go another way.
+bool takeOwnerAndBits(int fd, const struct stat& like) {
+  // The owner first: changing it may clear set-id bits the mode restores.
+  // Either may be refused to an ordinary user.
+  if (fchown(fd, like.st_uid, like.st_gid) != 0) {
+  }
+  if (fchmod(fd, like.st_mode & 07777) != 0) {
+  }
+  struct stat made {};
+  return fstat(fd, &made) == 0 && made.st_uid == like.st_uid && made.st_gid == like.st_gid &&
+         (made.st_mode & 07777) == (like.st_mode & 07777);
+}
+
+// A copy of bytes under path, replacing whatever had that name in one
+// step; nothing under path changes when the copy cannot be completed.
+bool copyInto(const std::string& path, const std::vector<uint8_t>& bytes, const struct stat& like) {
+  std::string temp;
+  const int fd = makeTemporary(parentOf(path), temp);
+  if (fd < 0) return false;
+  static_cast<void>(takeOwnerAndBits(fd, like));
+  const bool written = writeAll(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (written && closed && rename(temp.c_str(), path.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+}  // namespace
+
+int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& backupName, DosHandle& handle) {
+  State& s = *state_;
+  if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
+  if (!s.freeSlot()) return DOS_TOO_MANY_FILES;
+  // Through a link the file behind it is saved, and the link stays.
+  std::string target = hostPath;
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = realpath(hostPath.c_str(), nullptr);
+    if (real == nullptr) return DOS_ACCESS_DENIED;  // a dangling link, as for createFile
+    target = real;
+    free(real);
+  }
+  const std::string dir = parentOf(target);
+  int fd = -1;
+  if (stat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) return dosErrorOf(errno);
+    struct stat dirSt {};
+    if (stat(dir.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode)) return DOS_PATH_NOT_FOUND;
+    const int16_t e = s.openRegular(target, O_RDWR | O_CREAT | O_TRUNC, 0666, fd);
+    if (e != DOS_OK) return e;
+    const int16_t taken = s.takeHandle(fd, OPEN_READ_WRITE, handle);
+    if (taken == DOS_OK) s.fileOf(handle)->save = SaveWay::Fresh;
+    return taken;
+  }
+  if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
+  if (!hostWritable(target)) return DOS_ACCESS_DENIED;
+
+  // The backup's host name: an entry of that name in any letter case, else
+  // the name a new file gets. None off the drive, and none that is the
+  // file itself (a file named like its own backup, or a link to it).
+  std::string backup;
+  std::vector<std::string> below;
+  if (!backupName.empty() && creatableName(backupName) &&
+      (underRoot(pathParts(s.root), pathParts(dir), below) || underRoot(pathParts(realOf(s.root)), pathParts(dir), below))) {
+    std::string name;
+    if (!s.lookup(below, backupName, name)) name = cp437ToUtf8(lowerAscii(backupName));
+    backup = (dir == "/" ? std::string() : dir) + "/" + name;
+    const HostFileState there = hostFileState(backup);
+    if (backup == target || (there.exists && there.device == static_cast<uint64_t>(st.st_dev) &&
+                             there.inode == static_cast<uint64_t>(st.st_ino)))
+      backup.clear();
+  }
+
+  // Beside it, when the file can be replaced by a new one that is the same
+  // file to everyone: one name, a directory that takes new entries, and an
+  // owner and bits the new file can have.
+  const bool dirWritable = access(dir.c_str(), W_OK | X_OK) == 0;
+  if (st.st_nlink == 1 && dirWritable) {
+    std::string temp;
+    fd = makeTemporary(dir, temp);
+    if (fd >= 0 && !takeOwnerAndBits(fd, st)) {
+      close(fd);
+      unlink(temp.c_str());
+      fd = -1;
+    }
+    if (fd >= 0) {
+      const int16_t taken = s.takeHandle(fd, OPEN_READ_WRITE, handle);
+      if (taken != DOS_OK) {
+        unlink(temp.c_str());
+        return taken;
+      }
+      OpenFile& f = *s.fileOf(handle);
+      f.save = SaveWay::Replace;
+      f.target = target;
+      f.temp = temp;
+      f.backup = backup;
+      return DOS_OK;
+    }
+  }
+
+  // Over the file itself: its old bytes are kept until the new ones are in.
+  const int16_t e = s.openRegular(target, O_RDWR, 0, fd);
+  if (e != DOS_OK) return e;
+  std::vector<uint8_t> old;
+  if (!readAll(fd, old)) {
+    close(fd);
+    return DOS_CANNOT_KEEP_OLD;
+  }
+  if (!backup.empty() && dirWritable) static_cast<void>(copyInto(backup, old, st));
+  const int16_t taken = s.takeHandle(fd, OPEN_READ_WRITE, handle);
+  if (taken != DOS_OK) return taken;
+  OpenFile& f = *s.fileOf(handle);
+  f.save = SaveWay::InPlace;
+  f.target = target;
+  f.old = std::move(old);
+  return DOS_OK;
+}
+
+namespace {
+
+int16_t finishSave(OpenFile& f) {
+  const int fd = f.fd;
+  const SaveWay way = f.save;
+  const bool failed = f.writeFailed;
+  const std::string target = std::move(f.target), temp = std::move(f.temp), backup = std::move(f.backup);
+  std::vector<uint8_t> old = std::move(f.old);
+  f.fd = -1;
+  f.save = SaveWay::None;
+  f.writeFailed = false;
+  f.dropAhead();
+
+  int err = 0;
+  switch (way) {
+    case SaveWay::None:
+    case SaveWay::Fresh:
+      if (close(fd) != 0 && errno != EINTR) err = errno;
+      break;
+    case SaveWay::Replace: {
+      // The new version must be on the disk before it takes the name.
+      if (!failed && fsync(fd) != 0) err = errno;
+      if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
+      if (failed || err != 0) {
+        unlink(temp.c_str());
+        break;
+      }
+      // The old file becomes the backup in one step (an older backup goes
+      // in the same step), through a second name, so that the file's own
+      // name always holds a complete version. Where the file system has no
+      // hard links the file is renamed instead.
+      bool movedAside = false;
+      if (!backup.empty()) {
+        const std::string second = temp + ".old";
+        if (link(target.c_str(), second.c_str()) == 0) {
+          if (rename(second.c_str(), backup.c_str()) != 0) unlink(second.c_str());
+        } else if (errno != EEXIST) {
+          movedAside = rename(target.c_str(), backup.c_str()) == 0;
+        }
+      }
+      if (rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        if (movedAside) static_cast<void>(renameBack(backup, target));
+        unlink(temp.c_str());
+      }
+      break;
+    }
+    case SaveWay::InPlace: {
+      const off_t end = lseek(fd, 0, SEEK_CUR);
+      if (!failed && (end < 0 || ftruncate(fd, end) != 0 || fsync(fd) != 0)) err = errno;
+      if (failed || err != 0) {
+        // The old bytes go back where they were; those blocks are the
+        // file's already, so putting them back needs no room.
+        if (!writeAll(fd, old.data(), old.size(), 0) || ftruncate(fd, static_cast<off_t>(old.size())) != 0 ||
+            fsync(fd) != 0)
+          err = errno != 0 ? errno : EIO;
+      }
+      if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
+      break;
+    }
+  }
+  return err == 0 ? int16_t{DOS_OK} : dosErrorOf(err);
+}
+
+}  // namespace
 
 }  // namespace brim

@@ -49,6 +49,9 @@ enum DosError : int16_t {
   DOS_READ_FAULT = 30,
   DOS_GENERAL_FAILURE = 31,
   DOS_FILE_EXISTS = 80,
+  // Not a DOS code: this layer's answer when a file can only be saved over
+  // in place and its old bytes cannot be kept until the new ones are in.
+  DOS_CANNOT_KEEP_OLD = 253,
 };
 
 // File attribute bits.
@@ -70,6 +73,19 @@ inline constexpr uint8_t SEEK_FROM_CURRENT = 1;
 inline constexpr uint8_t SEEK_FROM_END = 2;
 
 using DosHandle = int16_t;
+
+// A file as the host sees it, to tell later whether someone else changed
+// or replaced it: which file (device and inode), its size and its
+// modification time. exists is false when nothing was there.
+struct HostFileState {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtimeSec = 0;
+  int64_t mtimeNsec = 0;
+  friend bool operator==(const HostFileState&, const HostFileState&) = default;
+};
 
 // The 43-byte record a directory search fills, byte for byte:
 //   0..20  reserved (the layer keeps its search position here)
@@ -141,17 +157,41 @@ class DosFiles {
   // where they can be typed back, else their 8.3 names. Empty for a name
   // that is no link, and for a link that dangles or leads off the drive.
   std::string linkTargetOf(const std::string& dosPath) const;
-  // Rename a regular file to backupPath (as renameFile does), then put an
-  // empty file back under its exact host name with its permission bits
-  // and, where allowed, its owner and group: writing it again changes its
-  // contents only. When that empty file cannot be made, or would not be
-  // writable to this user, the rename is undone and the error returned.
-  int16_t renameToBackup(const std::string& path, const std::string& backupPath);
+  // The same for a host path: the DOS name of the file a link leads to.
+  std::string linkTargetOfHost(const std::string& hostPath) const;
+  // Open a file by its host path to write a new version of it; a link is
+  // written through. Writes go to the handle as usual; closing it after
+  // every write succeeded puts the new version in place, closing it after
+  // a failed (or short) write leaves the old version exactly as it was.
+  //   - A file with one link in a directory this user may write, whose
+  //     owner and bits a new file can take: the new version is written
+  //     beside it under a temporary name; on close the old file becomes
+  //     backupName (replacing an older backup in one step) and the new one
+  //     takes its name. The file name never goes missing meanwhile.
+  //   - Any other file (more than one link, a directory that refuses new
+  //     entries, another user's file): it keeps its inode and is written
+  //     over. Its old bytes are kept, put back when a write fails, and
+  //     copied to backupName when the directory allows it. When they
+  //     cannot be read, nothing is done: DOS_CANNOT_KEEP_OLD.
+  //   - A file that is not there (deleted meanwhile) is created.
+  // backupName is a name in the file's own directory (empty: no backup;
+  // a name that is the file itself makes none either). A file the user
+  // may not write gives DOS_ACCESS_DENIED and is left alone.
+  int16_t openForSave(const std::string& hostPath, const std::string& backupName, DosHandle& handle);
+  // The file at a host path now, links followed.
+  HostFileState hostFileState(const std::string& hostPath) const;
+  // Whether this user may write the file at a host path.
+  bool hostWritable(const std::string& hostPath) const;
 
   // The host path a DOS name refers to (existing components resolved
   // case-insensitively, aliases resolved, a missing last component kept as
   // typed). Empty when the name cannot refer to anything on drive C:.
   std::string hostPathOf(const std::string& dosPath) const;
+  // The same with the reason when there is none (the drive or a directory
+  // does not exist). A missing last component is given in the spelling a
+  // new file of that name gets. A caller may keep the host path: it names
+  // the same entry whatever is created or removed beside it.
+  int16_t hostPathOf(const std::string& dosPath, std::string& hostPath) const;
   const std::string& hostRoot() const;
 
  private:

@@ -44,6 +44,7 @@ void createWindowSlots(Editor& ed) {
   ws.rightMargin.assign(slots, 1);
   ws.modified.assign(slots, FALSE_FLAG);
   ws.lineEnds.assign(slots, LINE_ENDS_UNDECIDED);
+  ws.fileIdentity.assign(slots, FileIdentity{});
 
   // Each slot is pushed on the list in turn, so the highest window slot is
   // handed out first and slot 0 last.
@@ -110,6 +111,7 @@ void initWindowRecord(Editor& ed, WindowSlot w) {
   ws.modified[i] = FALSE_FLAG;
   ws.leftColumn[i] = 1;
   ws.lineEnds[i] = LINE_ENDS_UNDECIDED;  // a new text: no file loaded into it yet
+  ws.fileIdentity[i] = FileIdentity{};
 
   // The first line of a new text comes out of the handles held back for
   // windows, so it is taken without the limit and memory checks.
@@ -202,10 +204,14 @@ void setWindowFileName(Editor& ed, const std::string& name) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   std::string full = name;
+  FileIdentity identity;
   if (name != NONAME) {
     std::string directory, base;
     resolvePath(ed, name, directory, base);
     full = directory + base;
+    // The name is tied to the host file it reaches now.
+    const DosFiles& dos = ed.machine.dos();
+    if (dos.hostPathOf(full, identity.hostPath) == DOS_OK) identity.state = dos.hostFileState(identity.hostPath);
   }
   const int16_t id = ws.textId[at(cw)];
   WindowSlot v = cw;
@@ -214,9 +220,20 @@ void setWindowFileName(Editor& ed, const std::string& name) {
       ws.fileName[at(v)] = full;
       // The line-end style belongs to the text as its name does.
       ws.lineEnds[at(v)] = ws.lineEnds[at(cw)];
+      ws.fileIdentity[at(v)] = identity;
     }
     v = ws.ringNext[at(v)];
   } while (v != cw);
+}
+
+void setFileIdentity(Editor& ed, WindowSlot w, const FileIdentity& identity) {
+  WindowState& ws = ed.window;
+  const int16_t id = ws.textId[at(w)];
+  WindowSlot v = w;
+  do {
+    if (ws.textId[at(v)] == id) ws.fileIdentity[at(v)] = identity;
+    v = ws.ringNext[at(v)];
+  } while (v != w);
 }
 
 }  // namespace brim

@@ -30,8 +30,10 @@ WindowSlot findWindowByNumber(const Editor& ed, int number);
 // -1 shows message 2060 and changes nothing.
 void selectWindow(Editor& ed, WindowSlot w);
 // Name the current window's text (resolved to a full path unless "NONAME")
-// in every window showing it.
+// in every window showing it, tied to the host file the name reaches now.
 void setWindowFileName(Editor& ed, const std::string& name);
+// The host file of window w's text, in every window showing it.
+void setFileIdentity(Editor& ed, WindowSlot w, const FileIdentity& identity);
 // The line-end style (LINE_ENDS_*) of window w's text, in every window
 // showing it.
 void setLineEnds(Editor& ed, WindowSlot w, int16_t style);

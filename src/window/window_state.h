@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "shell/shell_state.h"
 #include "text/line_types.h"
 
@@ -27,6 +28,15 @@ inline constexpr const char* NONAME = "NONAME";
 inline constexpr int16_t LINE_ENDS_UNDECIDED = 0;
 inline constexpr int16_t LINE_ENDS_CRLF = 1;
 inline constexpr int16_t LINE_ENDS_LF = 2;
+
+// The host file a text's name stands for, as it was when the text was
+// loaded from it or last saved to it. Saves go to that exact file, whatever
+// was created or removed beside it since; a change of its state means
+// someone else wrote or replaced it. An empty path: no file known.
+struct FileIdentity {
+  std::string hostPath;
+  HostFileState state;
+};
 
 struct WindowState {
   // ---- The record, one entry per slot
@@ -55,6 +65,8 @@ struct WindowState {
   std::vector<Flag> modified;
   // LINE_ENDS_*; shared by the windows showing one text, like fileName.
   std::vector<int16_t> lineEnds;
+  // Shared by the windows showing one text, like fileName.
+  std::vector<FileIdentity> fileIdentity;
 
   // ---- Globals
   WindowSlot currentWindow = 0;

@@ -25,7 +25,7 @@ namespace brim::test {
 // number so a test can tell which one came.
 inline std::string numberedMessages() {
   std::string file;
-  for (int n : {7, 51, 53, 61, 67, 70, 75, 76, 2026, 2035, 2037, 2040, 2041, 2042, 2043, 2056}) {
+  for (int n : {7, 51, 53, 61, 67, 70, 75, 76, 2026, 2035, 2037, 2040, 2041, 2042, 2043, 2044, 2048, 2049, 2056}) {
     std::string number = std::to_string(n);
     file += std::string(4 - number.size(), ' ') + number + " M" + number + "\r\n";
   }
@@ -120,13 +120,11 @@ class FileSession {
     return handles;
   }
 
-  // Save the current window's text under its name as the save command
-  // does: backup first, then the whole text.
+  // Save the current window's text over its file as the save command
+  // does, backup included.
   bool save() {
-    const std::string name = ws().fileName[cs()];
-    makeBackup(ed(), name);
     bool ok = false;
-    writeLines(ed(), name, firstLine(), NO_LINE, ok);
+    saveText(ed(), cw(), ok);
     return ok;
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file/file_fixture.h"
+#include "support/ordinary_user.h"
 #include "platform/dos_files.h"
 #include "window/window_commands.h"
 
@@ -283,35 +284,119 @@ TEST_F(FileFixture, OpenOutputModes) {
   EXPECT_FALSE(ok);
 }
 
-// A text bigger than the disk: the write comes back short, message 61,
-// the file is closed, the text stays as it was and the previous version
-// is still the backup.
-TEST_F(FileFixture, AFullDisk) {
-  const SmallDisk disk(host("full"), "size=16k");
-  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs the superuser)";
-  h.dir.write("full/big.txt", "the previous version\r\n");
-  EXPECT_TRUE(load("FULL\\BIG.TXT"));
+// A text bigger than the disk, saved again and again. Every failed save
+// shows message 61 and leaves the text modified and as it was, and after
+// every attempt the previous version is complete on disk: the file holds
+// it, no half-written file has become the backup, nothing is left behind.
+// Once there is room the save goes through.
+TEST_F(FileFixture, AFullDiskAgainAndAgain) {
+  struct Case {
+    std::string what;
+    bool secondLink;       // a second name: the file is written over in place
+    std::string backupThen;  // the backup after a failed save
+  };
+  const std::vector<Case> cases = {
+      {"one name", false, "an older backup\r\n"},
+      // The fresh backup is copied before the file is written over.
+      {"two names", true, "the previous version\r\n"},
+  };
   std::vector<std::string> text;
   for (int i = 0; i < 400; ++i) text.push_back(std::string(99, static_cast<char>('a' + i % 26)));
-  setLines(text);
-  markModified(ed(), cw());
-  EXPECT_FALSE(save());
-  EXPECT_EQ(shownNumbers, std::vector<int>{61});
-  EXPECT_TRUE(ws().modified[cs()]);
-  EXPECT_EQ(lines(), text);
-  EXPECT_EQ(h.dir.read("full/big.bak"), "the previous version\r\n");
-  // What was written is the start of the text.
-  const std::string written = h.dir.read("full/big.txt");
-  std::string all;
-  for (const auto& line : text) all += line + "\r\n";
-  EXPECT_GT(written.size(), 0u);
-  EXPECT_LT(written.size(), all.size());
-  EXPECT_EQ(all.compare(0, written.size(), written), 0);
-  // The file was closed: another save may use the disk again.
-  fs::remove(host("full/big.bak"));
-  setLines({"small"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SmallDisk disk(host("full"), "size=16k");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs the superuser)";
+    h.dir.write("full/big.txt", "the previous version\r\n");
+    h.dir.write("full/big.bak", "an older backup\r\n");
+    if (c.secondLink) fs::create_hard_link(host("full/big.txt"), host("full/other.txt"));
+    const auto entries = std::distance(fs::directory_iterator(host("full")), fs::directory_iterator());
+    EXPECT_TRUE(load("FULL\\BIG.TXT"));
+    setLines(text);
+    markModified(ed(), cw());
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      SCOPED_TRACE(attempt);
+      shownNumbers.clear();
+      EXPECT_FALSE(save());
+      EXPECT_EQ(shownNumbers, std::vector<int>{61});
+      EXPECT_TRUE(ws().modified[cs()]);
+      EXPECT_EQ(lines(), text);
+      EXPECT_EQ(h.dir.read("full/big.txt"), "the previous version\r\n");
+      EXPECT_EQ(h.dir.read("full/big.bak"), c.backupThen);
+      if (c.secondLink) {
+        EXPECT_EQ(h.dir.read("full/other.txt"), "the previous version\r\n");
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(host("full")), fs::directory_iterator()), entries);
+    }
+    // Every failed attempt gave its room back: a text that fits is saved.
+    setLines({"small"});
+    EXPECT_TRUE(save());
+    EXPECT_EQ(h.dir.read("full/big.txt"), "small");
+    EXPECT_EQ(h.dir.read("full/big.bak"), "the previous version\r\n");
+    if (c.secondLink) {
+      EXPECT_EQ(h.dir.read("full/other.txt"), "small");
+    }
+    emptyWindow(ed(), cw());
+    fs::remove_all(host("full/big.txt"));
+  }
+}
+
+// A file with a second name keeps its inode: both names show the new
+// text, and the backup is a copy.
+TEST_F(FileFixture, AHardLinkedFileStaysOneFile) {
+  h.dir.write("notes.txt", "old\n");
+  fs::create_hard_link(host("notes.txt"), host("same notes.txt"));
+  fs::permissions(host("notes.txt"), fs::perms(0640));
+  struct stat before {};
+  ASSERT_EQ(stat(host("notes.txt").c_str(), &before), 0);
+  EXPECT_TRUE(load("NOTES.TXT"));
+  setLines({"new", ""});
   EXPECT_TRUE(save());
-  EXPECT_EQ(h.dir.read("full/big.txt"), "small");
+  struct stat after {};
+  ASSERT_EQ(stat(host("notes.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(h.dir.read("notes.txt"), "new\n");
+  EXPECT_EQ(h.dir.read("same notes.txt"), "new\n");
+  EXPECT_EQ(h.dir.read("notes.bak"), "old\n");
+  EXPECT_EQ(modeOf("notes.bak"), 0640u);
+  EXPECT_TRUE(shownNumbers.empty());
+}
+
+// A directory that takes no new entries, over a file the user may write:
+// no backup can be made and no new file beside it, so the file is written
+// over. A shorter text leaves no old bytes behind; a full disk (where one
+// can be mounted) puts the old bytes back.
+TEST_F(FileFixture, ADirectoryThatRefusesNewEntries) {
+  h.dir.write("shut/log.txt", "a long previous version\n");
+  const SmallDisk disk(host("shutfull"), "size=16k");
+  if (disk.mounted) h.dir.write("shutfull/big.txt", "the previous version\n");
+  {
+    const OrdinaryUser user(h.dir.path());
+    fs::permissions(host("shut"), fs::perms(0555));
+    EXPECT_TRUE(load("SHUT\\LOG.TXT"));
+    setLines({"short", ""});
+    EXPECT_TRUE(save());
+    EXPECT_EQ(h.dir.read("shut/log.txt"), "short\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(host("shut")), fs::directory_iterator()), 1);
+    EXPECT_TRUE(shownNumbers.empty());
+
+    if (disk.mounted) {
+      emptyWindow(ed(), cw());
+      fs::permissions(host("shutfull"), fs::perms(0555));
+      EXPECT_TRUE(load("SHUTFULL\\BIG.TXT"));
+      std::vector<std::string> text;
+      for (int i = 0; i < 400; ++i) text.push_back(std::string(99, 'x'));
+      setLines(text);
+      for (int attempt = 1; attempt <= 2; ++attempt) {
+        shownNumbers.clear();
+        EXPECT_FALSE(save());
+        EXPECT_EQ(shownNumbers, std::vector<int>{61});
+        EXPECT_EQ(h.dir.read("shutfull/big.txt"), "the previous version\n");
+      }
+      fs::permissions(host("shutfull"), fs::perms(0755));
+    }
+    fs::permissions(host("shut"), fs::perms(0755));
+  }
 }
 
 // No new file can be made (no inode left): the file goes back under its

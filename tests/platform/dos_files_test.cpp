@@ -202,8 +202,7 @@ TEST_F(DosFilesTest, AttributesAndTheMaskRules) {
   fs::create_symlink(root + "/gone", root + "/dangling");
   DosFiles dos(root, root);
 
-  // Read-only is decided by the mode bits for the superuser (who may write
-  // anything) and by access() for everyone else; 0444 is read-only either way.
+  // Read-only is decided by the mode bits alone: no write bit for anyone.
   const std::vector<std::pair<std::string, int>> attrs = {
       {"plain.txt", 0x20}, {"ro.txt", 0x21}, {".hidden", 0x22}, {"sub", 0x10},
       {".hdir", 0x12},     {"fifo", 0x04},   {"link.txt", 0x20}, {"dangling", 0x04},
@@ -510,24 +509,37 @@ TEST_F(DosFilesTest, LinkTargetsWithUntypableNamesUseTheirAliases) {
   EXPECT_EQ(readAll(dos, target), "odd");
 }
 
-TEST_F(DosFilesTest, RenameToBackupLeavesAnEmptyFileInPlace) {
+// Writes a text through openForSave and closes the handle; the DOS error
+// of the open or the close.
+int16_t saveOver(DosFiles& dos, const std::string& host, const std::string& backup, const std::string& text) {
+  DosHandle h = 0;
+  if (const int16_t e = dos.openForSave(host, backup, h)) return e;
+  uint16_t written = 0;
+  EXPECT_EQ(dos.writeFile(h, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), written),
+            DOS_OK);
+  EXPECT_EQ(written, text.size());
+  return dos.closeFile(h);
+}
+
+// The file keeps its exact host name and its bits, the backup takes the
+// old version, and nothing else is left in the directory.
+TEST_F(DosFilesTest, SavingOverAFileKeepsItsNameAndBits) {
   struct Case {
-    std::string host, dosName, backup, backupHost;
+    std::string host, backup, backupHost;
   };
   const std::vector<Case> cases = {
-      {"Notes.txt", "C:\\NOTES.TXT", "C:\\NOTES.BAK", "notes.bak"},
-      {"a long script name.sh", "ALONGS~1.SH", "ALONGS~1.BAK", "alongs~1.bak"},
-      {"run", "run", "run.BAK", "run.bak"},
+      {"Notes.txt", "NOTES.BAK", "notes.bak"},
+      {"a long script name.sh", "ALONGS~1.BAK", "alongs~1.bak"},
+      {"run", "run.BAK", "run.bak"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     write(c.host, "previous version");
     ASSERT_EQ(chmod((root + "/" + c.host).c_str(), 04751), 0);
     DosFiles dos(root, root);
-    ASSERT_EQ(dos.renameToBackup(c.dosName, c.backup), DOS_OK);
+    ASSERT_EQ(saveOver(dos, root + "/" + c.host, c.backup, "new version"), DOS_OK);
     EXPECT_EQ(hostRead(c.backupHost), "previous version");
-    ASSERT_TRUE(exists(c.host));  // the exact host name, not a new spelling of it
-    EXPECT_EQ(hostRead(c.host), "");
+    EXPECT_EQ(hostRead(c.host), "new version");
     struct stat st {};
     ASSERT_EQ(stat((root + "/" + c.host).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 04751u);
@@ -537,28 +549,32 @@ TEST_F(DosFilesTest, RenameToBackupLeavesAnEmptyFileInPlace) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 6);
 }
 
-TEST_F(DosFilesTest, RenameToBackupRefusals) {
+TEST_F(DosFilesTest, SavingOverRefusals) {
   write("target.txt", "t");
   fs::create_symlink("target.txt", root + "/link.txt");
-  write("taken.bak", "older backup");
+  fs::create_symlink("gone.txt", root + "/dangling.txt");
   mkdir("dir");
-  DosFiles dos(root, root);
-  EXPECT_EQ(dos.renameToBackup("missing.txt", "missing.bak"), DOS_FILE_NOT_FOUND);
-  EXPECT_EQ(dos.renameToBackup("link.txt", "link.bak"), DOS_ACCESS_DENIED);
-  EXPECT_EQ(dos.renameToBackup("dir", "dir.bak"), DOS_ACCESS_DENIED);
-  EXPECT_EQ(dos.renameToBackup("target.txt", "taken.bak"), DOS_ACCESS_DENIED);  // never over a file
-  EXPECT_EQ(hostRead("target.txt"), "t");
-  EXPECT_EQ(hostRead("taken.bak"), "older backup");
-  EXPECT_TRUE(fs::is_symlink(root + "/link.txt"));
-  EXPECT_FALSE(exists("link.bak"));
-  EXPECT_FALSE(exists("dir.bak"));
-
-  // A new file with these bits could not be written again: put back.
   write("locked.txt", "keep me");
   ASSERT_EQ(chmod((root + "/locked.txt").c_str(), 0444), 0);
-  EXPECT_EQ(dos.renameToBackup("locked.txt", "locked.bak"), DOS_ACCESS_DENIED);
+  DosFiles dos(root, root);
+  EXPECT_EQ(saveOver(dos, root + "/dir", "DIR.BAK", "x"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(saveOver(dos, root + "/locked.txt", "LOCKED.BAK", "x"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(saveOver(dos, root + "/dangling.txt", "DANGLING.BAK", "x"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(saveOver(dos, root + "/nodir/x.txt", "X.BAK", "x"), DOS_PATH_NOT_FOUND);
   EXPECT_EQ(hostRead("locked.txt"), "keep me");
   EXPECT_FALSE(exists("locked.bak"));
+  EXPECT_FALSE(exists("dir.bak"));
+  EXPECT_FALSE(exists("gone.txt"));
+
+  // Through a link the file behind it is saved; the link stays.
+  EXPECT_EQ(saveOver(dos, root + "/link.txt", "TARGET.BAK", "through"), DOS_OK);
+  EXPECT_TRUE(fs::is_symlink(root + "/link.txt"));
+  EXPECT_EQ(hostRead("target.txt"), "through");
+  EXPECT_EQ(hostRead("target.bak"), "t");
+  // A file that is not there is made, without a backup.
+  EXPECT_EQ(saveOver(dos, root + "/made.txt", "MADE.BAK", "new"), DOS_OK);
+  EXPECT_EQ(hostRead("made.txt"), "new");
+  EXPECT_FALSE(exists("made.bak"));
 }
 
 // A tmpfs mounted for one test (mounting needs the superuser), unmounted
@@ -573,9 +589,9 @@ struct SmallDisk {
   bool mounted;
 };
 
-// On a file system with no inode left the rename still works but the empty
-// file cannot be made: the rename is undone.
-TEST_F(DosFilesTest, RenameToBackupIsUndoneWhenNoFileCanBeMade) {
+// On a file system with no inode left no file can be made beside the file
+// (nor its backup): it is written over, keeping its inode.
+TEST_F(DosFilesTest, WithNoInodeLeftTheFileIsWrittenInPlace) {
   const std::string disk = root + "/disk";
   mkdir("disk");
   const SmallDisk small(disk, "size=64k,nr_inodes=3");
@@ -588,18 +604,51 @@ TEST_F(DosFilesTest, RenameToBackupIsUndoneWhenNoFileCanBeMade) {
   std::error_code ec;
   fs::remove(disk + "/f" + std::to_string(made), ec);  // a failed open may leave nothing
   ASSERT_GT(made, 0);
-  {
-    DosFiles dos(root, root);
-    // Renames need no new inode.
-    ASSERT_EQ(dos.renameFile("disk\\f0", "disk\\moved"), DOS_OK);
-    ASSERT_EQ(dos.renameFile("disk\\moved", "disk\\f0"), DOS_OK);
-    DosHandle h = 0;
-    ASSERT_NE(dos.createFile("disk\\new", 0, h), DOS_OK);
-    EXPECT_NE(dos.renameToBackup("disk\\f0", "disk\\f0.bak"), DOS_OK);
-    EXPECT_EQ(hostRead("disk/f0"), "content 0");
-    EXPECT_FALSE(exists("disk/f0.bak"));
-  }
+  DosFiles dos(root, root);
+  DosHandle h = 0;
+  ASSERT_NE(dos.createFile("disk\\new", 0, h), DOS_OK);
+  struct stat before {}, after {};
+  ASSERT_EQ(stat((disk + "/f0").c_str(), &before), 0);
+  EXPECT_EQ(saveOver(dos, disk + "/f0", "F0.BAK", "rewritten"), DOS_OK);
+  EXPECT_EQ(hostRead("disk/f0"), "rewritten");
+  ASSERT_EQ(stat((disk + "/f0").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_FALSE(exists("disk/f0.bak"));
 }
+
+// A full disk, whichever way the save goes (beside a file with one name,
+// over a file with two): the write comes back short, and closing leaves
+// the old version exactly as it was, with nothing else left behind.
+TEST_F(DosFilesTest, AFullDiskLeavesTheOldVersion) {
+  const std::string disk = root + "/disk";
+  mkdir("disk");
+  const SmallDisk small(disk, "size=16k");
+  if (!small.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+  write("disk/one.txt", "old one");
+  write("disk/two.txt", "old two");
+  ASSERT_EQ(link((disk + "/two.txt").c_str(), (disk + "/twin.txt").c_str()), 0);
+  DosFiles dos(root, root);
+  const std::vector<uint8_t> block(4096, 'x');
+  for (const std::string name : {"one.txt", "two.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string before = hostRead("disk/" + name);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      DosHandle h = 0;
+      ASSERT_EQ(dos.openForSave(disk + "/" + name, "", h), DOS_OK);
+      uint16_t written = 0;
+      int blocks = 0;
+      do {
+        ASSERT_EQ(dos.writeFile(h, block.data(), static_cast<uint16_t>(block.size()), written), DOS_OK);
+      } while (written == block.size() && ++blocks < 64);
+      EXPECT_LT(written, block.size());
+      EXPECT_EQ(dos.closeFile(h), DOS_OK);
+      EXPECT_EQ(hostRead("disk/" + name), before);
+    }
+  }
+  EXPECT_EQ(hostRead("disk/twin.txt"), "old two");
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 3);
+}
+
 
 }  // namespace
 }  // namespace brim
