@@ -60,6 +60,7 @@ bool confirmChangedOnDisk(Editor& ed) {
   if (!now.exists || now == identity.state) return true;
   std::string changed;
   lookupMessage(ed, MSG_CHANGED_ON_DISK, changed);
+  trimBlanks(changed);  // the blank after the number
   std::string answer = "N";
   ask(ed, "<" + changed + "><Save anyway?>:", answer);
   if (abortRequested(ed) || firstLetter(answer) != 'Y') return false;

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +16,9 @@
 #include "screen/key_queue.h"
 #include "shell/entry.h"
 #include "shell/main_loop.h"
+#include "file/load.h"
 #include "support/harness.h"
+#include "support/ordinary_user.h"
 #include "text/line_store.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
@@ -218,6 +225,161 @@ TEST(SaveFile, AFailedSaveLeavesTheTextModifiedAndANewNameTakenBack) {
     EXPECT_TRUE(s.modified());
     EXPECT_TRUE(s.aborted());
   }
+}
+
+// The editor's own message file, so that questions and messages show
+// their real texts.
+void useMessageFile(Session& s) {
+  std::ifstream in(std::string(BRIM_SOURCE_DIR) + "/data/BRIMLOCK.MSG", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  s.h.dir.write("BRIMLOCK.MSG", text.str());
+}
+
+// Load a file by the name the user would type, and change its text.
+void loadAndEdit(Session& s, const std::string& typed) {
+  bool ok = false;
+  loadFile(s.ed, typed, ok);
+  ASSERT_TRUE(ok) << typed;
+  EXPECT_EQ(s.lines(s.cw()), (std::vector<std::string>{"mine"})) << typed;
+  setText(s.ed, s.cw(), {"edited"});
+  markModified(s.ed, s.cw());
+}
+
+// Whatever another program creates or removes beside the file while it is
+// open, and however that changes what its DOS name would reach now, the
+// save goes to the file that was loaded, and nothing else is written.
+TEST(SaveFile, GoesToTheLoadedFileWhateverAppearsOrGoesBesideIt) {
+  const struct {
+    std::string what, loaded, typed, before, after;
+  } cases[] = {
+      {"a copy beside it", "project notes.txt", "PROJEC~1.TXT", "", "project notes (copy).txt"},
+      {"a sibling that sorts first", "long file name b.txt", "LONGFI~1.TXT", "", "long file name a.txt"},
+      {"a case twin", "readme.md", "README.MD", "", "README.MD"},
+      {"a directory beside its directory", "my project b/notes.txt", "MYPROJ~1\\NOTES.TXT", "",
+       "my project a/notes.txt"},
+      {"a sibling removed", "long file name b.txt", "LONGFI~2.TXT", "long file name a.txt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    s.h.dir.write(c.loaded, "mine");
+    if (!c.before.empty()) s.h.dir.write(c.before, "other");
+    loadAndEdit(s, c.typed);
+    if (!c.after.empty()) s.h.dir.write(c.after, "other");
+    if (!c.before.empty()) std::filesystem::remove(s.h.dir.path() + "/" + c.before);
+    saveFile(s.ed);
+    EXPECT_TRUE(s.seen.empty());
+    EXPECT_FALSE(s.modified());
+    EXPECT_EQ(s.h.dir.read(c.loaded), "edited");
+    if (!c.after.empty()) {
+      EXPECT_EQ(s.h.dir.read(c.after), "other");
+    }
+    // The only other new entry is the backup, beside the loaded file.
+    const std::string dir = std::filesystem::path(s.h.dir.path() + "/" + c.loaded).parent_path().string();
+    int entries = 0, backups = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      ++entries;
+      if (e.path().extension() == ".bak") {
+        ++backups;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream held;
+        held << in.rdbuf();
+        EXPECT_EQ(held.str(), "mine");
+      }
+    }
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(entries, (c.after.empty() || c.after.find('/') != std::string::npos ? 2 : 3));
+  }
+}
+
+// Someone else changed or replaced the file since it was loaded: the save
+// asks first, N by default. A file deleted meanwhile is simply made again,
+// under its own host name.
+TEST(SaveFile, AsksBeforeSavingOverAFileChangedOnDisk) {
+  const std::string question = "<File changed on disk since it was loaded><Save anyway?>:N";
+  const auto rewrite = [](Session& s) { s.h.dir.write("My Notes.txt", "theirs, a little longer"); };
+  const auto replace = [](Session& s) {
+    s.h.dir.write("elsewhere.tmp", "tHeIr");
+    std::filesystem::rename(s.h.dir.path() + "/elsewhere.tmp", s.h.dir.path() + "/My Notes.txt");
+  };
+  const auto touch = [](Session& s) {
+    s.h.dir.write("My Notes.txt", "tHeIr");
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (s.h.dir.path() + "/My Notes.txt").c_str(), times, 0), 0);
+  };
+  const auto remove = [](Session& s) { std::filesystem::remove(s.h.dir.path() + "/My Notes.txt"); };
+  const struct {
+    std::string what;
+    std::function<void(Session&)> change;
+    std::vector<std::string> answers;
+    bool asked, saved;
+  } cases[] = {
+      {"rewritten, answered with the default", rewrite, {"<Enter>"}, true, false},
+      {"rewritten, answered no", rewrite, {"no<Enter>"}, true, false},
+      {"rewritten, question left", rewrite, {"<Esc>"}, true, false},
+      {"rewritten, answered yes", rewrite, {"y<Enter>"}, true, true},
+      {"replaced by another file", replace, {"<Enter>"}, true, false},
+      {"the same size, another time", touch, {"<Enter>"}, true, false},
+      {"deleted", remove, {}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    useMessageFile(s);
+    s.h.dir.write("My Notes.txt", "mine");
+    loadAndEdit(s, "MYNOTE~1.TXT");
+    c.change(s);
+    const std::string theirs = s.h.dir.exists("My Notes.txt") ? s.h.dir.read("My Notes.txt") : "";
+    s.answers = c.answers;
+    saveFile(s.ed);
+    EXPECT_EQ(s.count(question), c.asked ? 1 : 0) << (s.seen.empty() ? "" : s.seen[0]);
+    EXPECT_EQ(s.modified(), !c.saved);
+    EXPECT_EQ(s.aborted(), !c.saved);
+    if (c.saved) {
+      EXPECT_EQ(s.h.dir.read("My Notes.txt"), "edited");
+      EXPECT_EQ(trimmedRow(s.h.row(1)), "<Save file><Name>:C:\\MYNOTE~1.TXT  [Standby 1...]");
+    } else {
+      EXPECT_EQ(s.h.dir.read("My Notes.txt"), theirs);
+      EXPECT_FALSE(s.present("mynote~1.bak"));
+    }
+    // Made again under its own name, never under its alias.
+    EXPECT_FALSE(s.h.dir.exists("mynote~1.txt"));
+  }
+  // After a save the file as written is the one compared against: the
+  // next save asks nothing.
+  Session s;
+  s.h.dir.write("a.txt", "old");
+  s.text({"one"}, "C:\\A.TXT");
+  saveFile(s.ed);
+  s.text({"two"}, "C:\\A.TXT");
+  markModified(s.ed, s.cw());
+  saveFile(s.ed);
+  EXPECT_TRUE(s.seen.empty());
+  EXPECT_EQ(s.h.dir.read("a.txt"), "two");
+}
+
+// A file the user may read but not write (it has a write bit, for its
+// group only): it loads, with a notice that it cannot be saved under its
+// name, and Ctrl-K S reports access denied and changes nothing.
+TEST(SaveFile, AFileTheUserMayNotWriteLoadsWithANoticeAndIsNeverSavedOver) {
+  Session s;
+  useMessageFile(s);
+  s.h.dir.write("theirs.txt", "mine");
+  ASSERT_EQ(chmod((s.h.dir.path() + "/theirs.txt").c_str(), 0464), 0);
+  const test::OrdinaryUser user(s.h.dir.path());
+  s.answers = {"<Esc>", "<Esc>"};
+  loadAndEdit(s, "THEIRS.TXT");
+  ASSERT_EQ(s.seen.size(), 1u);
+  EXPECT_NE(s.seen[0].find("You may not write this file: it cannot be saved under its name"), std::string::npos)
+      << s.seen[0];
+  saveFile(s.ed);
+  ASSERT_EQ(s.seen.size(), 2u);
+  EXPECT_NE(s.seen[1].find("Access denied"), std::string::npos) << s.seen[1];
+  EXPECT_EQ(s.h.dir.read("theirs.txt"), "mine");
+  EXPECT_FALSE(s.present("theirs.bak"));
+  EXPECT_TRUE(s.modified());
+  EXPECT_TRUE(s.aborted());
 }
 
 TEST(WriteFile, WritesTheWholeTextUnderANewNameWhichTheWindowTakes) {
