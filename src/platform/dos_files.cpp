@@ -1299,6 +1299,12 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
     if (backup == target || (there.exists && there.device == static_cast<uint64_t>(st.st_dev) &&
                              there.inode == static_cast<uint64_t>(st.st_ino)))
       backup.clear();
+    // An older backup that is read-only, or not a file, is left alone, as
+    // DOS would refuse to delete it.
+    struct stat old {};
+    if (!backup.empty() && lstat(backup.c_str(), &old) == 0 &&
+        (S_ISDIR(old.st_mode) || (S_ISREG(old.st_mode) && State::readOnly(backup, old))))
+      backup.clear();
   }
 
   // Beside it, when the file can be replaced by a new one that is the same

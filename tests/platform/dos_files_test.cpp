@@ -571,6 +571,13 @@ TEST_F(DosFilesTest, SavingOverRefusals) {
   EXPECT_TRUE(fs::is_symlink(root + "/link.txt"));
   EXPECT_EQ(hostRead("target.txt"), "through");
   EXPECT_EQ(hostRead("target.bak"), "t");
+  // An older backup that is read-only stays as it is.
+  write("kept.txt", "k");
+  write("kept.bak", "protected");
+  ASSERT_EQ(chmod((root + "/kept.bak").c_str(), 0444), 0);
+  EXPECT_EQ(saveOver(dos, root + "/kept.txt", "KEPT.BAK", "new"), DOS_OK);
+  EXPECT_EQ(hostRead("kept.txt"), "new");
+  EXPECT_EQ(hostRead("kept.bak"), "protected");
   // A file that is not there is made, without a backup.
   EXPECT_EQ(saveOver(dos, root + "/made.txt", "MADE.BAK", "new"), DOS_OK);
   EXPECT_EQ(hostRead("made.txt"), "new");
