@@ -1335,6 +1335,8 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
   }
 
   // Over the file itself: its old bytes are kept until the new ones are in.
+  // A file this user may write but not read cannot be written over safely.
+  if (access(target.c_str(), R_OK) != 0) return DOS_CANNOT_KEEP_OLD;
   const int16_t e = s.openRegular(target, O_RDWR, 0, fd);
   if (e != DOS_OK) return e;
   std::vector<uint8_t> old;

@@ -365,7 +365,8 @@ TEST_F(FileFixture, AHardLinkedFileStaysOneFile) {
 // A directory that takes no new entries, over a file the user may write:
 // no backup can be made and no new file beside it, so the file is written
 // over. A shorter text leaves no old bytes behind; a full disk (where one
-// can be mounted) puts the old bytes back.
+// can be mounted) puts the old bytes back; a file that can no longer be
+// read is not written at all.
 TEST_F(FileFixture, ADirectoryThatRefusesNewEntries) {
   h.dir.write("shut/log.txt", "a long previous version\n");
   const SmallDisk disk(host("shutfull"), "size=16k");
@@ -395,6 +396,17 @@ TEST_F(FileFixture, ADirectoryThatRefusesNewEntries) {
       }
       fs::permissions(host("shutfull"), fs::perms(0755));
     }
+    // A file that may be written but no longer read: its old bytes could
+    // not be kept, so nothing is written (message 2049).
+    shownNumbers.clear();
+    emptyWindow(ed(), cw());
+    EXPECT_TRUE(load("SHUT\\LOG.TXT"));
+    fs::permissions(host("shut/log.txt"), fs::perms(0200));
+    setLines({"never written"});
+    EXPECT_FALSE(save());
+    EXPECT_EQ(shownNumbers, std::vector<int>{2049});
+    fs::permissions(host("shut/log.txt"), fs::perms(0600));
+    EXPECT_EQ(h.dir.read("shut/log.txt"), "short\n");
     fs::permissions(host("shut"), fs::perms(0755));
   }
 }
