@@ -344,7 +344,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   if (incomplete && namesWindow) {
     setWindowFileName(ed, NONAME);
     showMessage(ed, MSG_LOAD_INCOMPLETE);
-  } else if (namesWindow && !dos.hostWritable(ws.fileIdentity[c].hostPath)) {
+  } else if (namesWindow && !ws.fileIdentity[c].hostPath.empty() && !dos.hostWritable(ws.fileIdentity[c].hostPath)) {
     // Said now rather than after the user's work: the save will be refused.
     showMessage(ed, MSG_NOT_WRITABLE);
   }
