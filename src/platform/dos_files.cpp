@@ -448,6 +448,7 @@ struct DosFiles::State {
   std::array<OpenFile, MAX_OPEN_FILES> files{};
   std::deque<Search> searches;
   uint32_t nextSerial = 1;
+  int64_t writeRoom = -1;  // bytes writeFile may still write; below 0: no limit
 
   std::string hostPath(const std::vector<std::string>& comps) const {
     std::string p = root;
@@ -988,8 +989,10 @@ int16_t DosFiles::writeFile(DosHandle handle, const uint8_t* buffer, uint16_t co
     if (at < 0 || ftruncate(f->fd, at) != 0) return dosErrorOf(errno);
     return DOS_OK;
   }
-  while (written < count) {
-    const ssize_t n = write(f->fd, buffer + written, count - written);
+  State& s = *state_;
+  const uint16_t allowed = s.writeRoom >= 0 && s.writeRoom < count ? static_cast<uint16_t>(s.writeRoom) : count;
+  while (written < allowed) {
+    const ssize_t n = write(f->fd, buffer + written, allowed - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       f->writeFailed = true;
@@ -999,6 +1002,7 @@ int16_t DosFiles::writeFile(DosHandle handle, const uint8_t* buffer, uint16_t co
     if (n == 0) break;
     written = static_cast<uint16_t>(written + n);
   }
+  if (s.writeRoom >= 0) s.writeRoom -= written;
   if (written < count) f->writeFailed = true;
   return DOS_OK;
 }
@@ -1166,6 +1170,8 @@ int16_t DosFiles::hostPathOf(const std::string& dosPath, std::string& hostPath) 
   hostPath = s.hostPath(p);
   return DOS_OK;
 }
+
+void DosFiles::setWriteRoom(int64_t bytes) { state_->writeRoom = bytes; }
 
 HostFileState DosFiles::hostFileState(const std::string& hostPath) const {
   HostFileState out;

@@ -178,6 +178,10 @@ class DosFiles {
   // a name that is the file itself makes none either). A file the user
   // may not write gives DOS_ACCESS_DENIED and is left alone.
   int16_t openForSave(const std::string& hostPath, const std::string& backupName, DosHandle& handle);
+  // At most this many more bytes go out through writeFile; past them a
+  // write comes back short, as on a full disk. The headless machine's
+  // small disks; below 0 (the default) the host alone decides.
+  void setWriteRoom(int64_t bytes);
   // The file at a host path now, links followed.
   HostFileState hostFileState(const std::string& hostPath) const;
   // Whether this user may write the file at a host path.

@@ -288,11 +288,13 @@ TEST_F(FileFixture, OpenOutputModes) {
 // shows message 61 and leaves the text modified and as it was, and after
 // every attempt the previous version is complete on disk: the file holds
 // it, no half-written file has become the backup, nothing is left behind.
-// Once there is room the save goes through.
+// Once there is room the save goes through. The disk is the DOS layer's
+// emulated room on every machine, and a small tmpfs where one can be
+// mounted.
 TEST_F(FileFixture, AFullDiskAgainAndAgain) {
   struct Case {
     std::string what;
-    bool secondLink;       // a second name: the file is written over in place
+    bool secondLink;         // a second name: the file is written over in place
     std::string backupThen;  // the backup after a failed save
   };
   const std::vector<Case> cases = {
@@ -302,41 +304,47 @@ TEST_F(FileFixture, AFullDiskAgainAndAgain) {
   };
   std::vector<std::string> text;
   for (int i = 0; i < 400; ++i) text.push_back(std::string(99, static_cast<char>('a' + i % 26)));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const SmallDisk disk(host("full"), "size=16k");
-    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs the superuser)";
-    h.dir.write("full/big.txt", "the previous version\r\n");
-    h.dir.write("full/big.bak", "an older backup\r\n");
-    if (c.secondLink) fs::create_hard_link(host("full/big.txt"), host("full/other.txt"));
-    const auto entries = std::distance(fs::directory_iterator(host("full")), fs::directory_iterator());
-    EXPECT_TRUE(load("FULL\\BIG.TXT"));
-    setLines(text);
-    markModified(ed(), cw());
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-      SCOPED_TRACE(attempt);
-      shownNumbers.clear();
-      EXPECT_FALSE(save());
-      EXPECT_EQ(shownNumbers, std::vector<int>{61});
-      EXPECT_TRUE(ws().modified[cs()]);
-      EXPECT_EQ(lines(), text);
-      EXPECT_EQ(h.dir.read("full/big.txt"), "the previous version\r\n");
-      EXPECT_EQ(h.dir.read("full/big.bak"), c.backupThen);
-      if (c.secondLink) {
-        EXPECT_EQ(h.dir.read("full/other.txt"), "the previous version\r\n");
+  for (const bool tmpfs : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what + (tmpfs ? " on a tmpfs" : " on the emulated disk"));
+      const SmallDisk disk(host(tmpfs ? "full" : "unused"), "size=16k");
+      if (tmpfs && !disk.mounted) continue;  // mounting needs the superuser
+      h.dir.write("full/big.txt", "the previous version\r\n");
+      h.dir.write("full/big.bak", "an older backup\r\n");
+      if (c.secondLink) fs::create_hard_link(host("full/big.txt"), host("full/other.txt"));
+      const auto entries = std::distance(fs::directory_iterator(host("full")), fs::directory_iterator());
+      EXPECT_TRUE(load("FULL\\BIG.TXT"));
+      setLines(text);
+      markModified(ed(), cw());
+      for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        if (!tmpfs) ed().machine.dos().setWriteRoom(8000);
+        shownNumbers.clear();
+        EXPECT_FALSE(save());
+        EXPECT_EQ(shownNumbers, std::vector<int>{61});
+        EXPECT_TRUE(ws().modified[cs()]);
+        EXPECT_EQ(lines(), text);
+        EXPECT_EQ(h.dir.read("full/big.txt"), "the previous version\r\n");
+        EXPECT_EQ(h.dir.read("full/big.bak"), c.backupThen);
+        if (c.secondLink) {
+          EXPECT_EQ(h.dir.read("full/other.txt"), "the previous version\r\n");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(host("full")), fs::directory_iterator()), entries);
       }
-      EXPECT_EQ(std::distance(fs::directory_iterator(host("full")), fs::directory_iterator()), entries);
+      // With room again (on the tmpfs, what the failed attempts gave
+      // back) a text that fits is saved.
+      if (!tmpfs) ed().machine.dos().setWriteRoom(8000);
+      setLines({"small"});
+      EXPECT_TRUE(save());
+      EXPECT_EQ(h.dir.read("full/big.txt"), "small");
+      EXPECT_EQ(h.dir.read("full/big.bak"), "the previous version\r\n");
+      if (c.secondLink) {
+        EXPECT_EQ(h.dir.read("full/other.txt"), "small");
+      }
+      ed().machine.dos().setWriteRoom(-1);
+      emptyWindow(ed(), cw());
+      for (const auto& e : fs::directory_iterator(host("full"))) fs::remove_all(e.path());
     }
-    // Every failed attempt gave its room back: a text that fits is saved.
-    setLines({"small"});
-    EXPECT_TRUE(save());
-    EXPECT_EQ(h.dir.read("full/big.txt"), "small");
-    EXPECT_EQ(h.dir.read("full/big.bak"), "the previous version\r\n");
-    if (c.secondLink) {
-      EXPECT_EQ(h.dir.read("full/other.txt"), "small");
-    }
-    emptyWindow(ed(), cw());
-    fs::remove_all(host("full/big.txt"));
   }
 }
 
@@ -396,6 +404,18 @@ TEST_F(FileFixture, ADirectoryThatRefusesNewEntries) {
       }
       fs::permissions(host("shutfull"), fs::perms(0755));
     }
+    // The emulated disk full: the old bytes go back, each time.
+    std::vector<std::string> longer(50, "a line longer than the room");
+    setLines(longer);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      ed().machine.dos().setWriteRoom(40);
+      shownNumbers.clear();
+      EXPECT_FALSE(save());
+      EXPECT_EQ(shownNumbers, std::vector<int>{61});
+      EXPECT_EQ(h.dir.read("shut/log.txt"), "short\n");
+    }
+    ed().machine.dos().setWriteRoom(-1);
+
     // A file that may be written but no longer read: its old bytes could
     // not be kept, so nothing is written (message 2049).
     shownNumbers.clear();
