@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -307,8 +308,11 @@ TEST_F(FileFixture, AFullDiskAgainAndAgain) {
   for (const bool tmpfs : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what + (tmpfs ? " on a tmpfs" : " on the emulated disk"));
-      const SmallDisk disk(host(tmpfs ? "full" : "unused"), "size=16k");
-      if (tmpfs && !disk.mounted) continue;  // mounting needs the superuser
+      std::optional<SmallDisk> disk;
+      if (tmpfs) {
+        disk.emplace(host("full"), "size=16k");
+        if (!disk->mounted) continue;  // mounting needs the superuser
+      }
       h.dir.write("full/big.txt", "the previous version\r\n");
       h.dir.write("full/big.bak", "an older backup\r\n");
       if (c.secondLink) fs::create_hard_link(host("full/big.txt"), host("full/other.txt"));
