@@ -374,6 +374,28 @@ TEST_F(FileFixture, AHardLinkedFileStaysOneFile) {
   EXPECT_TRUE(shownNumbers.empty());
 }
 
+// Another user's file that this user may write: a new file could not
+// have its owner, so it is written over in place and keeps owner and
+// inode; the backup beside it is a copy.
+TEST_F(FileFixture, AnotherUsersFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a second user: run as the superuser";
+  h.dir.write("shared.txt", "old\n");
+  fs::permissions(host("shared.txt"), fs::perms(0666));
+  struct stat before {};
+  ASSERT_EQ(stat(host("shared.txt").c_str(), &before), 0);
+  const OrdinaryUser user(h.dir.path(), {host("shared.txt")});
+  EXPECT_TRUE(load("SHARED.TXT"));
+  setLines({"new", ""});
+  EXPECT_TRUE(save());
+  struct stat after {};
+  ASSERT_EQ(stat(host("shared.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(h.dir.read("shared.txt"), "new\n");
+  EXPECT_EQ(h.dir.read("shared.bak"), "old\n");
+  EXPECT_TRUE(shownNumbers.empty());
+}
+
 // A directory that takes no new entries, over a file the user may write:
 // no backup can be made and no new file beside it, so the file is written
 // over. A shorter text leaves no old bytes behind; a full disk (where one

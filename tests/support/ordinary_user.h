@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace brim::test {
@@ -22,11 +23,15 @@ class OrdinaryUser {
  public:
   static constexpr uid_t NOBODY = 65534;
 
-  explicit OrdinaryUser(const std::string& ownTree) : wasSuperuser_(geteuid() == 0) {
+  // notHanded: paths in the tree that stay the superuser's, as another
+  // user's files.
+  explicit OrdinaryUser(const std::string& ownTree, const std::set<std::string>& notHanded = {})
+      : wasSuperuser_(geteuid() == 0) {
     if (!wasSuperuser_) return;
     std::error_code ec;
     hand(ownTree);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(ownTree, ec)) hand(e.path().string());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(ownTree, ec))
+      if (notHanded.count(e.path().string()) == 0) hand(e.path().string());
     EXPECT_EQ(setresgid(NOBODY, NOBODY, 0), 0);
     EXPECT_EQ(setresuid(NOBODY, NOBODY, 0), 0);
   }
