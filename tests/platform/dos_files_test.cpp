@@ -101,6 +101,25 @@ TEST_F(DosFilesTest, LookupIgnoresCaseAndPrefersTheExactCase) {
   for (const auto& [name, want] : cases) EXPECT_EQ(readAll(dos, name), want) << name;
   EXPECT_EQ(dos.hostPathOf("sub\\deep\\NEW.TXT"), root + "/Sub/Deep/NEW.TXT");
   EXPECT_EQ(dos.hostPathOf("SUB\\nodir\\x"), "");
+
+  // With the reason: an existing entry by its host name, a new one in the
+  // spelling a new file gets, and why there is none.
+  const struct {
+    std::string name;
+    int16_t error;
+    std::string host;
+  } paths[] = {
+      {"sub\\DEEP\\F.TXT", DOS_OK, root + "/Sub/Deep/f.txt"},
+      {"SUB\\NEW.TXT", DOS_OK, root + "/Sub/new.txt"},
+      {"SUB\\nodir\\x", DOS_PATH_NOT_FOUND, ""},
+      {"D:\\x", DOS_INVALID_DRIVE, ""},
+      {"SUB\\bad\x01name", DOS_PATH_NOT_FOUND, ""},
+  };
+  for (const auto& p : paths) {
+    std::string host = "stale";
+    EXPECT_EQ(dos.hostPathOf(p.name, host), p.error) << p.name;
+    EXPECT_EQ(host, p.host) << p.name;
+  }
 }
 
 TEST_F(DosFilesTest, LongAndOddNamesShowUnderAliasesThatOpenThem) {
