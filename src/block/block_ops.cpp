@@ -622,6 +622,9 @@ void copyMoveColumns(Editor& ed, bool move) {
     destination.push_back(h);
   }
 
+  // A copy leaves the block where it was. Gaps opened on some of its lines
+  // but not on others would carry one end and not the other.
+  const BlockMark before = b;
   // Onto the block's own lines the pairs go from the bottom up, so that
   // each piece is taken before its line receives another one.
   const size_t n = source.size();
@@ -647,6 +650,17 @@ void copyMoveColumns(Editor& ed, bool move) {
   }
 
   ws.cursorCol[at(cw)] = static_cast<int16_t>(destCol);
+  const bool skewed = b.blockHidden != before.blockHidden ||
+                      b.blockBeginCol - before.blockBeginCol != b.blockEndCol - before.blockEndCol;
+  if (!move && skewed) {
+    // Only a shift of every block line alike keeps the block on its text;
+    // otherwise it keeps its columns.
+    b.blockBeginCol = before.blockBeginCol;
+    b.blockEndCol = before.blockEndCol;
+    b.blockBeginLine = before.blockBeginLine;
+    b.blockEndLine = before.blockEndLine;
+    b.blockHidden = before.blockHidden;
+  }
   if (move) {
     // The block marks the rectangle at its new place.
     b.blockBeginLine = NO_LINE;

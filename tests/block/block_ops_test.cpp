@@ -101,6 +101,15 @@ TEST_F(BlockOps, Copy) {
        {2, 251}, {"abcdefgh", x250}, {2, 251}, {1, 1}, {1, 7}, {2055}},
       {"column copy far behind a short line pads it", COPY, BlockKind::column, {"abcd", "e"}, {1, 2}, {1, 4},
        {2, 5}, {"abcd", "e   bc"}, {2, 5}, {1, 2}, {1, 4}, {}},
+      {"column copy opening gaps on the block's first line keeps the block", COPY, BlockKind::column,
+       {"xxxx", "abcdef", "ghijkl"}, {2, 3}, {3, 5}, {1, 1}, {"cdxxxx", "ijabcdef", "ghijkl"}, {1, 1}, {2, 3},
+       {3, 5}, {}},
+      {"column copy opening gaps on the block's last line keeps the block", COPY, BlockKind::column,
+       {"abcdef", "ghijkl"}, {1, 3}, {2, 5}, {2, 1}, {"abcdef", "cdghijkl", "ij"}, {2, 1}, {1, 3}, {2, 5}, {}},
+      {"column copy left of the block on all its lines follows its text", COPY, BlockKind::column,
+       {"abcdef", "ghijkl"}, {1, 3}, {2, 5}, {1, 1}, {"cdabcdef", "ijghijkl"}, {1, 1}, {1, 5}, {2, 7}, {}},
+      {"column copy right of the block on its own lines keeps it", COPY, BlockKind::column, {"abcdef", "ghijkl"},
+       {1, 2}, {2, 4}, {1, 5}, {"abcdbcef", "ghijhikl"}, {1, 5}, {1, 2}, {2, 4}, {}},
   };
   for (const Case& c : cases) check(c);
 }
@@ -228,6 +237,17 @@ TEST_F(BlockOps, BlockEndsCarriedFarBehindTheLineStillWork) {
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(accounted());
   }
+}
+
+TEST_F(BlockOps, AColumnBlockCopiedAboveItselfCanBeCopiedAgain) {
+  given({"xxxx", "abcdef", "ghijkl"});
+  markBlock(w1, BlockKind::column, {2, 3}, {3, 5});
+  messages.clear();
+  run("<Ctrl-Home>" + std::string(COPY));
+  run("<Ctrl-Home>" + std::string(COPY));
+  EXPECT_EQ(text(), (Lines{"abcdxxxx", "ijijabcdef", "ghijkl"}));
+  EXPECT_TRUE(shown().empty());
+  EXPECT_TRUE(blockConsistent());
 }
 
 TEST_F(BlockOps, DeletedLinesComeBackWithUndoInTheirOrder) {
