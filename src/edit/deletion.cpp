@@ -37,13 +37,14 @@ bool reachColumn(Editor& ed, LineHandle h, int col) {
   return false;
 }
 
-// The next line continues at col when col lies behind the text of h (or h
-// is blank). False only when the join was refused.
+// The next line continues at col, without its leading blanks, when col
+// lies behind the text of h (or h is blank). False only when the join was
+// refused.
 bool joinAtLineEnd(Editor& ed, LineHandle h, int col) {
   const int text = trimmedLength(ed, h);
   const bool behind = std::max(text, 1) < col || text == 0;
   if (!behind || nextLine(ed, h) == NO_LINE) return true;
-  return joinNextLine(ed, h, col);
+  return joinNextLineUnindented(ed, h, col) == 0;
 }
 
 void dropBlock(BlockMark& b) {

@@ -99,6 +99,14 @@ TEST_F(DeletionCases, DeleteAWordOrARun) {
       {"behind the last line nothing", {"abc"}, 0, 7, "<Ctrl-T>", {"abc"}, 0, 7, {}},
       {"a join past 255 is refused", {std::string(200, 'a'), std::string(100, 'b')}, 0, 202, "<Ctrl-T>",
        {std::string(200, 'a'), std::string(100, 'b')}, 0, 202, {2041}},
+      // The leading blanks that the join drops do not count against it.
+      {"a join that fits once the leading blanks go", {std::string(250, 'a'), std::string(20, ' ') + "ab"}, 0, 251,
+       "<Ctrl-T>", {std::string(250, 'a') + "ab"}, 0, 251, {}},
+      {"a join to exactly 255 without the leading blanks", {std::string(250, 'a'), std::string(20, ' ') + "abcde"},
+       0, 251, "<Ctrl-T>", {std::string(250, 'a') + "abcde"}, 0, 251, {}},
+      {"a join past 255 even without them is refused, the blanks kept",
+       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"}, 0, 251, "<Ctrl-T>",
+       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"}, 0, 251, {2041}},
   });
 }
 
