@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "block/block_marking.h"
+#include "edit/markers.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "shell/editor.h"
@@ -446,6 +447,8 @@ void moveBlockLines(Editor& ed) {
       const LineHandle added = nextLine(ed, old);
       if (b.blockEndLine == old) b.blockEndLine = added;
       b.blockBeginLine = added;
+      // The line's text went to the split-off line, and its markers with it.
+      moveMarkers(ed, old, added);
       landingLine = old;
     }
     for (WindowSlot w : inside) sendCursor(ed, w, landingLine, 1);
@@ -482,6 +485,7 @@ void moveBlockLines(Editor& ed) {
     const LineHandle moved = takeLineHandle(ed, lineLength(ed, old));
     copySpan(ed, old, moved, 1, 1, MAX_LINE_LENGTH, false);
     carryEnds(ed, old, moved);
+    moveMarkers(ed, old, moved);
     setLineFlags(ed, flags, moved);
     linkAfter(ed, previous, moved);
     const LineHandle following = nextLine(ed, old);
