@@ -65,7 +65,7 @@ int16_t openMessageFile(Editor& ed, DosHandle& handle) {
   DosFiles& dos = ed.machine.dos();
   const int16_t error = dos.openFile(sh.messageDir + sh.messageFileName, OPEN_READ, handle);
   const bool notThere = error == DOS_FILE_NOT_FOUND || error == DOS_PATH_NOT_FOUND;
-  if (!notThere || sh.commandTail.find("/H=") != std::string::npos) return error;
+  if (!notThere || sh.messageDirNamed) return error;
   for (const std::string* dir : {&sh.programDir, &sh.dataDir}) {
     if (!dir->empty() && dos.openFile(*dir + sh.messageFileName, OPEN_READ, handle) == DOS_OK) return DOS_OK;
   }

@@ -84,6 +84,9 @@ TEST(LookupMessage, ProgramDirectoryIsTheFallbackUnlessH) {
       {"", false, " From beside the program"},
       {"", true, " From the start-up directory"},
       {"/H=C:\\ELSE", false, "  Error 2021 - Message not found"},
+      // A bare /H= names no directory, so the fallback stays.
+      {"/H=", false, " From beside the program"},
+      {"A.TXT /H= /E", false, " From beside the program"},
   };
   for (const auto& c : cases) {
     HeadlessEditor h;
