@@ -63,7 +63,7 @@ void writeBlock(Editor& ed) {
   bool append = false;
   if (!name.empty() && plainFile(probeFile(ed, name))) {
     clearPrompt(ed);
-    writePrompt(ed, questionNaming(ed, "<", name, " exists. O)verwrite, A)ppend or D)on't write?>:"));
+    writePrompt(ed, "<" + name + " exists. O)verwrite, A)ppend or D)on't write?>:");
     std::string answer = "D";
     editAnswer(ed, answer);
     if (abortRequested(ed)) return;

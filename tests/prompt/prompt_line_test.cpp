@@ -93,7 +93,7 @@ TEST(QuestionNaming, LongNamesLeaveTwentyColumnsForTheAnswer) {
   HeadlessEditor h;
   startQuiet(h);
   const std::string overwrite = "<Overwrite old ";
-  const std::string blockExists = " exists. O)verwrite, A)ppend or D)on't write?>:";
+  const std::string longer = " is a question with a longer text after it?>:";
   const struct {
     std::string before, after;
     size_t nameLength;
@@ -103,8 +103,8 @@ TEST(QuestionNaming, LongNamesLeaveTwentyColumnsForTheAnswer) {
       {overwrite, "?>:", 42, false},  // exactly 60 columns
       {overwrite, "?>:", 43, true},
       {overwrite, "?>:", 200, true},
-      {"<", blockExists, 12, false},
-      {"<", blockExists, 40, true},
+      {"<", longer, 12, false},
+      {"<", longer, 40, true},
   };
   for (const auto& c : cases) {
     std::string name = "C:\\";
