@@ -172,11 +172,11 @@ void writePrompt(Editor& ed, const std::string& text) {
 }
 
 std::string questionNaming(const Editor& ed, const std::string& before, const std::string& name,
-                           const std::string& after) {
+                           const std::string& after, int answerRoom) {
   // The code page has no ellipsis character; three full stops stand in.
   static constexpr std::string_view ELLIPSIS = "...";
   const auto fixed = static_cast<int>(before.size() + after.size());
-  const int room = rowWidth(ed) - ANSWER_ROOM - fixed;
+  const int room = rowWidth(ed) - answerRoom - fixed;
   if (static_cast<int>(name.size()) <= room) return before + name + after;
   // The end names the file itself, so it keeps the larger share.
   const int kept = std::max(room - static_cast<int>(ELLIPSIS.size()), 2);

@@ -4,7 +4,8 @@
 # behind each line's text; Ctrl-T joins a line that fits once the next
 # line's indentation is gone; an indented word too long for the margins is
 # refused, not broken at its indentation; the overwrite question about a
-# long path keeps its answer on the row; a bare /H= leaves the messages
+# long path keeps its answer on the row, and the block-write question its
+# choices; a bare /H= leaves the messages
 # where they were found.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -110,6 +111,15 @@ r1="$(row 1)"
 [[ "$r1" == "<Overwrite old "*"..."* ]] || fail "the path is not shortened: $r1"
 pre="${r1%%NOTES.TXT?>:N*}"
 [ $(( ${#pre} + 13 )) -le 61 ] || fail "fewer than 20 columns left for the answer: $r1"
+keys Escape
+# The block-write question about the same file shows its choices too.
+wait_not_row 1 "Overwrite old" || fail "the question stayed"
+keys C-Home C-k b End C-k k C-k w
+wait_row 1 "<Write block to file>:" || fail "no block file question"
+keys -l 'aaaaaaaa\bbbbbbbb\cccccccc\dddddddd\eeeeeeee\ffffffff\gggggggg\notes.txt'
+keys Enter
+wait_row 1 "NOTES.TXT exists. O)verwrite, A)ppend or D)on't write?>:D" || fail "the choices are not shown: $(row 1)"
+[[ "$(row 1)" == "<"*"..."* ]] || fail "the path is not shortened: $(row 1)"
 keys Escape
 
 scenario "a bare /H="

@@ -96,26 +96,30 @@ TEST(QuestionNaming, LongNamesLeaveTwentyColumnsForTheAnswer) {
   const std::string longer = " is a question with a longer text after it?>:";
   const struct {
     std::string before, after;
+    int answerRoom;
     size_t nameLength;
     bool shortened;
   } cases[] = {
-      {overwrite, "?>:", 12, false},
-      {overwrite, "?>:", 42, false},  // exactly 60 columns
-      {overwrite, "?>:", 43, true},
-      {overwrite, "?>:", 200, true},
-      {"<", longer, 12, false},
-      {"<", longer, 40, true},
+      {overwrite, "?>:", ANSWER_ROOM, 12, false},
+      {overwrite, "?>:", ANSWER_ROOM, 42, false},  // exactly 60 columns
+      {overwrite, "?>:", ANSWER_ROOM, 43, true},
+      {overwrite, "?>:", ANSWER_ROOM, 200, true},
+      {"<", longer, ANSWER_ROOM, 12, false},
+      {"<", longer, ANSWER_ROOM, 40, true},
+      // A one-letter answer asks less room.
+      {"<", longer, 2, 32, false},
+      {"<", longer, 2, 33, true},
   };
   for (const auto& c : cases) {
     std::string name = "C:\\";
     for (size_t i = 0; name.size() < c.nameLength; ++i) name += static_cast<char>('A' + i % 26);
-    const std::string q = questionNaming(*h.ed, c.before, name, c.after);
+    const std::string q = questionNaming(*h.ed, c.before, name, c.after, c.answerRoom);
     SCOPED_TRACE(q);
     if (!c.shortened) {
       EXPECT_EQ(q, c.before + name + c.after);
       continue;
     }
-    EXPECT_EQ(q.size(), 60u);
+    EXPECT_EQ(q.size(), static_cast<size_t>(80 - c.answerRoom));
     const size_t dots = q.find("...", c.before.size());
     ASSERT_NE(dots, std::string::npos);
     const std::string head = q.substr(c.before.size(), dots - c.before.size());
