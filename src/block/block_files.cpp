@@ -63,7 +63,9 @@ void writeBlock(Editor& ed) {
   bool append = false;
   if (!name.empty() && plainFile(probeFile(ed, name))) {
     clearPrompt(ed);
-    writePrompt(ed, "<" + name + " exists. O)verwrite, A)ppend or D)on't write?>:");
+    // The choices must show whatever the name; the one-letter answer and
+    // the cursor behind it need two columns.
+    writePrompt(ed, questionNaming(ed, "<", name, " exists. O)verwrite, A)ppend or D)on't write?>:", 2));
     std::string answer = "D";
     editAnswer(ed, answer);
     if (abortRequested(ed)) return;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "block/block_marking.h"
+#include "edit/markers.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "shell/editor.h"
@@ -446,6 +447,8 @@ void moveBlockLines(Editor& ed) {
       const LineHandle added = nextLine(ed, old);
       if (b.blockEndLine == old) b.blockEndLine = added;
       b.blockBeginLine = added;
+      // The line's text went to the split-off line, and its markers with it.
+      moveMarkers(ed, old, added);
       landingLine = old;
     }
     for (WindowSlot w : inside) sendCursor(ed, w, landingLine, 1);
@@ -482,6 +485,7 @@ void moveBlockLines(Editor& ed) {
     const LineHandle moved = takeLineHandle(ed, lineLength(ed, old));
     copySpan(ed, old, moved, 1, 1, MAX_LINE_LENGTH, false);
     carryEnds(ed, old, moved);
+    moveMarkers(ed, old, moved);
     setLineFlags(ed, flags, moved);
     linkAfter(ed, previous, moved);
     const LineHandle following = nextLine(ed, old);
@@ -622,6 +626,9 @@ void copyMoveColumns(Editor& ed, bool move) {
     destination.push_back(h);
   }
 
+  // A copy leaves the block where it was. Gaps opened on some of its lines
+  // but not on others would carry one end and not the other.
+  const BlockMark before = b;
   // Onto the block's own lines the pairs go from the bottom up, so that
   // each piece is taken before its line receives another one.
   const size_t n = source.size();
@@ -647,6 +654,17 @@ void copyMoveColumns(Editor& ed, bool move) {
   }
 
   ws.cursorCol[at(cw)] = static_cast<int16_t>(destCol);
+  const bool skewed = b.blockHidden != before.blockHidden ||
+                      b.blockBeginCol - before.blockBeginCol != b.blockEndCol - before.blockEndCol;
+  if (!move && skewed) {
+    // Only a shift of every block line alike keeps the block on its text;
+    // otherwise it keeps its columns.
+    b.blockBeginCol = before.blockBeginCol;
+    b.blockEndCol = before.blockEndCol;
+    b.blockBeginLine = before.blockBeginLine;
+    b.blockEndLine = before.blockEndLine;
+    b.blockHidden = before.blockHidden;
+  }
   if (move) {
     // The block marks the rectangle at its new place.
     b.blockBeginLine = NO_LINE;

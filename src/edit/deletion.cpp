@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "edit/undo.h"
 #include "prompt/messages.h"
 #include "shell/editor.h"
 #include "text/line_ops.h"
@@ -18,6 +19,7 @@ namespace brim {
 namespace {
 
 constexpr int MSG_LINE_CANNOT_GROW = 2035;
+constexpr int MSG_NOT_UNDOABLE = 2054;
 constexpr uint8_t BLANK = 0x20;
 // A column behind any line: copying from it brings only blanks.
 constexpr int BEHIND_ANY_LINE = MAX_LINE_LENGTH + 1;
@@ -37,13 +39,14 @@ bool reachColumn(Editor& ed, LineHandle h, int col) {
   return false;
 }
 
-// The next line continues at col when col lies behind the text of h (or h
-// is blank). False only when the join was refused.
+// The next line continues at col, without its leading blanks, when col
+// lies behind the text of h (or h is blank). False only when the join was
+// refused.
 bool joinAtLineEnd(Editor& ed, LineHandle h, int col) {
   const int text = trimmedLength(ed, h);
   const bool behind = std::max(text, 1) < col || text == 0;
   if (!behind || nextLine(ed, h) == NO_LINE) return true;
-  return joinNextLine(ed, h, col);
+  return joinNextLineUnindented(ed, h, col) == 0;
 }
 
 void dropBlock(BlockMark& b) {
@@ -52,12 +55,16 @@ void dropBlock(BlockMark& b) {
   b.blockHidden = TRUE_FLAG;
 }
 
-// A line for the undelete stack holding the text of h; nothing when the
-// store has no room (only the undo record is lost then).
+// A line for the undelete stack holding the text of h. With the store
+// full, older records make way for it; with none to give, the user hears
+// that this deletion cannot be undone.
 void keepCopyForUndo(Editor& ed, LineHandle h) {
   if (ed.edit.undo.undoLimit <= 0) return;
-  const LineHandle copy = allocLine(ed, lineLength(ed, h));
-  if (copy == NO_LINE) return;
+  const LineHandle copy = allocLineForUndo(ed, lineLength(ed, h));
+  if (copy == NO_LINE) {
+    showMessage(ed, MSG_NOT_UNDOABLE);
+    return;
+  }
   // A fresh handle's links are left over from its last use.
   setNextLine(ed, NO_LINE, copy);
   setPrevLine(ed, NO_LINE, copy);
@@ -179,13 +186,16 @@ void deleteLine(Editor& ed) {
     // number of lines and the cursor its row.
     const bool blockEndsHere = b.blockEndLine == line;
     const bool viewStartsHere = ws.topLine[w] == line;
-    LineHandle empty = allocLine(ed, 1);
+    // With the store at its limit, older undo records make way for the
+    // empty line, so this one can still be kept.
+    LineHandle empty = allocLineForUndo(ed, 1);
     if (empty != NO_LINE) {
       removeLine(ed, line);
     } else {
-      // The store is at its limit: the line is not kept for undo, and its
+      // No record to give way: the line is not kept for undo, and its
       // handle serves as the empty line, so the handles held back for new
       // windows stay untouched.
+      if (ed.edit.undo.undoLimit > 0) showMessage(ed, MSG_NOT_UNDOABLE);
       removeLineUnkept(ed, line);
       setMemoryCheckOn(ed, false);
       empty = allocLine(ed, 1);

@@ -89,9 +89,13 @@ Step pullWordsUp(Editor& ed, LineHandle h, int width) {
       showMessage(ed, MSG_LINE_CANNOT_GROW);
       return Step::failed;
     }
-    // joinNextLine shows its own message.
-    if (!joinNextLine(ed, h, t)) return Step::failed;
-    if (a > 1) static_cast<void>(deleteWordAt(ed, h, t));
+    // The word's leading blanks are left out of the join, and out of its
+    // measure. The join shows its own message; one that would pass the
+    // line's limit is also a line that cannot take the word.
+    if (const int error = joinNextLineUnindented(ed, h, t); error != 0) {
+      if (error != MSG_LINE_CANNOT_GROW) showMessage(ed, MSG_LINE_CANNOT_GROW);
+      return Step::failed;
+    }
   }
 }
 

@@ -22,6 +22,12 @@ void clearMarkersOn(Editor& ed, LineHandle h) {
   }
 }
 
+void moveMarkers(Editor& ed, LineHandle from, LineHandle to) {
+  for (LineHandle& m : ed.edit.markers) {
+    if (m == from) m = to;
+  }
+}
+
 void setMarker(Editor& ed, int n) {
   if (!isMarkerNumber(n)) {
     showMessage(ed, MSG_BAD_MARKER_NUMBER);

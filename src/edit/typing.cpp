@@ -42,8 +42,11 @@ void wrapWord(Editor& ed) {
   const int left = ws.leftMargin[w];
   const int textEnd = std::max(trimmedLength(ed, line), left);
 
+  // The blanks of the line's indentation are no break point: a word that
+  // reaches back to them is one too long for the margins.
+  const int lowest = std::max(left, firstNonBlank(ed, line, 1));
   int p = ws.cursorCol[w] - 1;
-  while (p > left && lineChar(ed, line, p) != BLANK) --p;
+  while (p > lowest && lineChar(ed, line, p) != BLANK) --p;
   if (lineChar(ed, line, p) != BLANK) {
     deleteCharLeft(ed);
     showMessage(ed, MSG_WORD_TOO_LONG);

@@ -50,6 +50,15 @@ void pushUndo(Editor& ed, LineHandle h) {
   ++u.undoCount;
 }
 
+LineHandle allocLineForUndo(Editor& ed, int n) {
+  LineHandle h = allocLine(ed, n);
+  while (h == NO_LINE && ed.edit.undo.undoCount > 0) {
+    dropOldest(ed);
+    h = allocLine(ed, n);
+  }
+  return h;
+}
+
 void undo(Editor& ed) {
   UndoStack& u = ed.edit.undo;
   if (u.undoCount == 0 || u.undoHead == NO_LINE) return;

@@ -16,6 +16,10 @@ struct Editor;
 // record, first freeing the oldest records the limit has no room for. With
 // the limit 0 the line is simply freed.
 void pushUndo(Editor& ed, LineHandle h);
+// A line of n characters for a record that the store has no room for as
+// it stands: the oldest records are freed one by one until the line can be
+// had. NO_LINE when even an empty stack leaves no room.
+LineHandle allocLineForUndo(Editor& ed, int n);
 // The command: the newest record goes back into the current window's text
 // directly above the cursor line and becomes the cursor line. Nothing
 // happens when the stack is empty.

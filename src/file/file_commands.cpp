@@ -109,7 +109,7 @@ void saveFile(Editor& ed) {
     const int attr = probeFile(ed, name);
     if (plainFile(attr)) {
       std::string answer = "N";
-      ask(ed, "<Overwrite old " + name + "?>:", answer);
+      ask(ed, questionNaming(ed, "<Overwrite old ", name, "?>:"), answer);
       if (abortRequested(ed)) return;
       if (firstLetter(answer) == 'Y') setWindowFileName(ed, name);
     } else if (attr > 0) {
@@ -147,7 +147,7 @@ void writeFile(Editor& ed) {
   if (name.empty()) return;
   if (plainFile(probeFile(ed, name))) {
     std::string answer = "N";
-    ask(ed, "<Overwrite old " + name + "?>:", answer);
+    ask(ed, questionNaming(ed, "<Overwrite old ", name, "?>:"), answer);
     const bool overwrite = !abortRequested(ed) && firstLetter(answer) == 'Y';
     clearPrompt(ed);
     if (!overwrite) return;

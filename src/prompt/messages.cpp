@@ -1,6 +1,7 @@
 #include "prompt/messages.h"
 
 #include <array>
+#include <cstring>
 
 #include "file/file_errors.h"
 #include "platform/dos_files.h"
@@ -21,7 +22,8 @@ constexpr uint16_t READ_CHUNK = 512;
 
 // Lines of the open message file, read a record at a time. A line ends at
 // LF, a CR right before it is dropped; the last line may end at the end of
-// the file.
+// the file. Only the start of a line is kept: whatever the file holds, a
+// lookup costs one record and the start of one line.
 struct LineReader {
   DosFiles& dos;
   DosHandle handle;
@@ -31,28 +33,55 @@ struct LineReader {
   bool atEnd = false;
   int16_t error = DOS_OK;
 
-  // False at the end of the file or on a read error (left in error).
-  bool next(std::string& line) {
+  // The next record when the last is used up; false at the end of the file
+  // or on a read error (left in error).
+  bool refill() {
+    if (at < filled) return true;
+    if (atEnd) return false;
+    uint16_t got = 0;
+    error = dos.readFile(handle, chunk.data(), READ_CHUNK, got);
+    if (error != DOS_OK) return false;
+    filled = got;
+    at = 0;
+    if (got < READ_CHUNK) atEnd = true;  // a short record is the last one
+    return got > 0;
+  }
+
+  // The next line's first `limit` characters; cut tells whether more of it
+  // follows, unread (skipRest passes over it). False at the end of the file
+  // or on a read error.
+  bool next(std::string& line, size_t limit, bool& cut) {
     line.clear();
+    cut = false;
     bool any = false;
-    for (;;) {
-      if (at == filled) {
-        if (atEnd) return any;
-        uint16_t got = 0;
-        error = dos.readFile(handle, chunk.data(), READ_CHUNK, got);
-        if (error != DOS_OK) return false;
-        filled = got;
-        at = 0;
-        if (got < READ_CHUNK) atEnd = true;  // a short record is the last one
-        continue;
-      }
-      const char c = static_cast<char>(chunk[at++]);
-      any = true;
+    while (refill()) {
+      const char c = static_cast<char>(chunk[at]);
       if (c == '\n') {
+        ++at;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
       }
+      if (line.size() == limit) {
+        cut = true;
+        return true;
+      }
       line += c;
+      ++at;
+      any = true;
+    }
+    return any && error == DOS_OK;
+  }
+
+  // Pass over the rest of the line, its LF included.
+  void skipRest() {
+    while (refill()) {
+      const auto* from = chunk.data() + at;
+      const auto* lf = static_cast<const uint8_t*>(std::memchr(from, '\n', static_cast<size_t>(filled - at)));
+      if (lf != nullptr) {
+        at = static_cast<uint16_t>(lf - chunk.data() + 1);
+        return;
+      }
+      at = filled;
     }
   }
 };
@@ -65,7 +94,7 @@ int16_t openMessageFile(Editor& ed, DosHandle& handle) {
   DosFiles& dos = ed.machine.dos();
   const int16_t error = dos.openFile(sh.messageDir + sh.messageFileName, OPEN_READ, handle);
   const bool notThere = error == DOS_FILE_NOT_FOUND || error == DOS_PATH_NOT_FOUND;
-  if (!notThere || sh.commandTail.find("/H=") != std::string::npos) return error;
+  if (!notThere || sh.messageDirNamed) return error;
   for (const std::string* dir : {&sh.programDir, &sh.dataDir}) {
     if (!dir->empty() && dos.openFile(*dir + sh.messageFileName, OPEN_READ, handle) == DOS_OK) return DOS_OK;
   }
@@ -88,10 +117,12 @@ void lookupMessage(Editor& ed, int number, std::string& text) {
     setFileError(ed, openError);
   } else {
     LineReader lines{ed.machine.dos(), handle};
-    std::string line;
-    while (found != number && lines.next(line)) {
-      text = line;
-      found = readNumber(line.substr(0, NUMBER_FIELD), 0);
+    // The number field and as much text as the row can show.
+    const size_t keep = NUMBER_FIELD + static_cast<size_t>(ed.screen.display.screenColumns);
+    bool cut = false;
+    while (found != number && lines.next(text, keep, cut)) {
+      found = readNumber(text.substr(0, NUMBER_FIELD), 0);
+      if (found != number && cut) lines.skipRest();
     }
     const int16_t closeError = ed.machine.dos().closeFile(handle);
     if (lines.error != DOS_OK) {

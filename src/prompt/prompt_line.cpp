@@ -1,6 +1,7 @@
 #include "prompt/prompt_line.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
@@ -168,6 +169,23 @@ void writePrompt(Editor& ed, const std::string& text) {
   if (pos > cols) pos = cols;
   ed.prompt.promptPos = static_cast<int16_t>(pos);
   drawPromptLine(ed);
+}
+
+std::string questionNaming(const Editor& ed, const std::string& before, const std::string& name,
+                           const std::string& after, int answerRoom) {
+  // The code page has no ellipsis character; three full stops stand in.
+  static constexpr std::string_view ELLIPSIS = "...";
+  const auto fixed = static_cast<int>(before.size() + after.size());
+  const int room = rowWidth(ed) - answerRoom - fixed;
+  if (static_cast<int>(name.size()) <= room) return before + name + after;
+  // The end names the file itself, so it keeps the larger share.
+  const int kept = std::max(room - static_cast<int>(ELLIPSIS.size()), 2);
+  // Only a question whose fixed text fills the row leaves this little.
+  if (static_cast<int>(name.size()) <= kept + static_cast<int>(ELLIPSIS.size())) return before + name + after;
+  const int head = kept / 3;
+  const int tail = kept - head;
+  return before + name.substr(0, static_cast<size_t>(head)) + std::string(ELLIPSIS) +
+         name.substr(name.size() - static_cast<size_t>(tail)) + after;
 }
 
 void showStandby(Editor& ed, bool clearFirst) {

@@ -18,6 +18,12 @@ void clearPrompt(Editor& ed);
 // Write text at the write position (shifted left so its end shows when it
 // would run past the row, cut at the right edge), advance, draw the row.
 void writePrompt(Editor& ed, const std::string& text);
+// A question naming a file: before + name + after, the name shortened in
+// its middle (its start and end kept, "..." between) when the whole would
+// leave fewer than answerRoom columns of the row for the answer.
+inline constexpr int ANSWER_ROOM = 20;
+std::string questionNaming(const Editor& ed, const std::string& before, const std::string& name,
+                           const std::string& after, int answerRoom = ANSWER_ROOM);
 // Draw the row as it stands (the display's full passes redraw it).
 void drawPromptLine(Editor& ed);
 // "  [Standby 1...]", after clearing the row when clearFirst.

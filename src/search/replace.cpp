@@ -45,10 +45,10 @@ bool replaceAtCursor(Editor& ed, int patternLength, const std::string& replaceme
   markModified(ed, ws.currentWindow);
   trimTrailingBlanks(ed, line);
   const int stored = lineLength(ed, line);
-  // A match that ran into the blanks behind the text needs the line to
-  // reach past the replacement; one within the text changes its length by
-  // the difference.
-  const int need = stored - c + 1 >= p ? stored - p + r : c + r;
+  // A match that ran into the blanks behind the text leaves the columns
+  // before it and the replacement; one within the text changes the line's
+  // length by the difference.
+  const int need = stored - c + 1 >= p ? stored - p + r : c - 1 + r;
   if (!extendLine(ed, line, need)) return false;
   copySpan(ed, line, line, c + p, c + r, MAX_LINE_LENGTH, false);
   if (r > 0) putLinePart(ed, replacement, line, 1, c, r);
@@ -114,18 +114,20 @@ void runReplace(Editor& ed) {
       if (!options.global) showMessage(ed, MSG_NOT_FOUND);
       break;
     }
-    ws.cursorLine[w] = hit.line;
-    ws.cursorCol[w] = static_cast<int16_t>(hit.column);
-    ws.cursorLineNo[w] = static_cast<int16_t>(ws.cursorLineNo[w] + hit.linesMoved);
-    bringCursorIntoView(ed);
-    requestCursorPlacing(ed);
     // A blank pattern also matches in the blanks behind a line's text, and
     // would go on matching there after every replacement: an empty one
     // would be found again at the same column for ever, any other would
-    // fill the line up. Such an occurrence is taken once, and the run goes
-    // on outside that stretch; deleting it would change nothing.
+    // fill the line up. Such an occurrence is taken once, right behind the
+    // text in either direction (a backward search meets the padding's far
+    // end first), and the run goes on outside that stretch; deleting it
+    // would change nothing.
     const int textLength = trimmedLength(ed, hit.line);
     const bool behindText = hit.column > textLength;
+    ws.cursorLine[w] = hit.line;
+    ws.cursorCol[w] = static_cast<int16_t>(behindText ? textLength + 1 : hit.column);
+    ws.cursorLineNo[w] = static_cast<int16_t>(ws.cursorLineNo[w] + hit.linesMoved);
+    bringCursorIntoView(ed);
+    requestCursorPlacing(ed);
 
     bool replace = true;
     if (options.noAsking) {

@@ -36,15 +36,20 @@ void parseOptions(Editor& ed) {
   sh.systemReserveKB = static_cast<int16_t>(reserve > INT16_MAX ? INT16_MAX : reserve);
 
   sh.messageFileName = MESSAGE_FILE_NAME;
-  if (size_t at = tail.find("/H="); at != std::string::npos && tail.size() > at + 3) {
-    std::string path = tail.substr(at + 3);
-    if (size_t blank = path.find(' '); blank != std::string::npos) path.resize(blank);
-    if (path.empty() || (path.back() != '\\' && path.back() != ':')) path += '\\';
+  sh.messageDirNamed = FALSE_FLAG;
+  std::string path;
+  if (size_t at = tail.find("/H="); at != std::string::npos) path = tail.substr(at + 3);
+  if (size_t blank = path.find(' '); blank != std::string::npos) path.resize(blank);
+  // A bare /H= (nothing, or a blank, behind it) names no directory: the
+  // start-up one stays, and so does the search beside the program.
+  if (!path.empty()) {
+    if (path.back() != '\\' && path.back() != ':') path += '\\';
     if (path.find(':') != 1) {
       std::string drive(1, static_cast<char>('A' + getCurrentDrive(ed) - 1));
       path = drive + ":" + path;
     }
     sh.messageDir = path;
+    sh.messageDirNamed = TRUE_FLAG;
   }
 
   sh.stripHighBit = tail.find("/7") != std::string::npos ? TRUE_FLAG : FALSE_FLAG;

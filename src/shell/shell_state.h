@@ -45,6 +45,7 @@ struct ShellState {
   Flag initFailed = 0;
   int16_t systemReserveKB = 16;  // kilobytes the text store leaves free
   std::string messageDir;        // ends in "\" or ":"
+  Flag messageDirNamed = 0;      // a /H= switch named messageDir: look nowhere else
   std::string messageFileName = MESSAGE_FILE_NAME;
   // Where the program's own binary lives, as a DOS directory ending in "\";
   // the message file is also looked for there. Empty when unknown.

@@ -256,6 +256,30 @@ bool joinNextLine(Editor& ed, LineHandle h, int c) {
   return true;
 }
 
+int joinNextLineUnindented(Editor& ed, LineHandle h, int c) {
+  const LineHandle n = nextLine(ed, h);
+  if (n == NO_LINE) return 0;
+  const int first = firstNonBlank(ed, n, 1);
+  if (first > 1) {
+    // Both checks before the blanks go, so a refused join changes nothing.
+    const int joined = c + trimmedLength(ed, n) - first;
+    if (joined > MAX_LINE_LENGTH && memoryCheckOn(ed)) {
+      showMessage(ed, MSG_JOIN_TOO_LONG);
+      return MSG_JOIN_TOO_LONG;
+    }
+    if (!extendLine(ed, h, std::min(joined, MAX_LINE_LENGTH))) {
+      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      return MSG_LINE_CANNOT_GROW;
+    }
+    // Cursors and block ends in the blanks go to the text's first column,
+    // and from there to c with the join.
+    copySpan(ed, n, n, first, 1, MAX_LINE_LENGTH, false);
+  }
+  if (joinNextLine(ed, h, c)) return 0;
+  // joinNextLine refuses only for these two, and has said which.
+  return c + trimmedLength(ed, n) - 1 > MAX_LINE_LENGTH ? MSG_JOIN_TOO_LONG : MSG_LINE_CANNOT_GROW;
+}
+
 void linkAfter(Editor& ed, LineHandle h, LineHandle added) {
   const LineHandle after = nextLine(ed, h);
   setPrevLine(ed, h, added);

@@ -43,6 +43,13 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
 // and refuses when h cannot grow.
 [[nodiscard]] bool joinNextLine(Editor& ed, LineHandle h, int c);
 
+// joinNextLine for a join that drops the next line's leading blanks (a
+// word deleted behind the text, a word pulled up by a refill): the result
+// is measured without them. 0 when joined (or nothing to join), else the
+// message shown: 2041 when even without them it would pass 255
+// characters, with nothing changed; 2035 when h cannot grow.
+[[nodiscard]] int joinNextLineUnindented(Editor& ed, LineHandle h, int c);
+
 // Insert line added into h's text right after h.
 void linkAfter(Editor& ed, LineHandle h, LineHandle added);
 

@@ -120,6 +120,8 @@ void removeWindow(Editor& ed, WindowSlot w) {
   const bool blockMet = discardUnshownText(ed, w);
   ws.ringNext[at(w)] = ws.freeWindowList;
   ws.ringPrev[at(w)] = NO_WINDOW;
+  // A free slot holds no text, and its serial may be given out again.
+  ws.textId[at(w)] = -1;
   ws.freeWindowList = w;
   if (blockMet) clearBlockHighlight(ed);
 }

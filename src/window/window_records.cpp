@@ -1,5 +1,7 @@
 #include "window/window_records.h"
 
+#include <algorithm>
+
 #include "file/file_names.h"
 #include "prompt/messages.h"
 #include "shell/control.h"
@@ -11,6 +13,7 @@ namespace brim {
 namespace {
 
 constexpr int16_t TEXT_ID_LIMIT = 32767;
+constexpr int16_t NO_TEXT = -1;
 constexpr int MSG_NO_SUCH_WINDOW = 2060;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
@@ -124,13 +127,20 @@ void initWindowRecord(Editor& ed, WindowSlot w) {
   setPrevLine(ed, NO_LINE, h);
   ws.topLine[i] = h;
   ws.cursorLine[i] = h;
+  ws.textId[i] = NO_TEXT;  // the slot's old serial is no longer in use
   ws.textId[i] = newTextId(ed);
 }
 
 int16_t newTextId(Editor& ed) {
-  const int16_t id = ed.window.nextTextId;
-  ed.window.nextTextId = static_cast<int16_t>((id + 1) % TEXT_ID_LIMIT);
-  return id;
+  WindowState& ws = ed.window;
+  // After the count wraps, a serial still held by a text would link a
+  // stranger to it; there are far fewer slots than serials, so a free one
+  // is always near.
+  for (;;) {
+    const int16_t id = ws.nextTextId;
+    ws.nextTextId = static_cast<int16_t>((id + 1) % TEXT_ID_LIMIT);
+    if (std::find(ws.textId.begin(), ws.textId.end(), id) == ws.textId.end()) return id;
+  }
 }
 
 bool isLinked(const Editor& ed, WindowSlot w) {

@@ -101,6 +101,15 @@ TEST_F(BlockOps, Copy) {
        {2, 251}, {"abcdefgh", x250}, {2, 251}, {1, 1}, {1, 7}, {2055}},
       {"column copy far behind a short line pads it", COPY, BlockKind::column, {"abcd", "e"}, {1, 2}, {1, 4},
        {2, 5}, {"abcd", "e   bc"}, {2, 5}, {1, 2}, {1, 4}, {}},
+      {"column copy opening gaps on the block's first line keeps the block", COPY, BlockKind::column,
+       {"xxxx", "abcdef", "ghijkl"}, {2, 3}, {3, 5}, {1, 1}, {"cdxxxx", "ijabcdef", "ghijkl"}, {1, 1}, {2, 3},
+       {3, 5}, {}},
+      {"column copy opening gaps on the block's last line keeps the block", COPY, BlockKind::column,
+       {"abcdef", "ghijkl"}, {1, 3}, {2, 5}, {2, 1}, {"abcdef", "cdghijkl", "ij"}, {2, 1}, {1, 3}, {2, 5}, {}},
+      {"column copy left of the block on all its lines follows its text", COPY, BlockKind::column,
+       {"abcdef", "ghijkl"}, {1, 3}, {2, 5}, {1, 1}, {"cdabcdef", "ijghijkl"}, {1, 1}, {1, 5}, {2, 7}, {}},
+      {"column copy right of the block on its own lines keeps it", COPY, BlockKind::column, {"abcdef", "ghijkl"},
+       {1, 2}, {2, 4}, {1, 5}, {"abcdbcef", "ghijhikl"}, {1, 5}, {1, 2}, {2, 4}, {}},
   };
   for (const Case& c : cases) check(c);
 }
@@ -226,6 +235,63 @@ TEST_F(BlockOps, BlockEndsCarriedFarBehindTheLineStillWork) {
       EXPECT_EQ(text(), (Lines{std::string(130, 'a'), ""}));
     }
     EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(accounted());
+  }
+}
+
+TEST_F(BlockOps, AColumnBlockCopiedAboveItselfCanBeCopiedAgain) {
+  given({"xxxx", "abcdef", "ghijkl"});
+  markBlock(w1, BlockKind::column, {2, 3}, {3, 5});
+  messages.clear();
+  run("<Ctrl-Home>" + std::string(COPY));
+  run("<Ctrl-Home>" + std::string(COPY));
+  EXPECT_EQ(text(), (Lines{"abcdxxxx", "ijijabcdef", "ghijkl"}));
+  EXPECT_TRUE(shown().empty());
+  EXPECT_TRUE(blockConsistent());
+}
+
+// A marker on a moved line stays on its text, now at the destination;
+// markers elsewhere stay put.
+TEST_F(BlockOps, MarkersTravelWithMovedLines) {
+  struct MarkerCase {
+    const char* what;
+    BlockKind kind;
+    Lines before;
+    Pos begin, end, cursor;
+    std::vector<int> marked;  // lines given markers 1, 2, ... before the move
+    Lines after;
+    std::vector<std::string> markedAfter;  // the texts of the marked lines after it
+  };
+  const MarkerCase cases[] = {
+      {"line block down", BlockKind::line, EIGHT, {3, 1}, {5, 1}, {7, 1}, {3, 4, 5, 7},
+       {"line 1", "line 2", "line 6", "line 7", "line 3", "line 4", "line 5", "line 8"},
+       {"line 3", "line 4", "line 5", "line 7"}},
+      {"line block up", BlockKind::line, EIGHT, {6, 1}, {7, 1}, {1, 1}, {6, 7, 2},
+       {"line 1", "line 6", "line 7", "line 2", "line 3", "line 4", "line 5", "line 8"},
+       {"line 6", "line 7", "line 2"}},
+      {"line block ending the text", BlockKind::line, SIX, {5, 1}, {6, 1}, {1, 1}, {5, 6},
+       {"line 1", "line 5", "line 6", "line 2", "line 3", "line 4", ""}, {"line 5", "line 6"}},
+      {"stream block: the whole middle line", BlockKind::stream, {"abcdef", "ghijkl", "mnopqr", "stuvwx"}, {1, 3},
+       {3, 2}, {4, 3}, {2}, {"abnopqr", "stcdef", "ghijkl", "muvwx"}, {"ghijkl"}},
+  };
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    given(c.before);
+    ed().edit.markers.fill(NO_LINE);
+    for (size_t i = 0; i < c.marked.size(); ++i) {
+      cursorTo(w1, {c.marked[i], 1});
+      run("<Ctrl-K>" + std::to_string(i + 1));
+    }
+    markBlock(w1, c.kind, c.begin, c.end);
+    cursorTo(w1, c.cursor);
+    run(MOVE);
+    ASSERT_EQ(text(), c.after);
+    for (size_t i = 0; i < c.markedAfter.size(); ++i) {
+      const LineHandle m = ed().edit.markers[i];
+      ASSERT_NE(m, NO_LINE) << "marker " << i + 1;
+      EXPECT_EQ(asTyped(getLine(ed(), m)), c.markedAfter[i]) << "marker " << i + 1;
+      EXPECT_EQ(lineAt(w1, numberOf(m)), m) << "marker " << i + 1 << " names a line of the text";
+    }
     EXPECT_TRUE(accounted());
   }
 }

@@ -6,7 +6,8 @@
 // sound: a shown block has both ends, its end at or after its begin in one
 // text, and once the highlight is current exactly its lines carry inBlock.
 // No block command may cut a line at 255 characters: the limits are
-// checked before anything changes.
+// checked before anything changes. A copy or a move leaves every marker
+// set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,14 @@ TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
     const bool changes = unit == "<Ctrl-K>c" || unit == "<Ctrl-K>v" || unit == "<Ctrl-K>y";
     const std::vector<std::string> before = changes ? text(w1) : std::vector<std::string>();
     const std::vector<std::string> otherBefore = changes ? text(w3) : std::vector<std::string>();
+    // Markers go only with lines that leave their text; a copy or a move
+    // takes none away. One is set now and then where the cursor stands.
+    if (step % 50 == 0) ed().edit.markers[static_cast<size_t>(step / 50 % 9)] = cursorLine;
+    const bool copiesOrMoves = unit == "<Ctrl-K>c" || unit == "<Ctrl-K>v";
+    const auto setMarkers = [&] {
+      return std::count_if(ed().edit.markers.begin(), ed().edit.markers.end(), [](LineHandle m) { return m != NO_LINE; });
+    };
+    const auto markersBefore = setMarkers();
     if (unit == SWITCH) {
       nextWindow(ed());
     } else {
@@ -126,6 +135,9 @@ TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
 
     testing::AssertionResult ok = accounted();
     if (ok) ok = blockConsistent();
+    if (ok && copiesOrMoves && setMarkers() != markersBefore) {
+      ok = testing::AssertionFailure() << "markers set: " << markersBefore << " before, " << setMarkers() << " after";
+    }
     if (ok) {
       const std::vector<int> numbers = shown();
       if (std::find(numbers.begin(), numbers.end(), 2042) != numbers.end())

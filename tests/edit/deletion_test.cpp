@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "edit/editing_fixture.h"
 #include "edit/line_commands.h"
+#include "edit/undo.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"
@@ -99,6 +101,14 @@ TEST_F(DeletionCases, DeleteAWordOrARun) {
       {"behind the last line nothing", {"abc"}, 0, 7, "<Ctrl-T>", {"abc"}, 0, 7, {}},
       {"a join past 255 is refused", {std::string(200, 'a'), std::string(100, 'b')}, 0, 202, "<Ctrl-T>",
        {std::string(200, 'a'), std::string(100, 'b')}, 0, 202, {2041}},
+      // The leading blanks that the join drops do not count against it.
+      {"a join that fits once the leading blanks go", {std::string(250, 'a'), std::string(20, ' ') + "ab"}, 0, 251,
+       "<Ctrl-T>", {std::string(250, 'a') + "ab"}, 0, 251, {}},
+      {"a join to exactly 255 without the leading blanks", {std::string(250, 'a'), std::string(20, ' ') + "abcde"},
+       0, 251, "<Ctrl-T>", {std::string(250, 'a') + "abcde"}, 0, 251, {}},
+      {"a join past 255 even without them is refused, the blanks kept",
+       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"}, 0, 251, "<Ctrl-T>",
+       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"}, 0, 251, {2041}},
   });
 }
 
@@ -240,26 +250,71 @@ TEST_F(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
   EXPECT_EQ(b.blockEndCol, 1);
 }
 
-// With every handle the store will give out in use, the last line can
-// still be deleted; it is not kept for undo then, and the handles held back
-// for new windows stay free.
+// With every handle the store will give out in use, the last line (or the
+// only one) can still be deleted, and the handles held back for new windows
+// stay free. Older undo records make way so that it can be undone; with
+// none to give, the user is told it cannot be.
 TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
-  const std::vector<LineHandle> l = given({"A", "B"}, 1);
-  LineHandle last = l[1];
-  for (LineHandle n; (n = allocLine(ed(), 1)) != NO_LINE; last = n) {
-    setNextLine(ed(), NO_LINE, n);
-    linkAfter(ed(), last, n);
+  struct Case {
+    const char* what;
+    Lines before;        // the last line is deleted, after the others fill the store
+    int recordsBefore;   // lines deleted first, so the stack holds them
+    int limit;           // the undo limit
+    int recordsAfter;
+    std::vector<int> messages;
+  };
+  const Case cases[] = {
+      {"the oldest record makes way", {"A", "B", "C", "last"}, 2, 20, 2, {}},
+      {"a full stack makes way too", {"A", "B", "C", "last"}, 2, 2, 2, {}},
+      {"no record to give way: said so", {"A", "last"}, 0, 20, 0, {2054}},
+      {"undo off: nothing to say", {"A", "B", "last"}, 0, 0, 0, {}},
+      {"the only line, a record making way for its copy", {"A", "B", "last"}, 2, 20, 2, {}},
+      {"the only line without a record to give", {"last"}, 0, 20, 0, {2054}},
+  };
+  h.dir.write("BRIMLOCK.MSG", "2054 M2054\r\n");
+  std::vector<LineHandle> pushed;  // lines of no text, filling the store
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setUndoLimit(ed(), 20);
+    while (ed().edit.undo.undoCount > 0) undo(ed());
+    const std::vector<LineHandle> l = given(c.before);
+    // Delete the first lines into the stack.
+    for (int i = 0; i < c.recordsBefore; ++i) run("<Ctrl-Y>");
+    setUndoLimit(ed(), static_cast<int16_t>(c.limit));
+    ASSERT_EQ(ed().edit.undo.undoCount, std::min(c.recordsBefore, c.limit));
+    // Fill the store with lines between the remaining ones and the last.
+    const LineHandle last = l.back();
+    LineHandle fill = prevLine(ed(), last);
+    const bool onlyLine = fill == NO_LINE;
+    if (!onlyLine) {
+      for (LineHandle n; (n = allocLine(ed(), 1)) != NO_LINE; fill = n) {
+        setNextLine(ed(), NO_LINE, n);
+        linkAfter(ed(), fill, n);
+      }
+    } else {
+      // The only line: the store fills with lines of another text.
+      for (LineHandle n; (n = allocLine(ed(), 1)) != NO_LINE;) pushed.push_back(n);
+    }
+    placeCursor(w1, ws().topLine[slot(w1)], last, 1, 1);
+    resyncViews(ed());
+    const int freeBefore = freeLineCount(ed());
+    ASSERT_EQ(freeBefore, reservedLines(ed()));
+    messages.clear();
+    run("<Ctrl-Y>");
+    EXPECT_EQ(shown(), c.messages);
+    EXPECT_EQ(ed().edit.undo.undoCount, c.recordsAfter);
+    EXPECT_EQ(freeLineCount(ed()), freeBefore);
+    EXPECT_EQ(cursorText(w1), "");
+    EXPECT_EQ(nextLine(ed(), ws().cursorLine[slot(w1)]), NO_LINE);
+    if (c.recordsAfter > 0) {
+      // Esc brings the deleted line back above the cursor.
+      run("<Esc>");
+      EXPECT_EQ(cursorText(w1), "last");
+    }
+    for (LineHandle n : pushed) freeLine(ed(), n);
+    pushed.clear();
+    EXPECT_TRUE(accounted());
   }
-  placeCursor(w1, l[0], last, 1, 1);
-  resyncViews(ed());
-  const int freeBefore = freeLineCount(ed());
-  ASSERT_EQ(freeBefore, reservedLines(ed()));
-  run("<Ctrl-Y>");
-  EXPECT_EQ(ed().edit.undo.undoCount, 0);
-  EXPECT_EQ(freeLineCount(ed()), freeBefore);
-  EXPECT_EQ(cursorText(w1), "");
-  EXPECT_EQ(nextLine(ed(), ws().cursorLine[slot(w1)]), NO_LINE);
-  EXPECT_TRUE(accounted());
 }
 
 // A second window over the same text, its cursor at (index, col); one

@@ -124,6 +124,10 @@ TEST_F(Formatting, ReformatParagraph) {
       {"a blank hard line stays, so a paragraph gap survives", 1, 20, false,
        {"", "para one~", "two"}, 0, 1,
        {"", "para one~", "two"}, {1, 1}, {}},
+      // The pulled word is measured without the blanks in front of it.
+      {"a word behind many blanks is pulled up to a full line", 1, 255, false,
+       {std::string(250, 'a') + SOFT, std::string(20, ' ') + "ab"}, 0, 1,
+       {std::string(250, 'a') + " ab"}, {0, 254}, {}},
       {"an indentation past the right margin refuses before any change", 1, 20, true,
        {"                              far   out~", "x"}, 0, 1,
        {"                              far   out~", "x"}, {0, 1}, {2025}},

@@ -110,6 +110,13 @@ TEST_F(Typing, WordWrapAtMargin20) {
        {"aaaa bbbb cccc dddd", "eXeee"}, 1, 3, {}},
       {"no blank between the margins: refused", "abcdefghijklmnopqrst", 21, true, 1, "u",
        {"abcdefghijklmnopqrst"}, 0, 21, {2025}},
+      // The blanks of an indentation are no place to break a word at.
+      {"an indented word too long for the margins: refused", "    abcdefghijklmnopq", 22, true, 1, "r",
+       {"    abcdefghijklmnopq"}, 0, 22, {2025}},
+      {"the same with indent off", "    abcdefghijklmnopq", 22, false, 1, "r",
+       {"    abcdefghijklmnopq"}, 0, 22, {2025}},
+      {"an indented line still breaks between its words", "    abcdefgh ijklmnop", 22, true, 1, "q",
+       {"    abcdefgh", "    ijklmnopq"}, 1, 14, {}},
       {"blanks past the margin never wrap", "aaaa bbbb cccc ddddd", 21, true, 1, "   ",
        {"aaaa bbbb cccc ddddd"}, 0, 24, {}},
       {"a word after those blanks does", "aaaa bbbb cccc ddddd", 21, true, 1, "  x",

@@ -31,6 +31,12 @@ const std::string kFixture =
     "junk without a number\r\n"
     "2045 Lone line feed\n"
     "2050 " + kLongText + "\r\n"
+    // Far longer than a row, with other numbers in the part not kept.
+    "2051 " + std::string(5000, 'x') + "2052 not a line start\r\n"
+    "2052 After a long line\r\n"
+    // The row's 80 columns of text exactly, then 79 and a CR.
+    "2053 " + std::string(79, 'e') + "\r\n"
+    "2054 " + std::string(78, 'f') + "\r\n"
     "  53 Last line, no end";
 
 void startQuiet(HeadlessEditor& h, const std::string& tail = "") {
@@ -51,7 +57,12 @@ TEST(LookupMessage, FindsTheFirstLineWithTheNumber) {
       {101, " Short number"},
       {2040, " First of two"},
       {2045, " Lone line feed"},
-      {2050, " " + kLongText},
+      // Only as much text as the row can show is kept.
+      {2050, (" " + kLongText).substr(0, 80)},
+      {2051, " " + std::string(79, 'x')},
+      {2052, " After a long line"},
+      {2053, " " + std::string(79, 'e')},
+      {2054, " " + std::string(78, 'f')},
       {53, " Last line, no end"},
       // A line holding only the number has no text.
       {2037, "  Error 2037 - Message not found"},
@@ -84,6 +95,9 @@ TEST(LookupMessage, ProgramDirectoryIsTheFallbackUnlessH) {
       {"", false, " From beside the program"},
       {"", true, " From the start-up directory"},
       {"/H=C:\\ELSE", false, "  Error 2021 - Message not found"},
+      // A bare /H= names no directory, so the fallback stays.
+      {"/H=", false, " From beside the program"},
+      {"A.TXT /H= /E", false, " From beside the program"},
   };
   for (const auto& c : cases) {
     HeadlessEditor h;

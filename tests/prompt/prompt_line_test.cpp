@@ -87,6 +87,79 @@ TEST(WritePrompt, QuestionsJoinOnTheRowInPromptColours) {
   EXPECT_EQ(h.ed->prompt.promptPos, 1);
 }
 
+// A name that would leave the answer fewer than 20 columns is shortened in
+// its middle: its start and its end stay, "..." between.
+TEST(QuestionNaming, LongNamesLeaveTwentyColumnsForTheAnswer) {
+  HeadlessEditor h;
+  startQuiet(h);
+  const std::string overwrite = "<Overwrite old ";
+  const std::string longer = " is a question with a longer text after it?>:";
+  const struct {
+    std::string before, after;
+    int answerRoom;
+    size_t nameLength;
+    bool shortened;
+  } cases[] = {
+      {overwrite, "?>:", ANSWER_ROOM, 12, false},
+      {overwrite, "?>:", ANSWER_ROOM, 42, false},  // exactly 60 columns
+      {overwrite, "?>:", ANSWER_ROOM, 43, true},
+      {overwrite, "?>:", ANSWER_ROOM, 200, true},
+      {"<", longer, ANSWER_ROOM, 12, false},
+      {"<", longer, ANSWER_ROOM, 40, true},
+      // A one-letter answer asks less room.
+      {"<", longer, 2, 32, false},
+      {"<", longer, 2, 33, true},
+  };
+  for (const auto& c : cases) {
+    std::string name = "C:\\";
+    for (size_t i = 0; name.size() < c.nameLength; ++i) name += static_cast<char>('A' + i % 26);
+    const std::string q = questionNaming(*h.ed, c.before, name, c.after, c.answerRoom);
+    SCOPED_TRACE(q);
+    if (!c.shortened) {
+      EXPECT_EQ(q, c.before + name + c.after);
+      continue;
+    }
+    EXPECT_EQ(q.size(), static_cast<size_t>(80 - c.answerRoom));
+    const size_t dots = q.find("...", c.before.size());
+    ASSERT_NE(dots, std::string::npos);
+    const std::string head = q.substr(c.before.size(), dots - c.before.size());
+    const std::string tail = q.substr(dots + 3, q.size() - c.after.size() - dots - 3);
+    EXPECT_EQ(q.substr(0, c.before.size()), c.before);
+    EXPECT_EQ(q.substr(q.size() - c.after.size()), c.after);
+    EXPECT_GE(head.size(), 1u);
+    EXPECT_GT(tail.size(), head.size()) << "the end names the file";
+    EXPECT_EQ(name.substr(0, head.size()), head);
+    EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
+  }
+}
+
+// Through the command: the overwrite question about a long path shows its
+// end and the default answer well inside the row.
+TEST(QuestionNaming, TheOverwriteQuestionKeepsItsAnswerOnTheRow) {
+  HeadlessEditor h;
+  const std::string path = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/notes.txt";
+  h.dir.write(path, "old\r\n");
+  startQuiet(h);
+  std::string typed = path;
+  std::replace(typed.begin(), typed.end(), '/', '\\');
+  std::string shown;
+  Waits waits(h, {[&](HeadlessEditor&) {
+                    shown = h.row(1);
+                    h.keys("<Esc>");
+                  },
+                  [&](HeadlessEditor&) { h.keys("<Esc>"); }});
+  h.keys("<Ctrl-K>a" + typed + "<Enter>");
+  h.runUntilIdle();
+  ASSERT_GE(waits.taken(), 1u);
+  EXPECT_EQ(shown.substr(0, 18), "<Overwrite old C:\\") << shown;
+  const size_t answer = shown.find("NOTES.TXT?>:N");
+  ASSERT_NE(answer, std::string::npos) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  // The answer's first column and the 19 behind it are on the row.
+  EXPECT_LE(answer + 12, 60u) << shown;
+  EXPECT_EQ(h.dir.read(path), "old\r\n");
+}
+
 TEST(Beep, HighToneThenLowTone) {
   HeadlessEditor h;
   startQuiet(h);

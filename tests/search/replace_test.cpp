@@ -75,6 +75,21 @@ TEST_F(Replace, Cases) {
       // until the line is full.
       {"blanks behind the text replaced once a line", {"ab", "c"}, 0, 1, "  ", "-", "GN", "",
        {"ab-", "c-"}, 1, 256, {}, "Replacements made: 2"},
+      // Backwards the same: right behind each line's text, not at the end of
+      // its padding. G starts a backward run at the end of the last line's
+      // text, so that line's padding lies behind it.
+      {"blanks behind the text replaced backwards once a line", {"ab", "cd"}, 1, 1, "  ", "-", "GBN", "",
+       {"ab-", "cd"}, 0, 3, {}, "Replacements made: 1"},
+      {"blanks behind the text replaced backwards from the cursor", {"ab", "cd"}, 1, 10, "  ", "-", "2BN", "",
+       {"ab-", "cd-"}, 0, 3, {}, "Replacements made: 2"},
+      {"a blank match far right of the text lands behind it", {"ab"}, 0, 10, "  ", "-", "N", "",
+       {"ab-"}, 0, 256, {}, ""},
+      // The characters before the match and the replacement are all the
+      // line has to hold.
+      {"a match into the blanks may fill the line to 255", {std::string(252, 'x') + "b"}, 0, 1, "b  ", "XYZ", "N", "",
+       {std::string(252, 'x') + "XYZ"}, 0, 256, {}, ""},
+      {"a match into the blanks past 255 is refused", {std::string(252, 'x') + "b"}, 0, 1, "b  ", "WXYZ", "N", "",
+       {std::string(252, 'x') + "b"}, 0, 256, {2035}, ""},
   };
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.what);

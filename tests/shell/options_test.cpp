@@ -47,6 +47,7 @@ TEST(ParseOptions, ReserveMessageDirectoryAndHighBit) {
       {"/H=\\TOOLS", 112, "C:\\TOOLS\\", false},
       {"/H=C:\\MSG\\ FILE.TXT", 112, "C:\\MSG\\", false},
       {"/H=", 112, nullptr, false},
+      {"/H= FILE.TXT", 112, nullptr, false},  // a blank behind it: no directory either
       {"FILE.TXT\t/7", 112, nullptr, true},
   };
   for (const auto& c : cases) {
@@ -58,6 +59,7 @@ TEST(ParseOptions, ReserveMessageDirectoryAndHighBit) {
     } else {
       EXPECT_EQ(h.ed->shell.messageDir, "C:" + std::string(1, '\\')) << c.tail;
     }
+    EXPECT_EQ(h.ed->shell.messageDirNamed != 0, c.messageDir != nullptr) << c.tail;
     EXPECT_EQ(h.ed->shell.stripHighBit != 0, c.stripHighBit) << c.tail;
     EXPECT_EQ(h.ed->shell.messageFileName, "BRIMLOCK.MSG");
   }

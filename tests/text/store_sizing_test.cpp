@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "file/file_commands.h"
+#include "prompt/waits.h"
+#include "screen/key_queue.h"
 #include "store_fixture.h"
+#include "support/harness.h"
 #include "text/line_store.h"
 
 namespace brim {
@@ -81,6 +86,57 @@ TEST(StoreSizing, ReinitialisingKeepsTheSizesAndFreesEveryLine) {
   EXPECT_EQ(lineFlags(s.ed, a), 0);
   EXPECT_EQ(s.ed.text.heapFreeBytes, region - 12u * static_cast<uint32_t>(lines + 1));
   EXPECT_EQ(allocLine(s.ed, 3), 0);  // handles are taken from 0 up again
+}
+
+// The limits the user is told of, as the editor reaches them on the usual
+// 25 rows with its default memory: a file of many short lines stops at the
+// line handles one text can have, one of long lines at the text memory.
+TEST(StoreSizing, TheDocumentedLimitsHold) {
+  const struct {
+    const char* what;
+    const char* commandTail;
+    size_t lineLength;
+    size_t fileLines;
+    size_t loadedLines;         // 0: not checked
+    size_t minBytes, maxBytes;  // characters loaded
+  } cases[] = {
+      // 5,460 handles less the 24 held back for windows and spare texts.
+      {"short lines stop at the handles", "", 1, 6000, 5436, 0, 6000},
+      // 50 rows make room for more windows, and hold back more handles.
+      {"short lines on 50 rows", "/E", 1, 6000, 5428, 0, 6000},
+      // The heap takes what the 80 KB of /S= and the system's 32 KB leave
+      // of 600 KB; its handle table and its reserve come off that.
+      {"80-character lines stop at the memory first", "", 80, 6000, 0, 430000, 436000},
+      {"255-character lines stop at the memory", "", 255, 3000, 0, 430000, 436000},
+      // Without the /S= reserve the heap reaches its largest size.
+      {"with /S=0 the largest heap", "/S=0", 255, 3000, 0, 455000, 460000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessEditor h;
+    std::string file;
+    for (size_t i = 0; i < c.fileLines; ++i) file += std::string(c.lineLength, 'a') + "\r\n";
+    h.dir.write("big.txt", file);
+    h.start(c.commandTail);
+    flushKeyQueue(*h.ed);  // the Enter start-up queues for the file question
+    // The message that loading stopped is answered with Esc.
+    test::Waits waits(h, {[](test::HeadlessEditor& e) { e.keys("<Esc>"); }});
+    h.keys("big.txt<Enter>");
+    readFile(*h.ed);
+    size_t lines = 0;
+    size_t bytes = 0;
+    for (LineHandle l = h.ed->window.topLine[static_cast<size_t>(h.ed->window.currentWindow)]; l != NO_LINE;
+         l = nextLine(*h.ed, l)) {
+      ++lines;
+      bytes += static_cast<size_t>(lineLength(*h.ed, l));
+    }
+    EXPECT_LT(lines, c.fileLines) << "the file did not fill the store";
+    if (c.loadedLines != 0) {
+      EXPECT_EQ(lines, c.loadedLines);
+    }
+    EXPECT_GE(bytes, c.minBytes) << lines << " lines";
+    EXPECT_LE(bytes, c.maxBytes) << lines << " lines";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "file/file_commands.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/window_fixture.h"
@@ -80,14 +81,51 @@ TEST(WindowSlots, AllocationTakesTheListHeadAndAnEmptyListGivesNoWindow) {
   EXPECT_EQ(allocWindow(ed, 2, 3, "", 1, 1), NO_WINDOW);
 }
 
-TEST(WindowSlots, TextSerialsRestartAfter32766) {
+TEST(WindowSlots, TextSerialsRestartAfter32766AtTheFirstOneNotInUse) {
   HeadlessEditor h;
   h.start();
   h.ed->window.nextTextId = 32765;
   EXPECT_EQ(newTextId(*h.ed), 32765);
   EXPECT_EQ(newTextId(*h.ed), 32766);
-  EXPECT_EQ(newTextId(*h.ed), 0);
-  EXPECT_EQ(newTextId(*h.ed), 1);
+  // 0 is the first window's text, 1 .. 9 the spare texts.
+  EXPECT_EQ(newTextId(*h.ed), 10);
+  EXPECT_EQ(newTextId(*h.ed), 11);
+}
+
+// Once the serials wrap, a new window's text must not share the first
+// window's serial: it would count as linked to it, and closing it would
+// rename the first window's text.
+TEST(WindowSlots, ANewTextAfterTheSerialsWrapIsNoStranger) {
+  HeadlessEditor h;
+  h.start();
+  Editor& ed = *h.ed;
+  setWindowFileName(ed, "A.TXT");
+  const WindowSlot first = ed.window.currentWindow;
+  const std::string name = ed.window.fileName[slot(first)];
+  ASSERT_NE(name, "");
+  // As many texts as make the count come round to the first window's.
+  while (ed.window.nextTextId != ed.window.textId[slot(first)]) static_cast<void>(newTextId(ed));
+  h.keys("<Ctrl-O>o<Enter>");
+  h.runUntilIdle();
+  const WindowSlot added = ed.window.currentWindow;
+  ASSERT_NE(added, first);
+  EXPECT_NE(ed.window.textId[slot(added)], ed.window.textId[slot(first)]);
+  EXPECT_FALSE(isLinked(ed, first));
+  // Esc at the new window's file question names it NONAME, and only it.
+  h.keys("<Esc>");
+  readFile(ed);
+  EXPECT_EQ(ed.window.fileName[slot(added)], "NONAME");
+  EXPECT_EQ(ed.window.fileName[slot(first)], name);
+  // Closed, it takes no other window's text with it.
+  h.keys("<Ctrl-K>q");
+  h.runUntilIdle();
+  EXPECT_EQ(ed.window.currentWindow, first);
+  EXPECT_EQ(ed.window.ringNext[slot(first)], first);
+
+  // A closed window's serial is free again, and no slot off the ring holds it.
+  for (WindowSlot w = ed.window.freeWindowList; w != NO_WINDOW; w = ed.window.ringNext[slot(w)]) {
+    EXPECT_EQ(ed.window.textId[slot(w)], -1) << w;
+  }
 }
 
 TEST(WindowRing, NumbersAndLookUpWithOneAndThreeWindows) {
