@@ -6,6 +6,7 @@
 
 #include "platform/command_line.h"
 #include "platform/program_location.h"
+#include "platform/terminal/escape_delay.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/entry.h"
 
@@ -104,7 +105,9 @@ int main(int argc, char** argv) {
 
   int status;
   {
-    brim::TerminalMachine machine;
+    brim::TerminalSettings settings;
+    settings.escapeDelayMs = brim::escapeDelayFromEnvironment();
+    brim::TerminalMachine machine(settings);
     status = brim::runProgram(machine, start);
     machine.restoreDisplay();
   }

@@ -111,9 +111,9 @@ void waitForChoice(Editor& ed, const std::string& text, const std::string& choic
   flushKeyQueue(ed);
   clearPrompt(ed);
   writePrompt(ed, text);
-  // Nothing typed before the question appeared may answer it.
-  while (!readKeyDirect(ed).empty()) {
-  }
+  // Nothing typed before the question appeared may answer it, not even
+  // what the keyboard has not finished decoding.
+  discardTypedKeys(ed);
   for (;;) {
     const std::string k = readKeyDirect(ed);
     if (k.size() == 1 && choices.find(k[0]) != std::string::npos) {

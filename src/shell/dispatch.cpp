@@ -169,6 +169,9 @@ uint8_t readSequenceKey(Editor& ed) {
     }
   }
   if (abortRequested(ed)) return NO_KEY;
+  // A paste ends the sequence unused and stays queued: it goes into the
+  // text as a paste, never as the key that completes a command.
+  if (pasteNext(ed)) return NO_KEY;
   const uint8_t b = nextKeyByte(ed);
   if (b == 0x00) {
     static_cast<void>(nextKeyByte(ed));  // extended keys never complete a sequence
