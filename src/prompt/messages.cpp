@@ -72,12 +72,12 @@ int16_t openMessageFile(Editor& ed, DosHandle& handle) {
   return error;
 }
 
+}  // namespace
+
 std::string notFoundText(int number) {
   const std::string digits = std::to_string(number);
   return "  Error" + (number >= 0 ? " " + digits : digits) + " - Message not found";
 }
-
-}  // namespace
 
 void lookupMessage(Editor& ed, int number, std::string& text) {
   int found = -1;

@@ -21,6 +21,7 @@
 #include "search/search.h"
 #include "shell/control.h"
 #include "shell/editor.h"
+#include "shell/help_box.h"
 #include "window/display.h"
 #include "window/window_commands.h"
 
@@ -116,6 +117,7 @@ void runCommand(Editor& ed, int number) {
     case 73: joinWindow(ed); break;
     case 78: createWindow(ed); break;
     case 116: writeFile(ed); break;
+    case 117: showHelp(ed); break;
     default: break;
   }
 }
