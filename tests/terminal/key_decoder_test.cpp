@@ -62,7 +62,9 @@ const std::vector<Case> CASES = {
     {"Alt editing keys", "\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~\x1b[2;3~\x1b[3;3~",
      {ext(0x97), ext(0x9F), ext(0x99), ext(0xA1), ext(0xA2), ext(0xA3)}},
     {"Meta and Ctrl-Alt count as Alt", "\x1b[1;9A\x1b[1;7D", {ext(0x98), ext(0x9B)}},
-    {"rxvt Alt: Esc before a sequence", "\x1b\x1b[A\x1b\x1b[3~\x1b\x1bOd\x1b\x1b[11~", {ext(0x98), ext(0xA3), ext(0x9B), ext(0x68)}},
+    // An Esc right before a key's sequence stays a key: it may have been
+    // typed (rxvt's Alt-arrows look the same).
+    {"Esc before a sequence", "\x1b\x1b[A\x1b\x1b[1;5H", {ESC, UP, ESC, C_HOME}},
     {"old modifier-first forms", "\x1b[5D\x1bO5C\x1bO1;5H", {C_LEFT, C_RIGHT, C_HOME}},
     // rxvt.
     {"rxvt Ctrl arrows", "\x1bOd\x1bOc\x1bOa\x1bOb", {C_LEFT, C_RIGHT, ext(0x8D), ext(0x91)}},
@@ -87,8 +89,10 @@ const std::vector<Case> CASES = {
     {"Esc Esc O after the timeout", "\x1b\x1bO", {ESC, ext(0x18)}},
     // Alt with anything but a letter or digit does nothing: never Esc and a key.
     {"Alt punctuation", "\x1b.\x1b,\x1b;\x1b \x1b/\x1b]x", {chr('x')}},
-    {"Alt with Enter, Tab, Backspace", "\x1b\r\x1b\t\x1b\x7fx", {chr('x')}},
-    {"Alt with a control key", "\x1b\x0bx", {chr('x')}},
+    // Esc right before a control key (Enter, Tab, Backspace too) stays a
+    // key: an Esc typed ahead of a command looks just like that.
+    {"Esc before a control key", "\x1b\x0b\x1b\x11", {ESC, chr(0x0B), ESC, chr(0x11)}},
+    {"Esc before Enter, Tab, Backspace", "\x1b\r\x1b\t\x1b\x7f", {ESC, chr(0x0D), ESC, chr(0x09), ESC, chr(0x08)}},
     {"Alt with an accented letter", "\x1b\xc3\xa9x", {chr('x')}},
     {"Alt with a broken character keeps the next byte", "\x1b\xc3x", {chr('x')}},
     // Mouse reports, in each form, vanish whole.
@@ -189,6 +193,10 @@ TEST(KeyDecoder, PastesComeAsOneKeyWithTheirText) {
 
 TEST(KeyDecoder, PastesAndKeysKeepTheirOrder) {
   KeyDecoder d;
+  d.feed("\x1b\x1b[200~esc\x1b[201~");  // an Esc typed just before a paste
+  EXPECT_EQ(d.takeKey(), (BiosKey{0x1B, 0}));
+  EXPECT_EQ(d.takeKey(), PASTE_KEY);
+  EXPECT_EQ(d.takePaste(), "esc");
   d.feed("a\x1b[200~one\x1b[201~b\x1b[200~two\x1b[201~");
   EXPECT_EQ(d.takeKey(), (BiosKey{'a', 0}));
   EXPECT_EQ(d.takeKey(), PASTE_KEY);

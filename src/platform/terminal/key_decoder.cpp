@@ -51,9 +51,9 @@ constexpr int MOD_CTRL_SHIFT = 6;
 
 // The code of k with the modifiers of xterm's parameter mod; Alt (or Meta)
 // wins over Ctrl, Ctrl over Shift.
-uint8_t modifiedScan(const PcKey& k, int mod, bool alt) {
+uint8_t modifiedScan(const PcKey& k, int mod) {
   const int bits = mod > 1 ? mod - 1 : 0;
-  if (alt || (bits & 2) != 0 || (bits & 8) != 0) return k.alt;
+  if ((bits & 2) != 0 || (bits & 8) != 0) return k.alt;
   if ((bits & 4) != 0) return k.ctrl;
   if ((bits & 1) != 0) return k.shift;
   return k.plain;
@@ -187,14 +187,13 @@ void KeyDecoder::feed(uint8_t byte) {
   switch (state_) {
     case State::Ground: ground(byte); break;
     case State::Escape: escape(byte); break;
-    case State::EscapeEscape: escapeEscape(byte); break;
     case State::Csi: csi(byte); break;
     case State::CsiBracket:
       state_ = State::Ground;
       if (byte < 0x20 || byte >= 0x7F) {
         ground(byte);
       } else if (byte >= 'A' && byte <= 'E') {
-        emit({0, modifiedScan(fkey(byte - 'A' + 1), MOD_NONE, alt_)});
+        emit({0, modifiedScan(fkey(byte - 'A' + 1), MOD_NONE)});
       }
       break;
     case State::Ss3: ss3(byte); break;
@@ -254,7 +253,6 @@ void KeyDecoder::startSequence(State s) {
   state_ = s;
   params_.clear();
   overlong_ = false;
-  alt_ = false;
 }
 
 void KeyDecoder::escape(uint8_t byte) {
@@ -263,27 +261,26 @@ void KeyDecoder::escape(uint8_t byte) {
   } else if (byte == 'O') {
     startSequence(State::Ss3);
   } else if (byte == ESC) {
-    state_ = State::EscapeEscape;  // an Esc key, or Alt before a sequence
+    // The first Esc was a key of its own; the second waits. (rxvt's Alt
+    // before a cursor key's sequence looks just like this, and is taken
+    // so: an Esc typed right before an arrow must not be lost.)
+    emit({ESC, 0});
   } else {
     altKey(byte);
   }
 }
 
-void KeyDecoder::escapeEscape(uint8_t byte) {
-  if (byte == '[' || byte == 'O') {
-    startSequence(byte == '[' ? State::Csi : State::Ss3);
-    alt_ = true;
-    return;
-  }
-  emit({ESC, 0});  // the first Esc was a key of its own
-  escape(byte);
-}
-
 // Alt held with the key that sent byte: letters and the digit row have PC
-// codes; Alt with any other key does nothing, a UTF-8 character included.
+// codes; Alt with any other character does nothing, a UTF-8 one included.
+// A control key right after an Esc is taken as a key of its own: that is
+// what an Esc typed just before a command key looks like when both arrive
+// together (typed ahead, or over a slow link).
 void KeyDecoder::altKey(uint8_t byte) {
   state_ = State::Ground;
-  if (const uint8_t scan = altScan(byte); scan != 0) {
+  if (byte < 0x20 || byte == 0x7F) {
+    emit({ESC, 0});
+    ground(byte);
+  } else if (const uint8_t scan = altScan(byte); scan != 0) {
     emit({0, scan});
   } else if (const int more = utf8Continuations(byte); more > 0) {
     state_ = State::Skip;
@@ -375,7 +372,7 @@ void KeyDecoder::finishCsi(uint8_t final) {
     // xterm: CSI 1;5D; older forms put the modifier first: CSI 5D.
     if (count == 2 && first != 1) return;
     const int mod = count == 2 ? p[1] : first;
-    emit({0, modifiedScan(*k, mod, alt_)});
+    emit({0, modifiedScan(*k, mod)});
     return;
   }
   switch (final) {
@@ -396,7 +393,7 @@ void KeyDecoder::finishCsi(uint8_t final) {
       return;
     case '~': case '^': case '@': case '$': {
       if (count == 0) return;
-      if (final == '~' && count == 1 && first == PASTE_START && !alt_) {
+      if (final == '~' && count == 1 && first == PASTE_START) {
         state_ = State::Paste;
         pasteText_.clear();
         pasteEndMatched_ = 0;
@@ -409,12 +406,12 @@ void KeyDecoder::finishCsi(uint8_t final) {
       else if (count != 1) return;
       else if (final == '$') mod = MOD_SHIFT;  // rxvt: $ Shift, ^ Ctrl, @ Ctrl-Shift
       else mod = final == '^' ? MOD_CTRL : MOD_CTRL_SHIFT;
-      emit({0, modifiedScan(*k, mod, alt_)});
+      emit({0, modifiedScan(*k, mod)});
       return;
     }
     default:
       // rxvt's Shift arrows: Shift adds nothing to an arrow.
-      if (const PcKey* k = rxvtArrow(final); k != nullptr && params_.empty()) emit({0, modifiedScan(*k, MOD_SHIFT, alt_)});
+      if (const PcKey* k = rxvtArrow(final); k != nullptr && params_.empty()) emit({0, modifiedScan(*k, MOD_SHIFT)});
       return;
   }
 }
@@ -425,13 +422,13 @@ void KeyDecoder::finishSs3(uint8_t final) {
   if (overlong_ || !parseParams(params_, p, count) || count > 2) return;
   if (const PcKey* k = letterKey(final)) {
     const int mod = count == 0 ? MOD_NONE : p[count - 1];
-    emit({0, modifiedScan(*k, mod, alt_)});
+    emit({0, modifiedScan(*k, mod)});
     return;
   }
   if (count != 0) return;
   if (const PcKey* k = rxvtArrow(final)) {
-    emit({0, modifiedScan(*k, MOD_CTRL, alt_)});  // rxvt's Ctrl arrows
-  } else if (const uint8_t ch = keypadChar(final); ch != 0 && !alt_) {
+    emit({0, modifiedScan(*k, MOD_CTRL)});  // rxvt's Ctrl arrows
+  } else if (const uint8_t ch = keypadChar(final); ch != 0) {
     emit({ch, 0});
   }
 }
@@ -440,16 +437,9 @@ void KeyDecoder::flushPending() {
   switch (state_) {
     case State::Ground: break;
     case State::Escape: emit({ESC, 0}); break;
-    case State::EscapeEscape:
-      emit({ESC, 0});
-      emit({ESC, 0});
-      break;
     case State::Csi: break;  // Alt-[ or half a sequence: nothing
     case State::Ss3:
-      if (params_.empty()) {
-        if (alt_) emit({ESC, 0});  // Esc, then Alt-O
-        emit({0, altScan('O')});
-      }
+      if (params_.empty()) emit({0, altScan('O')});
       break;
     case State::Paste:
       // The paste's end never came: what did is the paste.

@@ -11,8 +11,7 @@
 // that it never turns into typed text; so are mouse reports (X10, SGR and
 // urxvt forms). Modified keys get the codes of the PC's enhanced keyboard
 // (Ctrl-Up 8Dh, Alt-Left 9Bh, Shift-F1 54h ...); Alt with a key that has no
-// PC code, and Esc put before a whole sequence (rxvt's Alt), give nothing,
-// never an Esc and a key.
+// PC code gives nothing, never an Esc and a key.
 //
 // A bracketed paste (CSI 200 ~ ... CSI 201 ~) is kept as it came and handed
 // over as one PASTE_KEY with its text beside it (takePaste).
@@ -56,11 +55,10 @@ class KeyDecoder {
   void dropKeys();
 
  private:
-  enum class State : uint8_t { Ground, Escape, EscapeEscape, Csi, CsiBracket, Ss3, Utf8, Skip, Paste };
+  enum class State : uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, Utf8, Skip, Paste };
 
   void ground(uint8_t byte);
   void escape(uint8_t byte);
-  void escapeEscape(uint8_t byte);
   void altKey(uint8_t byte);
   void skip(uint8_t byte);
   void paste(uint8_t byte);
@@ -78,7 +76,6 @@ class KeyDecoder {
   // Parameter and intermediate bytes of the sequence being read.
   std::string params_;
   bool overlong_ = false;  // params_ stopped growing; the sequence is junk
-  bool alt_ = false;       // an extra Esc came before the sequence: Alt held
   // Skip: bytes still to drop (a mouse report's three, the rest of a UTF-8
   // character typed with Alt); skipAny_: whatever they are.
   int skipLeft_ = 0;
