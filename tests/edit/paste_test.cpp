@@ -132,6 +132,23 @@ TEST_F(Paste, NoLineLeftStopsThePasteKeepingWhatWentIn) {
   EXPECT_TRUE(accounted());
 }
 
+// Out of text memory: the same, with lines that fill the heap long before
+// the handles run out.
+TEST_F(Paste, FullTextMemoryStopsThePasteKeepingWhatWentIn) {
+  given({""}, 0, 1);
+  const std::string line(250, 'm');
+  std::string big;
+  for (int i = 0; i < 4000; ++i) big += line + "\r\n";
+  paste(big);
+  const Lines after = text();
+  ASSERT_GT(after.size(), 100u);
+  ASSERT_LT(after.size(), 4000u);
+  for (size_t i = 0; i + 1 < after.size(); ++i) ASSERT_EQ(after[i], line) << i;
+  EXPECT_EQ(after.back(), line.substr(0, after.back().size())) << "a partial last line is a prefix";
+  EXPECT_EQ(shown(), (std::vector<int>{2035}));
+  EXPECT_TRUE(accounted());
+}
+
 // UTF-8 characters the code page holds become its bytes; one beep for the
 // ones it lacks, which are left out; bytes that are not UTF-8 stay bytes.
 TEST_F(Paste, CharactersTheCodePageLacksAreLeftOutWithOneBeep) {
