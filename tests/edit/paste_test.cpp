@@ -93,6 +93,32 @@ TEST_F(Paste, LineBreaksAndWhereTheTextGoes) {
   }
 }
 
+// Another window on the same text keeps its place in the text: behind the
+// paste it moves with the characters it stood on.
+TEST_F(Paste, AnotherWindowsCursorMovesWithItsText) {
+  const WindowSlot w2 = openSecondWindow(true);
+  struct Case {
+    const char* what;
+    int otherCol;
+    std::string otherLine;
+    int otherColAfter;
+  };
+  const Case cases[] = {
+      {"behind the paste: into the last pasted line", 6, "twodef", 6},
+      {"before the paste: it stays", 2, "abcone", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<LineHandle> l = given({"abcdef"}, 0, 4);
+    placeCursor(w2, l[0], l[0], 1, c.otherCol);
+    paste("one\ntwo");
+    EXPECT_EQ(text(), (Lines{"abcone", "twodef"}));
+    EXPECT_EQ(cursorText(w2), c.otherLine);
+    EXPECT_EQ(col(w2), c.otherColAfter);
+    EXPECT_TRUE(accounted());
+  }
+}
+
 // A line cannot pass 255 characters: what fits goes in, the usual message
 // ends the paste, and nothing after the full line is inserted.
 TEST_F(Paste, ALineTooLongStopsThePasteKeepingWhatWentIn) {
