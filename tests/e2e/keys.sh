@@ -2,8 +2,8 @@
 # Pastes and keys through the real binary in a real terminal: a source file
 # with tabs pasted with bracketed paste and saved byte for byte, a paste
 # into a question, Alt with punctuation and modified keys that do nothing,
-# a mouse report swallowed whole, F1's help box, and an Esc typed ahead of
-# a message that must not answer it.
+# a mouse report swallowed whole, a paste whose end never comes, F1's help
+# box, and an Esc typed ahead of a message that must not answer it.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 e2e_init "$1" keys
@@ -75,6 +75,16 @@ keys -l $'\e[<0;12;5M\e[<0;12;5m'
 sleep 0.5
 wait_row_is 3 "/* pasted as it came */" || fail "the report reached the text"
 wait_row 2 "Line 1    Col 1 " || fail "the report moved the cursor"
+
+scenario "a paste whose end never comes"
+keys C-End
+keys -l $'\e[200~lost end'
+wait_row 2 "Col 9 " 3 || fail "the paste did not end at the terminal's silence"
+send_text "Z"
+wait_row 2 "Col 10 " || fail "no key after the unended paste"
+[[ "$(screen)" == *"lost endZ"* ]] || fail "the paste and the key are not in the text"
+keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace C-Home
+wait_row 2 "Line 1    Col 1 " || fail "back to the start"
 
 scenario "F1 help"
 before="$(screen)"
