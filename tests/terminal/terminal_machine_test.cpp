@@ -354,6 +354,7 @@ TEST(TerminalMachine, FatalSignalRestoresTheTerminal) {
   ASSERT_NE(hidden, std::string::npos);
   EXPECT_NE(run.output.find("\x1b[?25h", hidden), std::string::npos) << "cursor shown again";
   EXPECT_NE(run.output.find("\x1b[?1049l", hidden), std::string::npos) << "main screen again";
+  EXPECT_NE(run.output.find("\x1b[?2004l", hidden), std::string::npos) << "bracketed paste off";
 }
 
 }  // namespace
