@@ -6,6 +6,7 @@
 
 #include "platform/command_line.h"
 #include "platform/program_location.h"
+#include "platform/terminal/escape_delay.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/entry.h"
 
@@ -30,8 +31,8 @@ void printUsage() {
       "  --help    show this text\n"
       "  --version show the version\n"
       "\n"
-      "Keys (Ctrl-K B means Ctrl-K, then B; Esc leaves any question; Ctrl-U stops a\n"
-      "long command):\n"
+      "Keys (F1 for help in the editor; Ctrl-K B means Ctrl-K, then B; Esc leaves\n"
+      "any question; Ctrl-U stops a long command):\n"
       "  cursor     arrows or Ctrl-S/D/E/X, PgUp/PgDn or Ctrl-R/C, Home/End or\n"
       "             Ctrl-Q S/D, Ctrl-J, words Ctrl-A/F, scroll Ctrl-W/Z, window\n"
       "             top and bottom Ctrl-Q E/X, text start and end Ctrl-Q R/C\n"
@@ -62,6 +63,9 @@ void printUsage() {
       "                its file name plus .SAV (.SV1 .. .SV9 when taken) beside the\n"
       "                file, else in the current directory (NONAME: NONAME.SAV\n"
       "                there). No file is ever replaced; the names go to stderr.\n"
+      "\n"
+      "Pasting: a paste goes in as it came (no wrap or indentation, tabs kept).\n"
+      "ESCDELAY: milliseconds a lone Esc waits (default 25, 100 over SSH).\n"
       "\n"
       "Limits: 255 characters a line; 5,436 lines in one file on 25 rows (5,460 in\n"
       "all texts, less the handles held back for new windows); text memory fills\n"
@@ -105,7 +109,9 @@ int main(int argc, char** argv) {
 
   int status;
   {
-    brim::TerminalMachine machine;
+    brim::TerminalSettings settings;
+    settings.escapeDelayMs = brim::escapeDelayFromEnvironment();
+    brim::TerminalMachine machine(settings);
     status = brim::runProgram(machine, start);
     machine.restoreDisplay();
   }

@@ -1,5 +1,7 @@
 #include "platform/headless_machine.h"
 
+#include <utility>
+
 namespace brim {
 
 HeadlessMachine::HeadlessMachine(const std::string& hostDir, HeadlessSettings settings)
@@ -8,7 +10,12 @@ HeadlessMachine::HeadlessMachine(const std::string& hostDir, HeadlessSettings se
 }
 
 void HeadlessMachine::pushKey(BiosKey key, int afterPolls) {
-  keys_.push_back({key, afterPolls});
+  keys_.push_back({key, afterPolls, {}});
+  closed_ = false;
+}
+
+void HeadlessMachine::paste(const std::string& bytes, int afterPolls) {
+  keys_.push_back({PASTE_KEY, afterPolls, bytes});
   closed_ = false;
 }
 
@@ -29,8 +36,20 @@ bool HeadlessMachine::keyPending() {
 BiosKey HeadlessMachine::takeKey() {
   if (keys_.empty()) return {};
   BiosKey k = keys_.front().key;
+  takenPaste_ = std::move(keys_.front().pasted);
   keys_.pop_front();
   return k;
+}
+
+std::string HeadlessMachine::takePaste() {
+  std::string text = std::move(takenPaste_);
+  takenPaste_.clear();
+  return text;
+}
+
+// The keys already typed are those a poll would hand over now.
+void HeadlessMachine::discardTypedKeys() {
+  while (keyPending()) takeKey();
 }
 
 bool HeadlessMachine::waitForInput() {

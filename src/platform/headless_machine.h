@@ -32,6 +32,9 @@ class HeadlessMachine : public Machine {
   void pushKey(BiosKey key, int afterPolls = 0);
   // Plain characters as ASCII keys.
   void type(const std::string& text);
+  // A paste of bytes (as a terminal sends them between its paste brackets),
+  // arriving as one PASTE_KEY.
+  void paste(const std::string& bytes, int afterPolls = 0);
   size_t keysWaiting() const { return keys_.size(); }
   uint64_t polls() const { return polls_; }
   // Called when the editor waits for a key and none is scripted; it may
@@ -53,6 +56,8 @@ class HeadlessMachine : public Machine {
   BiosKey takeKey() override;
   bool waitForInput() override;
   bool inputClosed() const override { return closed_ && keys_.empty(); }
+  std::string takePaste() override;
+  void discardTypedKeys() override;
   uint32_t freeConventionalBytes() const override { return settings_.freeBytes; }
   uint32_t freeStringBytes() const override { return settings_.stringBytes; }
   void tone(int hz, int ticks) override;
@@ -67,6 +72,7 @@ class HeadlessMachine : public Machine {
   struct Scripted {
     BiosKey key;
     int pollsLeft;
+    std::string pasted;  // the text of a PASTE_KEY
   };
   HeadlessSettings settings_;
   std::deque<Scripted> keys_;
@@ -75,6 +81,7 @@ class HeadlessMachine : public Machine {
   std::vector<std::pair<int, int>> tones_;
   bool closed_ = false;
   bool inStarved_ = false;
+  std::string takenPaste_;
 };
 
 }  // namespace brim

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/dos_files.h"
 
@@ -30,6 +31,11 @@ struct BiosKey {
   uint8_t scan = 0;
   friend bool operator==(const BiosKey&, const BiosKey&) = default;
 };
+
+// A paste arrives as one key with a scan code no keyboard sends; its text
+// is fetched with Machine::takePaste right after the key is taken.
+inline constexpr uint8_t SCAN_PASTE = 0xF0;
+inline constexpr BiosKey PASTE_KEY{0, SCAN_PASTE};
 
 class Machine {
  public:
@@ -93,6 +99,15 @@ class Machine {
   virtual bool waitForInput() = 0;
   // True once input has ended for good.
   virtual bool inputClosed() const = 0;
+  // The text of the paste whose PASTE_KEY takeKey returned last: the bytes
+  // sent between the terminal's paste brackets, in the terminal's encoding
+  // (UTF-8 on a UTF-8 terminal), line breaks and control bytes included.
+  // Empty when taken already or when the last key was not a paste.
+  virtual std::string takePaste() = 0;
+  // Forget every key typed so far, also those not yet decoded: bytes the
+  // terminal has sent but nobody read, and a lone Esc still waiting out its
+  // delay. Keys typed from now on are kept.
+  virtual void discardTypedKeys() = 0;
 
   // ---- Memory ------------------------------------------------------------
   // Bytes of conventional memory the system could still hand out.

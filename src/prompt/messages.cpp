@@ -101,12 +101,12 @@ int16_t openMessageFile(Editor& ed, DosHandle& handle) {
   return error;
 }
 
+}  // namespace
+
 std::string notFoundText(int number) {
   const std::string digits = std::to_string(number);
   return "  Error" + (number >= 0 ? " " + digits : digits) + " - Message not found";
 }
-
-}  // namespace
 
 void lookupMessage(Editor& ed, int number, std::string& text) {
   int found = -1;
@@ -142,9 +142,9 @@ void waitForChoice(Editor& ed, const std::string& text, const std::string& choic
   flushKeyQueue(ed);
   clearPrompt(ed);
   writePrompt(ed, text);
-  // Nothing typed before the question appeared may answer it.
-  while (!readKeyDirect(ed).empty()) {
-  }
+  // Nothing typed before the question appeared may answer it, not even
+  // what the keyboard has not finished decoding.
+  discardTypedKeys(ed);
   for (;;) {
     const std::string k = readKeyDirect(ed);
     if (k.size() == 1 && choices.find(k[0]) != std::string::npos) {

@@ -19,6 +19,8 @@ void showMessage(Editor& ed, int number);
 // The text of message number from the message file, or the standard
 // replacement text naming the number.
 void lookupMessage(Editor& ed, int number, std::string& text);
+// The replacement text lookupMessage gives for a number it cannot find.
+std::string notFoundText(int number);
 // Show text on the cleared prompt line and wait for a one-byte key that is
 // in choices (keys typed before are discarded); the key is returned in key.
 void waitForChoice(Editor& ed, const std::string& text, const std::string& choices, uint8_t& key);

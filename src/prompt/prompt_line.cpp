@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/pasted_text.h"
+
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
@@ -136,6 +138,31 @@ void editingKey(Editor& ed, AnswerEdit& a, uint8_t b) {
   }
 }
 
+// A paste is typed text to an answer, but an answer is one line: the
+// paste's first line goes in, as much of it as the answer has room for,
+// and anything else but a final line break is dropped with one beep.
+void pasteIntoAnswer(Editor& ed, AnswerEdit& a, const std::string& bytes) {
+  int refused = 0;
+  const std::string text = pastedTextToCodePage(bytes, refused);
+  if (text.empty()) {
+    if (refused > 0) beep(ed);
+    return;
+  }
+  const size_t lineEnd = std::min(text.find_first_of("\r\n"), text.size());
+  size_t after = lineEnd;
+  if (after < text.size()) after += text.compare(after, 2, "\r\n") == 0 ? 2 : 1;
+  if (a.replaceDefault) {
+    a.buffer.clear();
+    a.cursor = 1;
+  }
+  a.replaceDefault = false;
+  const size_t room = static_cast<size_t>(MAX_ANSWER_LENGTH) - a.buffer.size();
+  const size_t taken = std::min(lineEnd, room);
+  a.buffer.insert(static_cast<size_t>(a.cursor - 1), text, 0, taken);
+  a.cursor += static_cast<int>(taken);
+  if (refused > 0 || taken < lineEnd || after < text.size()) beep(ed);
+}
+
 }  // namespace
 
 void createPromptLine(Editor& ed) {
@@ -215,11 +242,13 @@ void editAnswer(Editor& ed, std::string& answer) {
       if (keyAvailable(ed)) {
         // The key may have been the abort key, whose message has come and gone.
         if (abortRequested(ed)) break;
-        const uint8_t b = nextKeyByte(ed);
+        const uint8_t b = pasteNext(ed) ? NO_KEY : nextKeyByte(ed);
         if (b == KEY_ESC) {
           requestAbort(ed);
         } else if (b != NO_KEY) {
           editingKey(ed, a, b);
+        } else if (pasteNext(ed)) {
+          pasteIntoAnswer(ed, a, takePaste(ed));
         }
       } else if (abortRequested(ed)) {
         break;

@@ -1,5 +1,7 @@
 #include "screen/key_queue.h"
 
+#include <utility>
+
 #include "prompt/messages.h"
 #include "shell/control.h"
 #include "shell/editor.h"
@@ -14,18 +16,43 @@ std::string encodeKey(BiosKey k) {
   return two;
 }
 
+bool fits(const KeyQueue& q, int bytes) {
+  const int used = (q.writeIndex - q.readIndex + KEY_QUEUE_SIZE) % KEY_QUEUE_SIZE;
+  return used + bytes <= KEY_QUEUE_SIZE - 1;
+}
+
+// A paste is one key: it is queued whole or, when the queue is full, lost
+// whole with the queue's message.
+void enqueuePaste(Editor& ed, std::string text) {
+  KeyQueue& q = ed.screen.keys;
+  if (!fits(q, 2)) {
+    showMessage(ed, MSG_KEY_QUEUE_FULL);
+    return;
+  }
+  q.pastes.push_back({q.writeIndex, std::move(text)});
+  enqueueKeys(ed, encodeKey(PASTE_KEY));
+}
+
 }  // namespace
 
 bool keyQueued(const Editor& ed) { return ed.screen.keys.readIndex != ed.screen.keys.writeIndex; }
 
 bool keyAvailable(Editor& ed) {
-  if (ed.machine.keyPending()) enqueueKeys(ed, encodeKey(ed.machine.takeKey()));
+  if (ed.machine.keyPending()) {
+    const BiosKey k = ed.machine.takeKey();
+    if (k == PASTE_KEY) {
+      enqueuePaste(ed, ed.machine.takePaste());
+    } else {
+      enqueueKeys(ed, encodeKey(k));
+    }
+  }
   return keyQueued(ed);
 }
 
 uint8_t nextKeyByte(Editor& ed) {
   KeyQueue& q = ed.screen.keys;
   if (q.readIndex == q.writeIndex) return NO_KEY;
+  if (!q.pastes.empty() && q.pastes.front().index == q.readIndex) q.pastes.pop_front();
   uint8_t b = q.buffer[static_cast<size_t>(q.readIndex)];
   q.readIndex = (q.readIndex + 1) % KEY_QUEUE_SIZE;
   return b;
@@ -51,11 +78,33 @@ void enqueueKeys(Editor& ed, const std::string& bytes) {
   }
 }
 
-void flushKeyQueue(Editor& ed) { ed.screen.keys.writeIndex = ed.screen.keys.readIndex; }
+void flushKeyQueue(Editor& ed) {
+  ed.screen.keys.writeIndex = ed.screen.keys.readIndex;
+  ed.screen.keys.pastes.clear();
+}
+
+bool pasteNext(const Editor& ed) {
+  const KeyQueue& q = ed.screen.keys;
+  return !q.pastes.empty() && q.pastes.front().index == q.readIndex;
+}
+
+std::string takePaste(Editor& ed) {
+  KeyQueue& q = ed.screen.keys;
+  if (!pasteNext(ed)) return {};
+  std::string text = std::move(q.pastes.front().text);
+  q.pastes.pop_front();
+  q.readIndex = (q.readIndex + 2) % KEY_QUEUE_SIZE;
+  return text;
+}
+
+void discardTypedKeys(Editor& ed) { ed.machine.discardTypedKeys(); }
 
 std::string readKeyDirect(Editor& ed) {
   if (!ed.machine.keyPending()) return {};
-  return encodeKey(ed.machine.takeKey());
+  const BiosKey k = ed.machine.takeKey();
+  // Nothing read this way takes a paste.
+  if (k == PASTE_KEY) static_cast<void>(ed.machine.takePaste());
+  return encodeKey(k);
 }
 
 bool waitForKey(Editor& ed) { return ed.machine.waitForInput(); }

@@ -1,6 +1,9 @@
 // The key queue: every key byte the commands see passes through here, from
 // the keyboard BIOS into a 512-byte ring, with the abort key caught on the
-// way in. Extended keys travel as two bytes, 00h then the scan code.
+// way in. Extended keys travel as two bytes, 00h then the scan code. A
+// paste travels as one such key, its text held beside the ring, so that it
+// keeps its place among the keys typed around it; whoever reads the key as
+// two plain bytes drops the text with it.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,14 @@ uint8_t nextKeyByte(Editor& ed);
 void enqueueKeys(Editor& ed, const std::string& bytes);
 // Drop everything queued.
 void flushKeyQueue(Editor& ed);
+// True when the next queued key is a paste.
+bool pasteNext(const Editor& ed);
+// Take the paste that pasteNext announced (both its key bytes) and give
+// its text: the bytes as the terminal sent them (see Machine::takePaste).
+std::string takePaste(Editor& ed);
+// Drop the keys typed so far that the queue has not taken yet, also those
+// the keyboard has not decoded (see Machine::discardTypedKeys).
+void discardTypedKeys(Editor& ed);
 // One key straight from the keyboard, bypassing the queue, without waiting:
 // one or two bytes, or empty when no key is waiting.
 std::string readKeyDirect(Editor& ed);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,19 @@ struct ScreenImage {
 
 // Circular buffer between the keyboard and the commands. Empty when the two
 // indices are equal; full when one more byte would make them equal.
+// A paste waits in the queue as an extended key (00h, SCAN_PASTE); its text
+// waits beside the queue, with the place of that 00h.
+struct QueuedPaste {
+  int index = 0;
+  std::string text;
+};
+
 struct KeyQueue {
   std::array<uint8_t, KEY_QUEUE_SIZE> buffer{};
   int readIndex = 0;
   int writeIndex = 0;
   std::string abortSequence = std::string("\x15\x00", 2);
+  std::deque<QueuedPaste> pastes;  // oldest first
 };
 
 struct CursorState {

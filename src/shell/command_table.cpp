@@ -129,6 +129,7 @@ constexpr uint8_t KEY_LIST[] = {
     CTRL_Q, 0x18,  // 115 X           windowBottom
     // 116: a Ctrl-K sequence, kept behind the Ctrl-Q block
     CTRL_K, 0x01,  // 116 A           writeFile
+    EXT, 0x3B,     // 117 F1          showHelp
 };
 // A missing or extra pair would shift every entry behind it.
 static_assert(sizeof(KEY_LIST) == LIST_LENGTH);

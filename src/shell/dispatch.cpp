@@ -21,6 +21,7 @@
 #include "search/search.h"
 #include "shell/control.h"
 #include "shell/editor.h"
+#include "shell/help_box.h"
 #include "window/display.h"
 #include "window/window_commands.h"
 
@@ -116,6 +117,7 @@ void runCommand(Editor& ed, int number) {
     case 73: joinWindow(ed); break;
     case 78: createWindow(ed); break;
     case 116: writeFile(ed); break;
+    case 117: showHelp(ed); break;
     default: break;
   }
 }
@@ -169,6 +171,9 @@ uint8_t readSequenceKey(Editor& ed) {
     }
   }
   if (abortRequested(ed)) return NO_KEY;
+  // A paste ends the sequence unused and stays queued: it goes into the
+  // text as a paste, never as the key that completes a command.
+  if (pasteNext(ed)) return NO_KEY;
   const uint8_t b = nextKeyByte(ed);
   if (b == 0x00) {
     static_cast<void>(nextKeyByte(ed));  // extended keys never complete a sequence

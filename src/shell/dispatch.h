@@ -9,9 +9,9 @@ namespace brim {
 
 struct Editor;
 
-inline constexpr int COMMAND_COUNT = 116;
+inline constexpr int COMMAND_COUNT = 117;
 
-// Build the command table and the abort sequence from the one list of 234
+// Build the command table and the abort sequence from the one list of 236
 // numbers.
 void loadCommandTable(Editor& ed);
 // k is a key byte 00h..1Fh already taken from the key queue.

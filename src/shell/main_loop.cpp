@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "edit/paste.h"
 #include "edit/typing.h"
 #include "file/file_commands.h"
 #include "screen/key_queue.h"
@@ -36,13 +37,17 @@ bool runTurn(Editor& ed) {
 }
 
 void processKey(Editor& ed) {
-  const uint8_t k = nextKeyByte(ed);
-  if (k == NO_KEY) return;
-  if (k >= 0x20) {
-    typeCharacter(ed, k);
+  if (pasteNext(ed)) {
+    pasteText(ed, takePaste(ed));  // text, never a command
   } else {
-    followCursor(ed);
-    dispatch(ed, k);
+    const uint8_t k = nextKeyByte(ed);
+    if (k == NO_KEY) return;
+    if (k >= 0x20) {
+      typeCharacter(ed, k);
+    } else {
+      followCursor(ed);
+      dispatch(ed, k);
+    }
   }
   ControlState& c = ed.shell.control;
   const WindowState& ws = ed.window;

@@ -69,7 +69,7 @@ struct ShellState {
   std::string defaultFileName;
 
   // ---- Command dispatch
-  std::string commandTable;      // 116 two-byte entries, entry 1 first
+  std::string commandTable;      // 117 two-byte entries, entry 1 first
   int16_t commandNumber = 0;     // entry found by the last dispatch, 0 none
   Flag clearPromptAfter = TRUE_FLAG;
 

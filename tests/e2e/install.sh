@@ -25,7 +25,8 @@ done
 help="$("$prefix/bin/brimlock" --help)" || fail "--help status"
 for word in /E /C /S=n /H=path /7 --version \
   cursor typing deleting formatting settings blocks search goto files windows \
-  BRIMLOCK.MSG .BAK .SAV .SV1 share/brimlock "255 characters a line" "5,436 lines" "Exit status"; do
+  BRIMLOCK.MSG .BAK .SAV .SV1 share/brimlock "255 characters a line" "5,436 lines" "Exit status" \
+  "F1 for help" Pasting ESCDELAY; do
   grep -qF -- "$word" <<<"$help" || fail "--help does not mention '$word'"
 done
 awk 'length($0) > 79 { exit 1 }' <<<"$help" || fail "--help has lines over 79 columns"
@@ -41,7 +42,7 @@ if command -v man >/dev/null; then
     grep -q "^$section" <<<"$page" || fail "man page lacks $section"
   done
   for word in /E /C /S= /H= /7 Cursor Blocks Search "Files and windows" BRIMLOCK.MSG .BAK .SAV .SV1 \
-    "255 characters" "5,460"; do
+    "255 characters" "5,460" F1 Pasting ESCDELAY; do
     grep -qF -- "$word" <<<"$page" || fail "man page does not mention '$word'"
   done
 else

@@ -28,9 +28,17 @@ std::filesystem::path messageFilePath() {
 // Every number the editor shows: its own conditions and the file errors.
 const std::set<int> kNumbersInUse = {
     2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031,
-    2035, 2037, 2038, 2040, 2041, 2042, 2043, 2044, 2048, 2049, 2054, 2055, 2056, 2058, 2060,
+    2035, 2037, 2038, 2040, 2041, 2042, 2043, 2044, 2048, 2049, 2053, 2054, 2055, 2056, 2058, 2060,
     7,    27,   51,   53,   57,   61,   67,   70,   71,   72,   74,   75,   76,
 };
+
+// The help screens: ten families, each a title (21x1, x from 0 to 9) and
+// as many of the eight numbers after it as it has lines.
+constexpr int kHelpFamilies = 10;
+bool isHelpTitle(int number) { return number >= 2101 && number <= 2191 && number % 10 == 1; }
+bool isHelpLine(int number) { return number >= 2101 && number <= 2199 && number % 10 != 0; }
+// The text columns inside the help box.
+constexpr size_t kHelpColumns = 68;
 
 // The prompt line is 80 columns; " - Press <Esc>" follows every text.
 constexpr size_t kPromptColumns = 80;
@@ -70,7 +78,7 @@ TEST(MessageFile, FormatAndNumbers) {
     int number = numberField(line);
     if (number == 0) continue;  // a comment
     ++seen[number];
-    EXPECT_TRUE(kNumbersInUse.count(number)) << "unexpected number " << number;
+    EXPECT_TRUE(kNumbersInUse.count(number) || isHelpLine(number)) << "unexpected number " << number;
     ASSERT_GE(line.size(), 5u) << number;
     std::string digits = std::to_string(number);
     EXPECT_EQ(line.substr(0, 4), std::string(4 - std::min<size_t>(4, digits.size()), ' ') + digits)
@@ -79,11 +87,23 @@ TEST(MessageFile, FormatAndNumbers) {
     EXPECT_EQ(text[0], ' ') << "text of " << number << " is set off by a blank";
     EXPECT_NE(text.find_first_not_of(' '), std::string::npos) << "empty text for " << number;
     EXPECT_NE(text.back(), ' ') << "trailing blank in " << number;
-    EXPECT_LE(text.size() + kSuffixLength, kPromptColumns) << "text of " << number;
+    if (isHelpLine(number)) {
+      EXPECT_LE(text.size() - 1, kHelpColumns) << "help line " << number;
+    } else {
+      EXPECT_LE(text.size() + kSuffixLength, kPromptColumns) << "text of " << number;
+    }
   }
   for (int number : kNumbersInUse) {
     EXPECT_EQ(seen[number], 1) << "message " << number;
   }
+  int titles = 0;
+  for (const auto& [number, count] : seen) {
+    if (isHelpLine(number)) {
+      EXPECT_EQ(count, 1) << "help line " << number;
+    }
+    if (isHelpTitle(number)) ++titles;
+  }
+  EXPECT_EQ(titles, kHelpFamilies);
 }
 
 }  // namespace

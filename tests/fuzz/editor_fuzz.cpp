@@ -12,7 +12,8 @@
 //                     the first FFh byte (without one, there is no file
 //                     text and the rest is all keys)
 //   the rest          keys: 00h and the byte after it are an extended key
-//                     with that scan code, any other byte is that key; FFh
+//                     with that scan code, except 00h F0h n, which is a
+//                     paste of the n bytes after it; any other byte is that key; FFh
 //                     switches between handing the keys over one at a time,
 //                     each once the editor waits for it, and all at once
 //                     until the next FFh (typing ahead)
@@ -29,6 +30,7 @@
 // description, so the fuzzer keeps the input as a crash.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -110,11 +112,16 @@ class Scratch {
   fs::path path;
 };
 
+struct ScriptKey {
+  brim::BiosKey key;
+  std::string pasted;  // the text of a PASTE_KEY
+};
+
 struct Script {
   uint8_t setup = 0;
   std::string file;
   // Each group is handed over at once when the editor waits.
-  std::vector<std::vector<brim::BiosKey>> groups;
+  std::vector<std::vector<ScriptKey>> groups;
 };
 
 Script parse(const uint8_t* data, size_t size) {
@@ -136,9 +143,15 @@ Script parse(const uint8_t* data, size_t size) {
       if (together) s.groups.emplace_back();
       continue;
     }
-    brim::BiosKey k{b, 0};
+    ScriptKey k{{b, 0}, {}};
     if (b == 0) {
-      k.scan = i < size ? data[i++] : 0;
+      k.key.scan = i < size ? data[i++] : 0;
+    }
+    if (k.key == brim::PASTE_KEY) {
+      const size_t n = i < size ? data[i++] : 0;
+      const size_t taken = std::min(n, size - i);
+      k.pasted.assign(reinterpret_cast<const char*>(data + i), taken);
+      i += taken;
     }
     if (!together || s.groups.empty()) s.groups.emplace_back();
     s.groups.back().push_back(k);
@@ -198,7 +211,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (show) showScreen(m, ed, next);
     if (const std::string bad = editorViolation(ed, moment); !bad.empty()) report(bad, next, script);
     if (next == script.groups.size()) return false;
-    for (const brim::BiosKey& k : script.groups[next]) m.pushKey(k);
+    for (const ScriptKey& k : script.groups[next]) {
+      if (k.key == brim::PASTE_KEY) {
+        m.paste(k.pasted);
+      } else {
+        m.pushKey(k.key);
+      }
+    }
     ++next;
     return true;
   };

@@ -80,9 +80,9 @@ TEST(CommandTable, EntriesAndAbortSequence) {
       {CTRL_O, 0x03, 69}, {CTRL_O, 0x0F, 78}, {CTRL_O, 0x12, 80}, {CTRL_O, 0x19, 84},
       {CTRL_O, '1', 85}, {CTRL_O, '9', 93}, {CTRL_Q, 0x01, 94}, {CTRL_Q, 0x19, 104},
       {CTRL_Q, '1', 105}, {CTRL_Q, '5', 109}, {CTRL_Q, 0x05, 114}, {CTRL_Q, 0x18, 115},
-      {CTRL_K, 0x01, 116},
+      {CTRL_K, 0x01, 116}, {0x00, 0x3B, 117},
       // Keys with no entry
-      {0x1C, 0x00, 0},   {0x1F, 0x00, 0},   {0x15, 0x00, 0},   {0x00, 0x3B, 0},
+      {0x1C, 0x00, 0},   {0x1F, 0x00, 0},   {0x15, 0x00, 0},   {0x00, 0x3C, 0},   {0x00, 0x54, 0},   {0x00, 0x8D, 0},
       {CTRL_O, 0x10, 0}, {CTRL_Q, '0', 0},  {CTRL_K, 0x1B, 0},
   };
   for (const auto& c : cases) {
@@ -118,7 +118,7 @@ TEST(Dispatch, SequencesFoldLettersAndIgnoreUnassignedKeys) {
   } cases[] = {
       {"<Ctrl-K>k", 49},        {"<Ctrl-K>K", 49}, {"<Ctrl-K><Ctrl-K>", 49},
       {"<Ctrl-Q>5", 109},       {"<Ctrl-Q>e", 114}, {"<Ctrl-Q>0", 0},
-      {"<Ctrl-K><Esc>", 0},     {"<F1>", 0},        {"<Down>", 5},
+      {"<Ctrl-K><Esc>", 0},     {"<F2>", 0},        {"<Down>", 5},
       {"<Ctrl-X>", 40},
   };
   for (const auto& c : cases) {

@@ -43,7 +43,8 @@ bool cookedModes(const termios& t) {
   return (t.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG) && (t.c_iflag & IXON) != 0;
 }
 
-PtyRun runOnPty(const std::function<std::string(TerminalMachine&)>& body, const std::vector<Input>& input) {
+PtyRun runOnPty(const std::function<std::string(TerminalMachine&)>& body, const std::vector<Input>& input,
+               const TerminalSettings& settings = {}) {
   PtyRun run;
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   EXPECT_GE(master, 0);
@@ -74,7 +75,7 @@ PtyRun runOnPty(const std::function<std::string(TerminalMachine&)>& body, const 
     setenv("LC_ALL", "C.UTF-8", 1);
     std::string text;
     {
-      TerminalMachine m;
+      TerminalMachine m(settings);
       const char go = 1;
       ssize_t g = write(ready[1], &go, 1);  // bytes sent before raw mode would be cooked
       (void)g;
@@ -165,6 +166,51 @@ TEST(TerminalMachine, KeysArriveRawAndDecoded) {
   EXPECT_EQ(run.report, "raw | 1300 1100 0300 1A00 1C00 0D00 0A00 0800 0073 8200 1B00  | restored");
   EXPECT_NE(run.output.find("\x1b[?1049h"), std::string::npos) << "alternate screen";
   EXPECT_NE(run.output.rfind("\x1b[?1049l"), std::string::npos) << "main screen again";
+}
+
+std::string hexBytes(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    char b[4];
+    std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(c));
+    out += b;
+  }
+  return out;
+}
+
+// Bracketed paste is on while the editor runs and off again after; a paste
+// comes as one key with its bytes as the terminal sent them.
+TEST(TerminalMachine, PastesComeBracketedAsOneKey) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine& m) {
+        std::string r = readKeys(m, 1);
+        r += hexBytes(m.takePaste()) + " ";
+        return r + readKeys(m, 1);
+      },
+      {{100, "\x1b[200~a\tb\r\n\x1b[A\x15\xc3\xa9"}, {150, "\x1b[201~x"}});
+  EXPECT_EQ(run.report, "00F0 6109620D0A1B5B4115C3A9 7800  | restored");
+  const size_t on = run.output.find("\x1b[?2004h");
+  ASSERT_NE(on, std::string::npos) << "bracketed paste on";
+  EXPECT_NE(run.output.find("\x1b[?2004l", on), std::string::npos) << "and off again";
+}
+
+// Keys typed before a message must not answer it: also a lone Esc whose
+// delay is not over, and bytes the terminal has sent but nobody read.
+TEST(TerminalMachine, DiscardingTypedKeysTakesWhatIsStillOnItsWay) {
+  auto body = [](TerminalMachine& m) {
+    const timespec rest = {0, 250 * 1000 * 1000};
+    timespec left = rest;
+    while (nanosleep(&left, &left) != 0) {
+    }
+    m.discardTypedKeys();
+    return readKeys(m, 1);
+  };
+  TerminalSettings slowEsc;
+  slowEsc.escapeDelayMs = 1000;  // the Esc is still waiting when the keys are dropped
+  PtyRun run = runOnPty(body, {{100, "\x1b"}, {500, "y"}}, slowEsc);
+  EXPECT_EQ(run.report, "7900  | restored");
+  run = runOnPty(body, {{100, "ab\x1b[A"}, {500, "y"}});
+  EXPECT_EQ(run.report, "7900  | restored");
 }
 
 TEST(TerminalMachine, ShowsCellsWhenItWaitsAndTheCursorShape) {
@@ -308,6 +354,7 @@ TEST(TerminalMachine, FatalSignalRestoresTheTerminal) {
   ASSERT_NE(hidden, std::string::npos);
   EXPECT_NE(run.output.find("\x1b[?25h", hidden), std::string::npos) << "cursor shown again";
   EXPECT_NE(run.output.find("\x1b[?1049l", hidden), std::string::npos) << "main screen again";
+  EXPECT_NE(run.output.find("\x1b[?2004l", hidden), std::string::npos) << "bracketed paste off";
 }
 
 }  // namespace

@@ -318,6 +318,13 @@ constexpr int64_t PROGRESS_INTERVAL_US = 50000;
 // A key's result goes out with the display pass after it, or this long
 // after the key when the pass and the idle work take longer.
 constexpr int64_t KEY_FRAME_DELAY_US = 2000;
+// A terminal sends a paste in one burst; this long a silence inside one
+// means its end marker was lost, and the bytes that came are the paste.
+constexpr int PASTE_SILENCE_MS = 1000;
+// xterm's bracketed paste mode: pastes come between CSI 200 ~ and CSI 201 ~.
+// Terminals without it ignore the private mode.
+constexpr const char* BRACKETED_PASTE_ON = "\x1b[?2004h";
+constexpr const char* BRACKETED_PASTE_OFF = "\x1b[?2004l";
 
 bool localeIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -409,6 +416,7 @@ void TerminalMachine::restoreDisplay() {
   bye += cap("rmcup");
   bye += '\r';
   bye += cap("rmkx");
+  bye += BRACKETED_PASTE_OFF;
   bye += cursorShapeReset_;
   writeToTerminal(bye);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sigState.shellModes);
@@ -500,7 +508,7 @@ void TerminalMachine::setUpFrames(bool utf8) {
   if (!t.cursorShape.empty()) cursorShapeReset_ = cap("Se");
   std::string restore;
   if (!t.csr.empty()) restore += withoutPadding(tiparm(t.csr.c_str(), 0, LINES - 1));
-  restore += t.sgr0 + cursorShapeReset_ + t.cnorm + cap("rmcup");
+  restore += t.sgr0 + cursorShapeReset_ + t.cnorm + BRACKETED_PASTE_OFF + cap("rmcup");
   if (restore.size() <= RESTORE_MAX) {
     std::copy(restore.begin(), restore.end(), sigState.restore);
     sigState.restoreLength = restore.size();
@@ -508,7 +516,7 @@ void TerminalMachine::setUpFrames(bool utf8) {
     sigState.restoreLength = 0;  // the modes are still restored
   }
   // The alternate screen, entered at start and again after a stop.
-  const std::string enter = cap("smcup");
+  const std::string enter = cap("smcup") + BRACKETED_PASTE_ON;
   sigState.enterLength = 0;
   if (enter.size() <= RESTORE_MAX) {
     std::copy(enter.begin(), enter.end(), sigState.enter);
@@ -579,7 +587,7 @@ bool TerminalMachine::readInput() {
 // taking what came as keys of their own (a lone Esc, most often).
 void TerminalMachine::finishPendingSequence() {
   while (decoder_.incomplete() && !inputEnded_) {
-    const int r = pollStdin(settings_.escapeDelayMs);
+    const int r = pollStdin(decoder_.inPaste() ? PASTE_SILENCE_MS : settings_.escapeDelayMs);
     if (r > 0) {
       moreInput_ = readInput() || moreInput_;
     } else if (r == 0 || errno != EINTR) {
@@ -666,6 +674,19 @@ bool TerminalMachine::waitForInput() {
       callsSincePoll_ = 0;
     }
   }
+}
+
+std::string TerminalMachine::takePaste() { return decoder_.takePaste(); }
+
+// What the terminal has sent is read at once, without waiting for the rest
+// of a sequence, and dropped with whatever was decoded before.
+void TerminalMachine::discardTypedKeys() {
+  if (!active()) return;
+  while (!inputEnded_ && pollStdin(0) > 0) {
+    if (!readInput()) break;
+  }
+  decoder_.dropKeys();
+  moreInput_ = false;
 }
 
 bool TerminalMachine::inputClosed() const {

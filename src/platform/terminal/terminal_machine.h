@@ -39,7 +39,8 @@ namespace brim {
 struct TerminalSettings {
   uint32_t freeBytes = 600u * 1024u;  // what a DOS system leaves a program
   uint32_t stringBytes = 60000u;
-  // How long a lone Esc waits for the rest of an escape sequence.
+  // How long a lone Esc waits for the rest of an escape sequence
+  // (escapeDelayFromEnvironment gives the usual value).
   int escapeDelayMs = 25;
 };
 
@@ -65,6 +66,8 @@ class TerminalMachine : public Machine {
   BiosKey takeKey() override;
   bool waitForInput() override;
   bool inputClosed() const override;
+  std::string takePaste() override;
+  void discardTypedKeys() override;
   uint32_t freeConventionalBytes() const override { return settings_.freeBytes; }
   uint32_t freeStringBytes() const override { return settings_.stringBytes; }
   void tone(int hz, int ticks) override;
