@@ -13,6 +13,7 @@
 #include "prompt/prompt_line.h"
 #include "shell/control.h"
 #include "shell/editor.h"
+#include "shell/recovery_notice.h"
 #include "text/line_store.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
@@ -66,6 +67,7 @@ void readFile(Editor& ed) {
   // that has no name yet.
   bool ok = false;
   loadFile(ed, name, ok);
+  if (ok) noticeRecoveryFile(ed, name);
   clearPrompt(ed);
 }
 
@@ -99,6 +101,7 @@ void saveFile(Editor& ed) {
   } while (currentName(ed) == NONAME);
 
   showStandby(ed, false);
+  const TerminationHold hold(ed.machine);  // a signal ends the editor after the save, not in it
   const std::string target = currentName(ed);
   makeBackup(ed, target);
   bool ok = false;

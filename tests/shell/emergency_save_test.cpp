@@ -208,7 +208,8 @@ TEST_F(Rescue, ElsewhereWhenTheFilesDirectoryTakesNoFile) {
   // A directory that has gone has no host name to show: the editor's name for the file.
   EXPECT_EQ(reports[1], "saved C:\\SUB\\GONE.TXT to " + host("cwd/gone.txt.sav"));
   EXPECT_EQ(reports[2], "saved " + host("full/busy.txt") + " to " + host("cwd/busy.txt.sav"));
-  EXPECT_EQ(reports[3], "could not save " + host("taken.txt") + ": every recovery name is taken");
+  EXPECT_EQ(reports[3], "could not save " + host("taken.txt") + " (" + h.dir.path() +
+                            ": every recovery name is taken; " + host("cwd") + ": every recovery name is taken)");
   EXPECT_EQ(h.dir.read("cwd/noname.sav"), "new text");
   EXPECT_EQ(h.dir.read("cwd/gone.txt.sav"), "Gg");
   EXPECT_EQ(h.dir.read("cwd/busy.txt.sav"), "Bb");
@@ -248,8 +249,9 @@ TEST_F(Rescue, AnIntegrityFailureSavesFirst) {
 }
 
 // The current text's links are broken: walking it fails again during the
-// rescue. The other text is saved first, the broken one is reported cut
-// short, and the failure does not come round again.
+// rescue. The other text is saved first; the broken one is reported cut
+// short, its unfinished copy is left under its temporary name, never under
+// a recovery name, and the failure does not come round again.
 TEST_F(Rescue, AFailureDuringTheRescueEndsWithWhatWasSaved) {
   h.dir.write("good.txt", "good");
   edit("good.txt", "1");
@@ -266,10 +268,17 @@ TEST_F(Rescue, AFailureDuringTheRescueEndsWithWhatWasSaved) {
         h.runUntilIdle();
       },
       testing::ExitedWithCode(EXIT_INTEGRITY_FAILURE),
-      "failure: line handle outside the pool\nbrimlock: saved .*/good.txt to .*/good.txt.sav\nbrimlock: saved "
-      ".*/broken.txt to .*/broken.txt.sav, but that copy was cut short\n$");
+      "failure: line handle outside the pool\nbrimlock: saved .*/good.txt to .*/good.txt.sav\nbrimlock: the copy "
+      "of .*/broken.txt was cut short; what was written is in .*/\\.brimlock-partial-[A-Za-z0-9]{6}\n$");
   EXPECT_EQ(h.dir.read("good.txt.sav"), "1good");
-  EXPECT_EQ(h.dir.read("broken.txt.sav"), "2a\r\nb");
+  EXPECT_FALSE(h.dir.exists("broken.txt.sav"));
+  std::vector<std::string> partial;
+  for (const auto& entry : fs::directory_iterator(h.dir.path())) {
+    const std::string name = entry.path().filename();
+    if (name.rfind(".brimlock-partial-", 0) == 0) partial.push_back(name);
+  }
+  ASSERT_EQ(partial.size(), 1u);
+  EXPECT_EQ(h.dir.read(partial[0]), "2a\r\nb");
   EXPECT_EQ(h.dir.read("broken.txt"), "a\r\nb\r\nc");
 }
 
