@@ -113,19 +113,10 @@ Plan planFor(Editor& ed, WindowSlot w) {
   if (named) {
     const std::string host = dos.hostPathOf(fileName);
     plan.what = host.empty() ? cp437ToUtf8(fileName) : host;
-    std::string dosDir, namePart;
-    resolvePath(ed, fileName, dosDir, namePart);
-    struct stat st {};
-    if (!host.empty() && lstat(host.c_str(), &st) == 0) {
-      splitHostPath(host, plan.fileDir, plan.base);
-    } else {
-      // A file not made yet is named the way a new file would be.
-      plan.base = cp437ToUtf8(namePart);
-      for (char& c : plan.base) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      if (!host.empty()) splitHostPath(host, plan.fileDir, namePart);
-    }
+    const std::string series = recoverySeriesOf(ed, fileName);
+    std::string dir;
+    splitHostPath(series, dir, plan.base);
+    if (!host.empty()) plan.fileDir = dir;
     if (!plainName(plan.base)) plan.base.clear();
   }
   std::string currentDir, unused;
@@ -182,6 +173,22 @@ void rescueText(Editor& ed, WindowSlot w) {
 }
 
 }  // namespace
+
+std::string recoverySeriesOf(Editor& ed, const std::string& fileName) {
+  const std::string host = ed.machine.dos().hostPathOf(fileName);
+  struct stat st {};
+  if (!host.empty() && lstat(host.c_str(), &st) == 0) return host;
+  // A file not made yet is named the way a new file would be.
+  std::string dosDir, namePart;
+  resolvePath(ed, fileName, dosDir, namePart);
+  std::string name = cp437ToUtf8(namePart);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::string dir, unused;
+  splitHostPath(host, dir, unused);
+  return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + name;
+}
 
 // Capacity only: the reserve is there to be given back, so nothing needs to
 // be written into it (which would make every page resident).

@@ -17,6 +17,8 @@
 // gone.
 #pragma once
 
+#include <string>
+
 namespace brim {
 
 struct Editor;
@@ -28,6 +30,11 @@ void reserveRescueMemory(Editor& ed);
 // is the likeliest to be broken. Runs once per process: a call during the
 // rescue (a failure inside it) returns at once.
 void emergencySave(Editor& ed);
+// The host path whose series (".sav", ".sv1" ...) the recovery files of a
+// file take beside it: the file's own host path, or, for a file not made
+// yet, the name it would be made with. Its directory part is empty when
+// the file's directory is not there.
+std::string recoverySeriesOf(Editor& ed, const std::string& fileName);
 // Whether emergencySave wrote or tried to write anything.
 bool rescueHasReport(const Editor& ed);
 // One line on stderr for each text emergencySave handled: where it went,

@@ -8,6 +8,7 @@
 #include "platform/recovery_files.h"
 #include "prompt/messages.h"
 #include "shell/editor.h"
+#include "shell/emergency_save.h"
 
 namespace brim {
 namespace {
@@ -20,9 +21,9 @@ void noticeRecoveryFile(Editor& ed, const std::string& name) {
   std::string trimmed = name;
   trimBlanks(trimmed);
   if (trimmed.empty()) return;
-  const std::string host = ed.machine.dos().hostPathOf(trimmed);
-  if (host.empty()) return;
-  const std::string found = newerRecoveryFile(host);
+  const std::string series = recoverySeriesOf(ed, trimmed);
+  if (series.empty() || series[0] != '/') return;  // its directory is not there
+  const std::string found = newerRecoveryFile(series);
   std::vector<std::string>& noticed = ed.shell.rescue.noticed;
   if (found.empty() || std::find(noticed.begin(), noticed.end(), found) != noticed.end()) return;
   noticed.push_back(found);
