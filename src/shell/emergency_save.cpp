@@ -175,7 +175,7 @@ void rescueText(Editor& ed, WindowSlot w) {
 }  // namespace
 
 std::string recoverySeriesOf(Editor& ed, const std::string& fileName) {
-  const std::string host = ed.machine.dos().hostPathOf(fileName);
+  std::string host = ed.machine.dos().hostPathOf(fileName);
   struct stat st {};
   if (!host.empty() && lstat(host.c_str(), &st) == 0) return host;
   // A file not made yet is named the way a new file would be.
