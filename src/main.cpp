@@ -1,6 +1,7 @@
 // The brimlock program: a terminal machine, the command line as a DOS
 // command tail, and the editor run on them.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,9 @@ void printUsage() {
       "  NAME.SAV      recovery file: when the editor is ended by a signal, by lost\n"
       "                input or by a fatal error, each modified text is written to\n"
       "                its file name plus .SAV (.SV1 .. .SV9 when taken) beside the\n"
-      "                file, else in the current directory (NONAME: NONAME.SAV\n"
-      "                there). No file is ever replaced; the names go to stderr.\n"
+      "                file, else in the current directory, $HOME or /tmp (there as\n"
+      "                noname.sav when its own name cannot be used). No file is\n"
+      "                ever replaced; the names go to stderr.\n"
       "\n"
       "Pasting: a paste goes in as it came (no wrap or indentation, tabs kept).\n"
       "ESCDELAY: milliseconds a lone Esc waits (default 25, 100 over SSH).\n"
@@ -106,6 +108,11 @@ int main(int argc, char** argv) {
     // <prefix>/share/brimlock.
     start.dataDir = brim::hostNameToDos(hostDir + "../share/brimlock/");
   }
+
+  // Where recovery files go when neither the file's directory nor the
+  // current one takes them.
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') start.rescueDirs.emplace_back(home);
+  start.rescueDirs.emplace_back("/tmp");
 
   int status;
   {

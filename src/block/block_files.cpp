@@ -87,6 +87,7 @@ void writeBlockToFile(Editor& ed, const std::string& name, bool append) {
   }
   DosHandle file = -1;
   bool ok = false;
+  const TerminationHold hold(ed.machine);  // a signal ends the editor after the write, not in it
   openOutput(ed, name, file, append ? 2 : 0, ok);
   if (!ok) return;
 

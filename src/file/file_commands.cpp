@@ -13,6 +13,7 @@
 #include "prompt/prompt_line.h"
 #include "shell/control.h"
 #include "shell/editor.h"
+#include "shell/recovery_notice.h"
 #include "text/line_store.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
@@ -88,6 +89,7 @@ void readFile(Editor& ed) {
   // that has no name yet.
   bool ok = false;
   loadFile(ed, name, ok);
+  if (ok) noticeRecoveryFile(ed, name);
   clearPrompt(ed);
 }
 
@@ -125,6 +127,7 @@ void saveFile(Editor& ed) {
     return;
   }
   showStandby(ed, false);
+  const TerminationHold hold(ed.machine);  // a signal ends the editor after the save, not in it
   bool ok = false;
   saveText(ed, current(ed), ok);
   if (ok) {

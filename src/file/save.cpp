@@ -146,6 +146,7 @@ void writeLines(Editor& ed, const std::string& name, LineHandle first, LineHandl
   }
   DosHandle file = -1;
   bool opened = false;
+  const TerminationHold hold(ed.machine);  // a signal ends the editor after the write, not in it
   openOutput(ed, name, file, 0, opened);
   if (!opened) return;
   writeOpenLines(ed, file, first, last, ok);

@@ -126,8 +126,15 @@ class Machine {
   // leaves raw mode, shows the cursor and returns to the main screen). Safe
   // to call more than once.
   virtual void restoreDisplay() {}
-  // The signal that asked the program to end (SIGTERM, SIGHUP), or 0.
+  // The signal that asked the program to end (SIGTERM, SIGHUP, SIGUSR1 ...),
+  // or 0.
   virtual int terminationSignal() const { return 0; }
+  // A file is being written (a save, a recovery file). Until the matching
+  // release, a repeated request to end waits, so that the write is never cut
+  // short; the first request is acted on as always, once the writer is done.
+  // Holds nest.
+  virtual void holdTermination() {}
+  virtual void releaseTermination() {}
 
   // ---- DOS ---------------------------------------------------------------
   DosFiles& dos() { return dos_; }
@@ -165,6 +172,18 @@ class Machine {
   uint8_t cursorStart_ = 6;
   uint8_t cursorEnd_ = 7;
   uint64_t cellWrites_ = 0;
+};
+
+// holdTermination for the life of a scope.
+class TerminationHold {
+ public:
+  explicit TerminationHold(Machine& m) : machine_(m) { machine_.holdTermination(); }
+  ~TerminationHold() { machine_.releaseTermination(); }
+  TerminationHold(const TerminationHold&) = delete;
+  TerminationHold& operator=(const TerminationHold&) = delete;
+
+ private:
+  Machine& machine_;
 };
 
 }  // namespace brim

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "file/file_errors.h"
 #include "platform/dos_files.h"
@@ -162,11 +163,24 @@ void waitForChoice(Editor& ed, const std::string& text, const std::string& choic
 void showMessage(Editor& ed, int number) {
   requestCursorPlacing(ed);
   if (number == 0) return;
+  showMessageNaming(ed, number, "");
+}
+
+void showMessageNaming(Editor& ed, int number, const std::string& name) {
+  requestCursorPlacing(ed);
   clearPrompt(ed);
   // The message is read over a screen that is known to be right.
   redrawScreen(ed);
   std::string text;
   lookupMessage(ed, number, text);
+  if (!name.empty()) {
+    constexpr size_t ELLIPSIS = 3;
+    const size_t used = text.size() + 1 + std::string_view(PRESS_ESC).size();
+    const auto columns = static_cast<size_t>(ed.screen.display.screenColumns);
+    const size_t room = columns > used + ELLIPSIS ? columns - used : ELLIPSIS + 1;
+    text += ' ';
+    text += name.size() <= room ? name : "..." + name.substr(name.size() - (room - ELLIPSIS));
+  }
   uint8_t key = 0;
   waitForChoice(ed, text + PRESS_ESC, std::string(1, static_cast<char>(KEY_ESC)), key);
   clearPrompt(ed);

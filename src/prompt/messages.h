@@ -16,6 +16,9 @@ inline constexpr int MSG_ABORT_KEY = 2037;
 // Show message number (0 shows nothing) and wait for Esc. Always sets
 // cursorNeedsPlacing.
 void showMessage(Editor& ed, int number);
+// The same for a message that names something (a file): the name follows
+// the text, shortened from its start when the row cannot hold it all.
+void showMessageNaming(Editor& ed, int number, const std::string& name);
 // The text of message number from the message file, or the standard
 // replacement text naming the number.
 void lookupMessage(Editor& ed, int number, std::string& text);

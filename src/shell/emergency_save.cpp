@@ -1,15 +1,20 @@
 #include "shell/emergency_save.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "file/file_errors.h"
 #include "file/file_names.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
-#include "prompt/messages.h"
+#include "platform/recovery_files.h"
+#include "platform/terminal_safe_text.h"
 #include "shell/editor.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
@@ -19,39 +24,24 @@ namespace {
 
 // Enough for the names and the line being written.
 constexpr size_t RESERVE_BYTES = 64 * 1024;
-constexpr size_t OUTPUT_CHUNK = 0xFFFF;  // the most one DOS write takes
-constexpr const char* EXTENSIONS[] = {".SAV", ".SV1", ".SV2", ".SV3", ".SV4", ".SV5", ".SV6", ".SV7", ".SV8", ".SV9"};
+// What a text without a usable name of its own is saved as.
+constexpr const char* SHORT_NAME = "noname";
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
-// A name as the user knows it on this system.
-std::string shownName(const Editor& ed, const std::string& dosName) {
-  const std::string host = ed.machine.dos().hostPathOf(dosName);
-  return host.empty() ? dosName : host;
-}
 
 // Collects what goes out until it is flushed; the first failure is kept and
 // later writes do nothing.
 struct Output {
-  DosFiles& dos;
-  DosHandle file;
+  RecoveryFile& file;
   std::string buffer;
-  int16_t error = DOS_OK;
-  bool full = false;  // a write came back short: the disk is full
+  int error = 0;
 
   void flush() {
-    size_t done = 0;
-    while (error == DOS_OK && !full && done < buffer.size()) {
-      const auto count = static_cast<uint16_t>(std::min<size_t>(buffer.size() - done, OUTPUT_CHUNK));
-      uint16_t written = 0;
-      error = dos.writeFile(file, reinterpret_cast<const uint8_t*>(buffer.data()) + done, count, written);
-      if (error == DOS_OK && written < count) full = true;  // a short count: the disk is full
-      done += written;
-    }
+    if (error == 0) error = file.write(buffer.data(), buffer.size());
     buffer.clear();
   }
   void add(const std::string& bytes) { buffer += bytes; }
-  bool ok() const { return error == DOS_OK && !full; }
+  bool ok() const { return error == 0; }
 };
 
 // The text's lines from its first, as saving would write them: trailing
@@ -75,61 +65,130 @@ void writeTextOf(Editor& ed, WindowSlot w, Output& out) {
   }
 }
 
-std::string reasonFor(Editor& ed, int16_t messageNumber) {
-  std::string text;
-  lookupMessage(ed, messageNumber, text);
-  const size_t start = text.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : text.substr(start);
+std::string reasonFor(int error) {
+  if (error == EEXIST) return "every recovery name is taken";
+  if (diskFullError(error)) return "disk full";
+  return std::strerror(error);
 }
 
-// Tries each free recovery name in each directory in turn; the report says
-// where the text went or why it could not go anywhere.
-void rescueText(Editor& ed, WindowSlot w) {
-  RescueState& r = ed.shell.rescue;
+// A control byte in a recovery name would be an escape sequence in every
+// listing of its directory.
+bool plainName(const std::string& name) {
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+void splitHostPath(const std::string& path, std::string& dir, std::string& name) {
+  const size_t slash = path.rfind('/');
+  dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The host directory a DOS directory ("C:\WORK\") stands for.
+std::string hostDirOf(Editor& ed, const std::string& dosDir) {
+  std::string dir, name;
+  splitHostPath(ed.machine.dos().hostPathOf(dosDir + NONAME), dir, name);
+  return dir;
+}
+
+// Where a text's copy may go and under which name: beside its file under
+// the file's own name, then in the current directory, $HOME and /tmp under
+// that name or, where it cannot be used, the short one.
+struct Plan {
+  std::string what;      // the text, as the report names it
+  std::string base;      // its own recovery name without the extension, or empty
+  std::string fileDir;   // its file's host directory, or empty
+  std::string currentDir;
+  std::vector<std::string> dirs;
+};
+
+Plan planFor(Editor& ed, WindowSlot w) {
+  Plan plan;
   DosFiles& dos = ed.machine.dos();
   const std::string& fileName = ed.window.fileName[at(w)];
   const bool named = !fileName.empty() && fileName != NONAME;
-  const std::string what = named ? shownName(ed, fileName) : std::string(NONAME);
-
+  plan.what = NONAME;
+  if (named) {
+    const std::string host = dos.hostPathOf(fileName);
+    plan.what = host.empty() ? cp437ToUtf8(fileName) : host;
+    const std::string series = recoverySeriesOf(ed, fileName);
+    std::string dir;
+    splitHostPath(series, dir, plan.base);
+    if (!host.empty()) plan.fileDir = dir;
+    if (!plainName(plan.base)) plan.base.clear();
+  }
   std::string currentDir, unused;
   resolvePath(ed, "", currentDir, unused);
-  std::string fileDir = currentDir, namePart = NONAME;
-  if (named) resolvePath(ed, fileName, fileDir, namePart);
-  std::vector<std::string> dirs = {fileDir};
-  if (fileDir != currentDir) dirs.push_back(currentDir);
+  plan.currentDir = hostDirOf(ed, currentDir);
+  std::vector<std::string> candidates = {plan.fileDir, plan.currentDir};
+  for (const std::string& dir : ed.shell.rescue.fallbackDirs) candidates.push_back(dir);
+  for (const std::string& dir : candidates) {
+    if (!dir.empty() && std::find(plan.dirs.begin(), plan.dirs.end(), dir) == plan.dirs.end()) plan.dirs.push_back(dir);
+  }
+  return plan;
+}
 
-  std::string reason;  // why the last directory tried took no copy
-  for (const std::string& dir : dirs) {
-    reason = "every recovery name is taken";
-    for (const char* extension : EXTENSIONS) {
-      const std::string name = dir + namePart + extension;
-      DosHandle file = -1;
-      const int16_t error = dos.createNewFile(name, file);
-      if (error == DOS_FILE_EXISTS) continue;
-      if (error != DOS_OK) {
-        reason = reasonFor(ed, fileErrorMessage(error));
-        break;  // this directory takes no new file
-      }
-      const std::string saved = "saved " + what + " to " + shownName(ed, name);
-      r.pending = saved;
-      Output out{dos, file, {}};
+// Tries each directory in turn; the report says where the text went or,
+// for each directory, why it took no copy.
+void rescueText(Editor& ed, WindowSlot w) {
+  RescueState& r = ed.shell.rescue;
+  const Plan plan = planFor(ed, w);
+  std::string reasons;
+  for (const std::string& dir : plan.dirs) {
+    // Beside the file only its own name tells what the copy is of; in the
+    // current directory and after it the short name stands in.
+    const bool ownNameOnly = dir == plan.fileDir && dir != plan.currentDir;
+    const bool ownName = !plan.base.empty();
+    if (ownNameOnly && !ownName) {
+      reasons += (reasons.empty() ? "" : "; ") + dir + ": the name cannot be used";
+      continue;
+    }
+    RecoveryFile file;
+    int error = file.create(dir);
+    if (error == 0) {
+      r.pending = plan.what;
+      r.pendingPath = file.temporaryPath();
+      Output out{file, {}};
       writeTextOf(ed, w, out);
-      const int16_t closeError = dos.closeFile(file);
+      error = out.error;
+      std::string path;
+      if (error == 0) {
+        if (ownName) error = file.finish(plan.base, path);
+        if (!ownNameOnly && (!ownName || error == ENAMETOOLONG)) error = file.finish(SHORT_NAME, path);
+      }
       r.pending.clear();
-      if (out.ok() && closeError == DOS_OK) {
-        r.reports.push_back(saved);
+      r.pendingPath.clear();
+      if (error == 0) {
+        r.reports.push_back("saved " + plan.what + " to " + path);
         return;
       }
       // A cut-short copy is no copy: another directory may have room.
-      static_cast<void>(dos.deleteFile(name));
-      reason = reasonFor(ed, out.full ? MSG_DISK_FULL : fileErrorMessage(out.error != DOS_OK ? out.error : closeError));
-      break;
+      file.discard();
     }
+    reasons += (reasons.empty() ? "" : "; ") + dir + ": " + reasonFor(error);
   }
-  r.reports.push_back("could not save " + what + ": " + reason);
+  r.reports.push_back("could not save " + plan.what + " (" + reasons + ")");
 }
 
 }  // namespace
+
+std::string recoverySeriesOf(Editor& ed, const std::string& fileName) {
+  std::string host = ed.machine.dos().hostPathOf(fileName);
+  struct stat st {};
+  if (!host.empty() && lstat(host.c_str(), &st) == 0) return host;
+  // A file not made yet is named the way a new file would be.
+  std::string dosDir, namePart;
+  resolvePath(ed, fileName, dosDir, namePart);
+  std::string name = cp437ToUtf8(namePart);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::string dir, unused;
+  splitHostPath(host, dir, unused);
+  return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + name;
+}
 
 // Capacity only: the reserve is there to be given back, so nothing needs to
 // be written into it (which would make every page resident).
@@ -139,6 +198,8 @@ void emergencySave(Editor& ed) {
   RescueState& r = ed.shell.rescue;
   if (r.inProgress) return;
   r.inProgress = TRUE_FLAG;
+  // Another request to end waits until every copy is written.
+  const TerminationHold hold(ed.machine);
   std::vector<char>().swap(r.memoryReserve);
 
   const WindowState& ws = ed.window;
@@ -169,8 +230,11 @@ bool rescueHasReport(const Editor& ed) {
 
 void reportRescue(const Editor& ed) {
   const RescueState& r = ed.shell.rescue;
-  for (const std::string& line : r.reports) std::fprintf(stderr, "brimlock: %s\n", line.c_str());
-  if (!r.pending.empty()) std::fprintf(stderr, "brimlock: %s, but that copy was cut short\n", r.pending.c_str());
+  for (const std::string& line : r.reports) std::fprintf(stderr, "brimlock: %s\n", terminalSafeText(line).c_str());
+  if (!r.pending.empty()) {
+    const std::string line = "the copy of " + r.pending + " was cut short; what was written is in " + r.pendingPath;
+    std::fprintf(stderr, "brimlock: %s\n", terminalSafeText(line).c_str());
+  }
   std::fflush(stderr);
 }
 

@@ -65,6 +65,7 @@ int runProgram(Machine& m, const StartUp& start) {
   takeCommandTail(ed, start.commandTail);
   ed.shell.programDir = start.programDir;
   ed.shell.dataDir = start.dataDir;
+  ed.shell.rescue.fallbackDirs = start.rescueDirs;
   reserveRescueMemory(ed);
 
   std::string cause;

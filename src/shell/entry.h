@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brim {
 
@@ -22,6 +23,9 @@ struct StartUp {
   std::string commandTail;  // the DOS command tail, as typed
   std::string programDir;   // DOS directory of the binary, ending in "\"; may be empty
   std::string dataDir;      // DOS directory of an installed message file, ending in "\"; may be empty
+  // Host directories for recovery files after the file's own and the
+  // current one, in order of preference.
+  std::vector<std::string> rescueDirs = {};
 };
 
 // Take the command tail and decide on the tall mode (the adapter is asked

@@ -34,8 +34,14 @@ struct ControlState {
 struct RescueState {
   Flag inProgress = 0;
   std::vector<std::string> reports;  // one line for stderr per text
-  std::string pending;               // report of the text being written now
+  std::string pending;               // the text being written now
+  std::string pendingPath;           // and the unfinished copy it is going to
   std::vector<char> memoryReserve;   // given back before a save after running out of memory
+  // Host directories tried after the file's own and the current one, in
+  // this order ($HOME, then /tmp for the program); empty ones are skipped.
+  std::vector<std::string> fallbackDirs;
+  // Recovery files already pointed out on loading, each named only once.
+  std::vector<std::string> noticed;
 };
 
 struct ShellState {

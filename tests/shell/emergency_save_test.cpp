@@ -7,8 +7,14 @@
 // rescue.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -208,7 +214,8 @@ TEST_F(Rescue, ElsewhereWhenTheFilesDirectoryTakesNoFile) {
   // A directory that has gone has no host name to show: the editor's name for the file.
   EXPECT_EQ(reports[1], "saved C:\\SUB\\GONE.TXT to " + host("cwd/gone.txt.sav"));
   EXPECT_EQ(reports[2], "saved " + host("full/busy.txt") + " to " + host("cwd/busy.txt.sav"));
-  EXPECT_EQ(reports[3], "could not save " + host("taken.txt") + ": every recovery name is taken");
+  EXPECT_EQ(reports[3], "could not save " + host("taken.txt") + " (" + h.dir.path() +
+                            ": every recovery name is taken; " + host("cwd") + ": every recovery name is taken)");
   EXPECT_EQ(h.dir.read("cwd/noname.sav"), "new text");
   EXPECT_EQ(h.dir.read("cwd/gone.txt.sav"), "Gg");
   EXPECT_EQ(h.dir.read("cwd/busy.txt.sav"), "Bb");
@@ -235,6 +242,149 @@ TEST_F(Rescue, AFullDiskLeavesNoCutShortCopy) {
   EXPECT_EQ(h.dir.read("cwd/big.txt.sav"), "x" + big);
 }
 
+// The DOS name of the only file in a directory of drive C: (its alias when
+// its host name cannot be typed).
+std::string onlyFileIn(Editor& ed, const std::string& dosDir) {
+  FindRecord rec;
+  EXPECT_EQ(ed.machine.dos().findFirst(dosDir + "*.*", 0, rec), DOS_OK);
+  return dosDir + rec.name();
+}
+
+// The files below a directory whose names start with prefix.
+std::vector<std::string> entriesStarting(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> found;
+  if (!fs::exists(dir)) return found;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind(prefix, 0) == 0) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// A directory that takes no new file, even for the superuser: made
+// read-only by its mode, or else by a read-only bind mount of itself.
+struct ReadOnlyDir {
+  explicit ReadOnlyDir(const std::string& dir) : path(dir) {
+    fs::create_directories(dir);
+    chmod(dir.c_str(), 0555);
+    if (access(dir.c_str(), W_OK) != 0) {
+      usable = true;
+    } else if (mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      mounted = true;
+      usable = mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+  }
+  ~ReadOnlyDir() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+    chmod(path.c_str(), 0755);
+  }
+  ReadOnlyDir(const ReadOnlyDir&) = delete;
+  ReadOnlyDir& operator=(const ReadOnlyDir&) = delete;
+  std::string path;
+  bool mounted = false;
+  bool usable = false;
+};
+
+// Where a copy goes when NAME.SAV cannot be made beside the file: the
+// current directory under the file's own name where it can be used, else
+// as noname.sav, then $HOME, then /tmp; the report says where, or for each
+// directory why not.
+TEST(RescueFallbacks, EachTextGoesToTheFirstPlaceThatTakesIt) {
+  const std::string longName = std::string(249, 'l') + ".txt";  // 253 bytes: with .sav over 255
+  const struct {
+    const char* what;
+    std::string file;           // host file below the drive, in sub/
+    bool fileDirGone;
+    bool fileDirReadOnly;
+    bool cwdGone;
+    std::vector<std::string> fallbacks;  // below the drive; made unless named "missing..."
+    std::string copy;           // where the copy is, below the drive; empty: nowhere
+  } cases[] = {
+      {"name too long", longName, false, false, false, {"home"}, "cwd/noname.sav"},
+      {"control byte in the name", "esc\x1b[31m.txt", false, false, false, {"home"}, "cwd/noname.sav"},
+      {"directory gone, current directory gone", "gone.txt", true, false, true, {"home", "tmp"}, "home/gone.txt.sav"},
+      {"directories not writable", "locked.txt", false, true, false, {"home"}, "home/locked.txt.sav"},
+      {"long name, nowhere but /tmp", longName, false, false, true, {"missing-home", "tmp"}, "tmp/noname.sav"},
+      {"nowhere at all", "gone.txt", true, false, true, {"missing-home", "missing-tmp"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessEditor h;
+    h.start();
+    Editor& ed = *h.ed;
+    flushKeyQueue(ed);
+    const std::string root = h.dir.path() + "/";
+    h.dir.write("sub/" + c.file, "old");
+    fs::create_directory(root + "cwd");
+    ASSERT_EQ(ed.machine.dos().changeDirectory("C:\\CWD"), DOS_OK);
+    for (const std::string& dir : c.fallbacks) {
+      if (dir.rfind("missing", 0) != 0) fs::create_directory(root + dir);
+      ed.shell.rescue.fallbackDirs.push_back(root + dir);
+    }
+    bool ok = false;
+    loadFile(ed, onlyFileIn(ed, "C:\\SUB\\"), ok);
+    ASSERT_TRUE(ok);
+    h.keys("new ");
+    h.runUntilIdle();
+    const std::string what = root + "sub/" + c.file;
+    if (c.fileDirGone) fs::remove_all(root + "sub");
+    if (c.cwdGone) fs::remove_all(root + "cwd");
+    std::unique_ptr<ReadOnlyDir> lockedSub, lockedCwd;
+    if (c.fileDirReadOnly) {
+      lockedSub = std::make_unique<ReadOnlyDir>(root + "sub");
+      lockedCwd = std::make_unique<ReadOnlyDir>(root + "cwd");
+      if (!lockedSub->usable || !lockedCwd->usable) {
+        std::cout << "skipped: no read-only directory can be had here\n";
+        continue;
+      }
+    }
+
+    emergencySave(ed);
+    const std::vector<std::string>& reports = ed.shell.rescue.reports;
+    ASSERT_EQ(reports.size(), 1u);
+    if (c.copy.empty()) {
+      // The directory that has gone leaves the editor's own name for the
+      // file; a current directory that has gone has no host name at all.
+      EXPECT_EQ(reports[0], "could not save C:\\SUB\\GONE.TXT (" + root +
+                                "missing-home: No such file or directory; " + root +
+                                "missing-tmp: No such file or directory)");
+    } else {
+      const std::string shown = c.fileDirGone ? "C:\\SUB\\GONE.TXT" : what;
+      EXPECT_EQ(reports[0], "saved " + shown + " to " + root + c.copy);
+      EXPECT_EQ(h.dir.read(c.copy), "new old");
+    }
+    // No copy is left anywhere under its temporary name.
+    EXPECT_EQ(entriesStarting(h.dir.path(), ".brimlock-partial-"), std::vector<std::string>{});
+    if (!c.fileDirGone) {
+      EXPECT_EQ(h.dir.read("sub/" + c.file), "old");
+    }
+  }
+}
+
+// Host names reach the terminal with their control bytes escaped, so a
+// name cannot smuggle an escape sequence into it.
+TEST(RescueFallbacks, TheReportEscapesControlBytesInNames) {
+  HeadlessEditor h;
+  h.start();
+  Editor& ed = *h.ed;
+  flushKeyQueue(ed);
+  const std::string name = "title\x1b]0;pwned\x07\x9b" "2J\xc2\x9b\xffok\u00e9.txt";
+  h.dir.write("sub/" + name, "x");
+  bool ok = false;
+  loadFile(ed, onlyFileIn(ed, "C:\\SUB\\"), ok);
+  ASSERT_TRUE(ok);
+  h.keys("y");
+  h.runUntilIdle();
+  testing::internal::CaptureStderr();
+  emergencySave(ed);
+  reportRescue(ed);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "brimlock: saved " + h.dir.path() +
+                         "/sub/title\\x1B]0;pwned\\x07\\x9B2J\\xC2\\x9B\\xFFok\u00e9.txt to " + h.dir.path() +
+                         "/noname.sav\n");
+  EXPECT_EQ(h.dir.read("noname.sav"), "yx");
+}
+
 // An integrity failure ends the process; its child writes the files the
 // test then reads.
 TEST_F(Rescue, AnIntegrityFailureSavesFirst) {
@@ -248,8 +398,9 @@ TEST_F(Rescue, AnIntegrityFailureSavesFirst) {
 }
 
 // The current text's links are broken: walking it fails again during the
-// rescue. The other text is saved first, the broken one is reported cut
-// short, and the failure does not come round again.
+// rescue. The other text is saved first; the broken one is reported cut
+// short, its unfinished copy is left under its temporary name, never under
+// a recovery name, and the failure does not come round again.
 TEST_F(Rescue, AFailureDuringTheRescueEndsWithWhatWasSaved) {
   h.dir.write("good.txt", "good");
   edit("good.txt", "1");
@@ -266,10 +417,17 @@ TEST_F(Rescue, AFailureDuringTheRescueEndsWithWhatWasSaved) {
         h.runUntilIdle();
       },
       testing::ExitedWithCode(EXIT_INTEGRITY_FAILURE),
-      "failure: line handle outside the pool\nbrimlock: saved .*/good.txt to .*/good.txt.sav\nbrimlock: saved "
-      ".*/broken.txt to .*/broken.txt.sav, but that copy was cut short\n$");
+      "failure: line handle outside the pool\nbrimlock: saved .*/good.txt to .*/good.txt.sav\nbrimlock: the copy "
+      "of .*/broken.txt was cut short; what was written is in .*/\\.brimlock-partial-[A-Za-z0-9]{6}\n$");
   EXPECT_EQ(h.dir.read("good.txt.sav"), "1good");
-  EXPECT_EQ(h.dir.read("broken.txt.sav"), "2a\r\nb");
+  EXPECT_FALSE(h.dir.exists("broken.txt.sav"));
+  std::vector<std::string> partial;
+  for (const auto& entry : fs::directory_iterator(h.dir.path())) {
+    const std::string name = entry.path().filename();
+    if (name.rfind(".brimlock-partial-", 0) == 0) partial.push_back(name);
+  }
+  ASSERT_EQ(partial.size(), 1u);
+  EXPECT_EQ(h.dir.read(partial[0]), "2a\r\nb");
   EXPECT_EQ(h.dir.read("broken.txt"), "a\r\nb\r\nc");
 }
 

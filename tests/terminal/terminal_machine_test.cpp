@@ -3,11 +3,13 @@
 // through a pipe while the test plays the terminal on the master side.
 #include "platform/terminal/terminal_machine.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -318,24 +320,99 @@ TEST(TerminalMachine, TerminationSignalEndsTheWait) {
   EXPECT_EQ(run.report, "ended closed yes signal " + std::to_string(SIGTERM) + " | restored");
 }
 
-// A hang-up arrives more than once; the second must not end the program
-// while it is still writing its recovery files. A second SIGTERM does.
-TEST(TerminalMachine, ARepeatedHangUpLeavesTheWindingDownAlone) {
-  auto windDown = [](TerminalMachine& m) {
-    const bool woke = m.waitForInput();
-    // The rescue's time: long enough for the second signal to arrive.
-    const timespec rest = {0, 300 * 1000 * 1000};
-    timespec left = rest;
-    while (nanosleep(&left, &left) != 0) {
+// Every signal whose default would end the process asks the editor to end,
+// so that it can rescue its texts first; SIGXFSZ only makes a write fail.
+TEST(TerminalMachine, EverySignalThatWouldEndTheProcessAsksTheEditorToEnd) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGIO,
+                  SIGPWR, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(sig);
+    const PtyRun run = runOnPty(
+        [](TerminalMachine& m) {
+          const bool woke = m.waitForInput();
+          return std::string(woke ? "woke" : "ended") + " signal " + std::to_string(m.terminationSignal());
+        },
+        {{100, "", sig}});
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(run.report, "ended signal " + std::to_string(sig) + " | restored");
+  }
+}
+
+TEST(TerminalMachine, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+  const PtyRun run = runOnPty(
+      [](TerminalMachine&) {
+        char name[] = "/tmp/brimlock-fsize-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) return std::string("no file");
+        unlink(name);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 10;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string bytes(100, 'x');
+        const ssize_t first = write(fd, bytes.data(), bytes.size());
+        const ssize_t second = write(fd, bytes.data(), bytes.size());
+        const int error = errno;
+        close(fd);
+        return "wrote " + std::to_string(first) + ", then " + std::to_string(second) +
+               (error == EFBIG ? " EFBIG" : " other");
+      },
+      {});
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(run.report, "wrote 10, then -1 EFBIG | restored");
+}
+
+// A second request to end ends the process at once only when the editor is
+// stuck: it has not seen the first (it never looked for input) and no file
+// is being written. Once it has seen the request it is winding down, and
+// while a file is written a repeat waits; a hang-up, which comes more than
+// once as a matter of course, never ends it at once.
+TEST(TerminalMachine, ARepeatedRequestToEndCutsNothingShort) {
+  auto busy = [](int ms) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {
     }
+  };
+  auto windDown = [&](TerminalMachine& m) {
+    const bool woke = m.waitForInput();
+    busy(300);  // the rescue's time: long enough for the second signal
     return std::string(woke ? "woke" : "ended") + " signal " + std::to_string(m.terminationSignal());
   };
-  PtyRun run = runOnPty(windDown, {{100, "", SIGHUP}, {150, "", SIGHUP}});
-  EXPECT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(run.report, "ended signal " + std::to_string(SIGHUP) + " | restored");
-  run = runOnPty(windDown, {{100, "", SIGTERM}, {150, "", SIGTERM}});
-  ASSERT_TRUE(WIFSIGNALED(run.status));
-  EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+  auto stuck = [&](TerminalMachine& m) {
+    busy(400);
+    return "signal " + std::to_string(m.terminationSignal());
+  };
+  auto writing = [&](TerminalMachine& m) {
+    m.holdTermination();
+    busy(400);
+    m.releaseTermination();
+    return "signal " + std::to_string(m.terminationSignal());
+  };
+  const struct {
+    const char* what;
+    std::function<std::string(TerminalMachine&)> body;
+    int first, second;
+    const char* report;  // nullptr: ended by the second signal
+  } cases[] = {
+      {"hang-up twice while winding down", windDown, SIGHUP, SIGHUP, "ended signal 1"},
+      {"SIGTERM twice while winding down", windDown, SIGTERM, SIGTERM, "ended signal 15"},
+      {"SIGUSR1 then SIGTERM while winding down", windDown, SIGUSR1, SIGTERM, "ended signal 10"},
+      {"SIGTERM twice while writing", writing, SIGTERM, SIGTERM, "signal 15"},
+      {"SIGINT then SIGTERM while writing", writing, SIGINT, SIGTERM, "signal 2"},
+      {"hang-up twice while stuck", stuck, SIGHUP, SIGHUP, "signal 1"},
+      {"SIGTERM twice while stuck", stuck, SIGTERM, SIGTERM, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PtyRun run = runOnPty(c.body, {{100, "", c.first}, {150, "", c.second}});
+    if (c.report == nullptr) {
+      ASSERT_TRUE(WIFSIGNALED(run.status));
+      EXPECT_EQ(WTERMSIG(run.status), c.second);
+      EXPECT_TRUE(cookedModes(run.finalModes));
+    } else {
+      ASSERT_TRUE(WIFEXITED(run.status));
+      EXPECT_EQ(run.report, std::string(c.report) + " | restored");
+    }
+  }
 }
 
 TEST(TerminalMachine, FatalSignalRestoresTheTerminal) {

@@ -15,7 +15,6 @@
 #include <wchar.h>
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "platform/cp437.h"
@@ -38,8 +37,24 @@ namespace {
 // is the process-wide state the handlers and the active machine share. Only
 // the machine that installed the handlers writes it outside the handlers.
 
-constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// Every signal whose default would end the process, except those that say
+// the program itself went wrong, asks the editor to end: its modified texts
+// are rescued first. The real-time signals are added at run time.
+constexpr int TERMINATION_SIGNALS[] = {
+    SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// A fault in the program (or SIGQUIT, the way to end at once with a core
+// dump): the terminal is restored and the signal takes its course.
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGSYS, SIGTRAP};
+// Ignored, so that a write past the file size limit fails (EFBIG, a full
+// disk to the editor) instead of ending the process in the middle of it.
+constexpr int FILE_SIZE_SIGNAL = SIGXFSZ;
 constexpr int RESIZE_SIGNAL = SIGWINCH;
 constexpr int STOP_SIGNAL = SIGTSTP;
 constexpr size_t RESTORE_MAX = 512;
@@ -47,6 +62,11 @@ constexpr size_t ALT_STACK_SIZE = 64 * 1024;
 
 struct SignalState {
   volatile sig_atomic_t termination = 0;  // the signal that asked us to end
+  // The editor has seen the request and is winding down: a repeat changes
+  // nothing. Until then a repeat means it is stuck, and ends it at once.
+  volatile sig_atomic_t windingDown = 0;
+  volatile sig_atomic_t waiting = 0;  // blocked for input or a pause: a request is seen at once
+  volatile sig_atomic_t holds = 0;    // files being written (holdTermination)
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t displayActive = 0;  // the terminal is in our modes
   int wakeRead = -1;  // self-pipe: handlers write, waitForInput polls
@@ -59,10 +79,9 @@ struct SignalState {
   struct termios editorModes = {};  // and as the editor reads keys
   bool installed = false;
   bool atexitRegistered = false;
-  struct sigaction oldTermination[std::size(TERMINATION_SIGNALS)] = {};
-  struct sigaction oldFatal[std::size(FATAL_SIGNALS)] = {};
-  struct sigaction oldResize = {};
-  struct sigaction oldStop = {};
+  // The actions found at start, for each signal given one of ours.
+  struct sigaction oldActions[NSIG] = {};
+  bool changed[NSIG] = {};
   stack_t oldAltStack = {};
   // The stack the fatal handlers run on, from the heap while they are in:
   // an array here would be written (zero-filled) at start-up and so be
@@ -139,21 +158,33 @@ void onFatalSignal(int sig) {
 
 void onTerminationSignal(int sig) {
   const int savedErrno = errno;
-  if (sigState.termination != 0) {
-    // A hang-up comes more than once (from the terminal's owner, then from
-    // the kernel as the session ends) and must not cut the rescue short.
-    if (sig == SIGHUP) {
-      errno = savedErrno;
-      return;
-    }
-    // Asked twice: the editor is not winding down, so end it the hard way.
+  if (sigState.termination == 0) {
+    sigState.termination = sig;
+    if (sigState.waiting) sigState.windingDown = 1;
+    wake();
+  } else if (!sigState.windingDown && sigState.holds == 0 && sig != SIGHUP) {
+    // Asked again before the editor saw the first request, and no file is
+    // being written: it is stuck in a command, so end it the hard way. A
+    // hang-up comes more than once (from the terminal's owner, then from
+    // the kernel as the session ends) and never counts as asking again.
     restoreFromHandler();
     signal(sig, SIG_DFL);
     raise(sig);
   }
-  sigState.termination = sig;
-  wake();
   errno = savedErrno;
+}
+
+// Whether the editor has been asked to end; once it has seen that, it is
+// winding down.
+bool endRequested() {
+  if (sigState.termination == 0) return false;
+  sigState.windingDown = 1;
+  return true;
+}
+
+void setAction(int sig, const struct sigaction& sa) {
+  if (sig <= 0 || sig >= NSIG) return;
+  sigState.changed[sig] = sigaction(sig, &sa, &sigState.oldActions[sig]) == 0;
 }
 
 void onResizeSignal(int) {
@@ -171,6 +202,9 @@ bool installSignals() {
   sigState.wakeRead = fds[0];
   sigState.wakeWrite = fds[1];
   sigState.termination = 0;
+  sigState.windingDown = 0;
+  sigState.waiting = 0;
+  sigState.holds = 0;
   sigState.resized = 0;
 
   // So that a stack overflow can still restore; without the memory for it
@@ -187,16 +221,18 @@ bool installSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onTerminationSignal;
   sa.sa_flags = 0;  // no SA_RESTART: a blocking poll returns at once
-  for (size_t i = 0; i < std::size(TERMINATION_SIGNALS); ++i)
-    sigaction(TERMINATION_SIGNALS[i], &sa, &sigState.oldTermination[i]);
+  for (int sig : TERMINATION_SIGNALS) setAction(sig, sa);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) setAction(sig, sa);
   sa.sa_handler = onResizeSignal;
   sa.sa_flags = SA_RESTART;
-  sigaction(RESIZE_SIGNAL, &sa, &sigState.oldResize);
+  setAction(RESIZE_SIGNAL, sa);
   sa.sa_handler = onStopSignal;
-  sigaction(STOP_SIGNAL, &sa, &sigState.oldStop);
+  setAction(STOP_SIGNAL, sa);
+  sa.sa_handler = SIG_IGN;
+  setAction(FILE_SIZE_SIGNAL, sa);
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-  for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &sa, &sigState.oldFatal[i]);
+  for (int sig : FATAL_SIGNALS) setAction(sig, sa);
 
   if (!sigState.atexitRegistered) {
     sigState.atexitRegistered = atexit(restoreAtExit) == 0;
@@ -207,11 +243,10 @@ bool installSignals() {
 
 void uninstallSignals() {
   if (!sigState.installed) return;
-  for (size_t i = 0; i < std::size(TERMINATION_SIGNALS); ++i)
-    sigaction(TERMINATION_SIGNALS[i], &sigState.oldTermination[i], nullptr);
-  for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) sigaction(FATAL_SIGNALS[i], &sigState.oldFatal[i], nullptr);
-  sigaction(RESIZE_SIGNAL, &sigState.oldResize, nullptr);
-  sigaction(STOP_SIGNAL, &sigState.oldStop, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigState.changed[sig]) sigaction(sig, &sigState.oldActions[sig], nullptr);
+    sigState.changed[sig] = false;
+  }
   if (sigState.altStack != nullptr) {
     sigaltstack(&sigState.oldAltStack, nullptr);
     free(sigState.altStack);
@@ -428,6 +463,14 @@ int TerminalMachine::terminationSignal() const {
   return active() ? static_cast<int>(sigState.termination) : lastTermination_;
 }
 
+void TerminalMachine::holdTermination() {
+  if (active()) sigState.holds = sigState.holds + 1;
+}
+
+void TerminalMachine::releaseTermination() {
+  if (active() && sigState.holds > 0) sigState.holds = sigState.holds - 1;
+}
+
 // ---- Screen size ---------------------------------------------------------------
 
 int TerminalMachine::terminalRows() const { return active() ? LINES : 0; }
@@ -617,9 +660,9 @@ bool TerminalMachine::pollTerminal() {
 }
 
 bool TerminalMachine::keyPending() {
-  if (decoder_.hasKey()) return active() && sigState.termination == 0;
+  if (decoder_.hasKey()) return active() && !endRequested();
   if (!pollDue_ && ++callsSincePoll_ < CALLS_PER_CLOCK) return false;
-  if (!active() || sigState.termination != 0 || inputEnded_) return false;
+  if (!active() || endRequested() || inputEnded_) return false;
   return pollTerminal();
 }
 
@@ -644,7 +687,7 @@ void TerminalMachine::frameDrawn() {
 bool TerminalMachine::waitForInput() {
   if (!active()) return false;
   for (;;) {
-    if (sigState.termination != 0) return false;
+    if (endRequested()) return false;
     const bool resized = sigState.resized != 0;
     present();
     if (decoder_.hasKey() || resized) return true;
@@ -654,7 +697,9 @@ bool TerminalMachine::waitForInput() {
       continue;
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigState.wakeRead, POLLIN, 0}};
+    sigState.waiting = 1;
     const int r = poll(fds, 2, -1);
+    sigState.waiting = 0;
     if (r < 0) {
       if (errno == EINTR) continue;
       inputEnded_ = true;
@@ -691,7 +736,7 @@ void TerminalMachine::discardTypedKeys() {
 
 bool TerminalMachine::inputClosed() const {
   if (!active()) return true;
-  return sigState.termination != 0 || (inputEnded_ && !decoder_.hasKey());
+  return endRequested() || (inputEnded_ && !decoder_.hasKey());
 }
 
 // ---- Speaker and timer ---------------------------------------------------------------
@@ -708,10 +753,12 @@ void TerminalMachine::sleepFor(int milliseconds) {
   }
   // Keys typed meanwhile stay in the terminal's queue; a resize is repainted
   // at once; a request to end cuts the pause short, as nothing is left to wait for.
+  sigState.waiting = active() ? 1 : 0;
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    if (active() && sigState.termination != 0) return;
+    if (active() && endRequested()) break;
     if (active() && sigState.resized) present();
   }
+  sigState.waiting = 0;
 }
 
 void TerminalMachine::tone(int hz, int ticks) {

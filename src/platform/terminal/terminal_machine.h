@@ -14,9 +14,13 @@
 // only the cells that changed, in one write.
 //
 // The terminal is given back (normal modes, visible cursor, main screen) by
-// restoreDisplay, the destructor, exit(), SIGTERM/SIGHUP/SIGINT (which end
-// input so that the editor winds down) and the fatal signals (which restore
-// from a signal handler and then take their default action). A stop signal
+// restoreDisplay, the destructor, exit(), the termination signals (SIGTERM,
+// SIGHUP, SIGINT, SIGUSR1 and every other one whose default would end the
+// process: they end input so that the editor winds down) and the fatal
+// signals (faults and SIGQUIT, which restore from a signal handler and then
+// take their default action). A repeated termination signal ends the process
+// at once only while the editor has not yet seen the first and no file is
+// being written (holdTermination); SIGXFSZ is ignored. A stop signal
 // sent from outside (SIGTSTP; the keyboard's suspend character is an
 // ordinary key here) gives the terminal back for the stop and takes it over
 // again, repainted, when the process continues. Only one terminal machine
@@ -74,6 +78,8 @@ class TerminalMachine : public Machine {
   void pause(int milliseconds) override;
   void restoreDisplay() override;
   int terminationSignal() const override;
+  void holdTermination() override;
+  void releaseTermination() override;
   void frameDrawn() override;
 
  protected:
