@@ -81,6 +81,7 @@ grep -qx "brimlock: saved $work/notes.txt to $work/notes.txt.sav" "$work/err" ||
 # ---- SIGHUP twice: an LF file whose first recovery name is taken.
 printf 'one\ntwo\n' >"$work/unix.txt"
 printf 'older' >"$work/unix.txt.sav"
+touch -d '-1 hour' "$work/unix.txt.sav"  # older than the file: no recovery notice
 start "$work/unix.txt"
 wait_row 3 "one" || fail "file text not shown"
 keys End " more" Down Enter "new line"
