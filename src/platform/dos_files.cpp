@@ -1077,12 +1077,21 @@ int16_t DosFiles::renameFile(const std::string& from, const std::string& to) {
 }
 
 std::string DosFiles::hostPathOf(const std::string& dosPath) const {
+  std::string host;
+  if (hostPathOf(dosPath, host) != DOS_OK) return {};
+  return host;
+}
+
+int16_t DosFiles::hostPathOf(const std::string& dosPath, std::string& hostPath) const {
   const State& s = *state_;
+  hostPath.clear();
   State::Resolved r;
-  if (s.resolve(dosPath, r) != DOS_OK) return {};
+  const int16_t err = s.resolve(dosPath, r);
+  if (err != DOS_OK) return err;
   std::vector<std::string> p = r.dir;
-  if (r.hasLast) p.push_back(r.host.empty() ? cp437ToUtf8(r.typed) : r.host);
-  return s.hostPath(p);
+  if (r.hasLast) p.push_back(r.host.empty() ? cp437ToUtf8(withoutTrailingDots(r.typed)) : r.host);
+  hostPath = s.hostPath(p);
+  return DOS_OK;
 }
 
 namespace {

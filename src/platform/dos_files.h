@@ -49,6 +49,9 @@ enum DosError : int16_t {
   DOS_READ_FAULT = 30,
   DOS_GENERAL_FAILURE = 31,
   DOS_FILE_EXISTS = 80,
+  // Not a DOS code: this layer's own answer for a name that matches only
+  // case-insensitively, and several host names at once.
+  DOS_AMBIGUOUS_NAME = 254,
 };
 
 // File attribute bits.
@@ -152,6 +155,12 @@ class DosFiles {
   // case-insensitively, aliases resolved, a missing last component kept as
   // typed). Empty when the name cannot refer to anything on drive C:.
   std::string hostPathOf(const std::string& dosPath) const;
+  // The same, with the reason when there is none: the name's drive or
+  // directories do not exist (15, 3), or a component matches several host
+  // names that differ only in letter case (DOS_AMBIGUOUS_NAME). A caller may
+  // keep the host path: it names the same entry for as long as the entry
+  // exists, whatever is created or removed beside it.
+  int16_t hostPathOf(const std::string& dosPath, std::string& hostPath) const;
   const std::string& hostRoot() const;
 
  private:
