@@ -38,12 +38,13 @@ size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
 
 // The backup name: everything from the first "." of the name part on
-// becomes ".BAK"; a name part without "." gets ".BAK" added.
-std::string backupNameOf(const std::string& name) {
+// becomes ".BAK" (in the letter case of the file's name); a name part
+// without "." gets it added.
+std::string backupNameOf(const Editor& ed, const std::string& name) {
   const size_t separator = name.find_last_of("\\/:");
   const size_t namePart = separator == std::string::npos ? 0 : separator + 1;
   const size_t dot = name.find('.', namePart);
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + BACKUP_EXTENSION;
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + extensionFor(ed, name, BACKUP_EXTENSION);
 }
 
 // Whether two names reach the same directory entry.
@@ -175,7 +176,7 @@ void makeBackup(Editor& ed, const std::string& name) {
   // link stays.
   std::string file = dos.linkTargetOf(name);
   if (file.empty()) file = name;
-  const std::string backup = backupNameOf(file);
+  const std::string backup = backupNameOf(ed, file);
   // Only a plain, writable file is moved aside: its place must take the
   // new version. A file that is its own backup name (a .BAK file) is
   // written over without a backup; deleting "the old backup" would delete

@@ -74,6 +74,9 @@ inline constexpr uint8_t SEEK_FROM_END = 2;
 
 using DosHandle = int16_t;
 
+// The longest DOS path dosPathOf hands out: what a file-name answer holds.
+inline constexpr size_t DOS_PATH_LIMIT = 255;
+
 // The 43-byte record a directory search fills, byte for byte:
 //   0..20  reserved (the layer keeps its search position here)
 //   21     attribute
@@ -161,6 +164,17 @@ class DosFiles {
   // keep the host path: it names the same entry for as long as the entry
   // exists, whatever is created or removed beside it.
   int16_t hostPathOf(const std::string& dosPath, std::string& hostPath) const;
+  // The other way round: a DOS name for a host path (absolute, or relative
+  // to C:'s current directory), as "C:\..." that resolves back to exactly
+  // that host entry. Components that can be typed as they are stay as they
+  // are; the others (characters outside the code page, control bytes,
+  // wildcards, a trailing blank, a name that would match another entry in
+  // another letter case, and long components when the whole would not fit
+  // in 255 characters) go under their aliases; an entry that does not
+  // exist yet gets one too, which then creates it under its host name.
+  // Fails for a path off drive C: (3) and for one that cannot be made short
+  // enough.
+  int16_t dosPathOf(const std::string& hostPath, std::string& dosPath);
   const std::string& hostRoot() const;
 
  private:

@@ -102,7 +102,7 @@ void rescueText(Editor& ed, WindowSlot w) {
   for (const std::string& dir : dirs) {
     reason = "every recovery name is taken";
     for (const char* extension : EXTENSIONS) {
-      const std::string name = dir + namePart + extension;
+      const std::string name = dir + namePart + extensionFor(ed, dir + namePart, extension);
       DosHandle file = -1;
       const int16_t error = dos.createNewFile(name, file);
       if (error == DOS_FILE_EXISTS) continue;
