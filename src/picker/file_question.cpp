@@ -5,7 +5,6 @@
 
 #include "file/file_names.h"
 #include "picker/picker.h"
-#include "platform/char_case.h"
 #include "platform/dos_files.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
@@ -69,7 +68,8 @@ void pickFileName(Editor& ed, std::string& name) {
     putQuestionBack(ed, question);
     name.clear();  // the answer never starts from a default
     editAnswer(ed, name);
-    name = upperCase(name);
+    // The answer keeps the letter case typed: the file layer finds the
+    // host spelling itself, and a new file takes the spelling typed.
     normaliseFileSpec(ed, name);
     if (name.empty() || abortRequested(ed)) {
       name = " ";

@@ -1219,6 +1219,17 @@ std::string DosFiles::linkTargetOf(const std::string& dosPath) const {
   return dos;
 }
 
+std::string DosFiles::spellingOf(const std::string& dosPath) const {
+  const State& s = *state_;
+  State::Resolved r;
+  if (s.resolve(dosPath, r) != DOS_OK) return {};
+  std::string out = "C:";
+  for (const auto& c : r.dir) out += "\\" + utf8ToCp437(c);
+  if (r.hasLast) out += "\\" + (r.host.empty() ? r.typed : utf8ToCp437(r.host));
+  if (out.size() == 2) out += "\\";
+  return out;
+}
+
 int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
   State& s = *state_;
   dosPath.clear();

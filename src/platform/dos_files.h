@@ -164,6 +164,11 @@ class DosFiles {
   // keep the host path: it names the same entry for as long as the entry
   // exists, whatever is created or removed beside it.
   int16_t hostPathOf(const std::string& dosPath, std::string& hostPath) const;
+  // A DOS name as the user knows the file: "C:\" and each component in its
+  // host spelling (in code-page bytes, "?" for characters the code page
+  // lacks), a missing last component as typed. For showing only: it may not
+  // resolve back. Empty when the name cannot be resolved.
+  std::string spellingOf(const std::string& dosPath) const;
   // The other way round: a DOS name for a host path (absolute, or relative
   // to C:'s current directory), as "C:\..." that resolves back to exactly
   // that host entry. Components that can be typed as they are stay as they
