@@ -38,6 +38,14 @@ int probeFile(Editor& ed, const std::string& name) {
   return static_cast<uint8_t>(record[FindRecord::ATTR_OFFSET]);
 }
 
+std::string hostSpelledName(const Editor& ed, const std::string& dosName) {
+  const DosFiles& dos = ed.machine.dos();
+  const std::string spelled = dos.spellingOf(dosName);
+  if (spelled.empty()) return dosName;
+  const std::string host = dos.hostPathOf(dosName);
+  return !host.empty() && dos.hostPathOf(spelled) == host ? spelled : dosName;
+}
+
 std::string extensionFor(const Editor& ed, const std::string& dosName, const std::string& upperExtension) {
   std::string name = ed.machine.dos().hostPathOf(dosName);
   if (name.empty()) name = dosName;

@@ -40,7 +40,8 @@ void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
 // The backup name: everything from the first "." of the name part on
 // becomes ".BAK" (in the letter case of the file's name); a name part
 // without "." gets it added.
-std::string backupNameOf(const Editor& ed, const std::string& name) {
+std::string backupNameOf(const Editor& ed, const std::string& typed) {
+  const std::string name = hostSpelledName(ed, typed);
   const size_t separator = name.find_last_of("\\/:");
   const size_t namePart = separator == std::string::npos ? 0 : separator + 1;
   const size_t dot = name.find('.', namePart);

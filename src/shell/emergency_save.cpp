@@ -94,7 +94,7 @@ void rescueText(Editor& ed, WindowSlot w) {
   std::string currentDir, unused;
   resolvePath(ed, "", currentDir, unused);
   std::string fileDir = currentDir, namePart = NONAME;
-  if (named) resolvePath(ed, fileName, fileDir, namePart);
+  if (named) resolvePath(ed, hostSpelledName(ed, fileName), fileDir, namePart);
   std::vector<std::string> dirs = {fileDir};
   if (fileDir != currentDir) dirs.push_back(currentDir);
 

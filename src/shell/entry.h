@@ -21,11 +21,11 @@ inline constexpr const char* NO_MEMORY_TEXT = "Not enough memory for text.  Pres
 
 struct StartUp {
   std::string commandTail;  // the DOS command tail, as typed
+  std::string programDir;   // DOS directory of the binary, ending in "\"; may be empty
+  std::string dataDir;      // DOS directory of an installed message file, ending in "\"; may be empty
   // Host names of the files to edit, each one whole argument; when given,
   // they are opened instead of the tail's file word.
   std::vector<std::string> fileArguments;
-  std::string programDir;   // DOS directory of the binary, ending in "\"; may be empty
-  std::string dataDir;      // DOS directory of an installed message file, ending in "\"; may be empty
 };
 
 // Take the command tail and decide on the tall mode (the adapter is asked

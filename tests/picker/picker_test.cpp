@@ -123,9 +123,11 @@ TEST_F(PickerTest, TypedNamesComeBackAsFullPaths) {
       {"<Enter>", " ", false},
       {"   <Enter>", " ", false},
       {"notes<Esc>", " ", true},
-      {"notes.txt<Enter>", "C:\\NOTES.TXT", false},
-      {"  sub/new.txt <Enter>", "C:\\SUB\\NEW.TXT", false},
-      {"sub\\..\\x<Enter>", "C:\\SUB\\..\\X", false},
+      // The answer keeps the letter case typed.
+      {"notes.txt<Enter>", "C:\\notes.txt", false},
+      {"NOTES.TXT<Enter>", "C:\\NOTES.TXT", false},
+      {"  sub/New.txt <Enter>", "C:\\sub\\New.txt", false},
+      {"sub\\..\\x<Enter>", "C:\\sub\\..\\x", false},
   };
   for (const Case& c : cases) {
     h.ed->shell.control.abortRequested = 0;
@@ -191,7 +193,7 @@ TEST_F(BigDirectoryTest, PagesOfTwentyWithMarks) {
                                              });
   ASSERT_EQ(shots.size(), 6u);
   const Snapshot& first = shots[0];
-  EXPECT_EQ(first.rows[1].substr(0, 22), "<Read file>:C:\\BIG\\*.*");
+  EXPECT_EQ(first.rows[1].substr(0, 22), "<Read file>:C:\\big\\*.*");
 
   // The frame, in the box colour, covers rows 4 to 25 and columns 60 to 77.
   EXPECT_EQ(first.cell(4, 60), '\xDA');
@@ -257,8 +259,8 @@ TEST_F(BigDirectoryTest, PagesOfTwentyWithMarks) {
   // The abort key did nothing; Up and Enter picked row 3 of the second page.
   EXPECT_FALSE(aborted());
   const std::string picked = second.entry(3);
-  EXPECT_EQ(name, "C:\\BIG\\" + picked);
-  EXPECT_EQ(h.row(1).substr(0, 19 + 12), "<Read file>:C:\\BIG\\" + picked);
+  EXPECT_EQ(name, "C:\\big\\" + picked);
+  EXPECT_EQ(h.row(1).substr(0, 19 + 12), "<Read file>:C:\\big\\" + picked);
   EXPECT_EQ(currentDirectory(), "\\");
 }
 
@@ -394,7 +396,7 @@ TEST_F(PickerTest, OnlyTheFirstBatchCanBeReached) {
   EXPECT_EQ(last.entry(19), padded("f2718"));
   EXPECT_TRUE(last.upMark());
   EXPECT_TRUE(last.downMark());  // more on disk, out of reach
-  EXPECT_EQ(name, "C:\\HUGE\\" + padded("f2718"));
+  EXPECT_EQ(name, "C:\\huge\\" + padded("f2718"));
 }
 
 TEST_F(PickerTest, ChangeDirectory) {
