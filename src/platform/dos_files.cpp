@@ -1256,12 +1256,9 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
     const bool exists = lstat(s.hostPath(p).c_str(), &st) == 0;
     Component comp;
     const std::string cp = utf8ToCp437(c);
-    std::string found;
-    if (typableHostName(c) && (exists || !last || creatableName(cp))) {
-      const int16_t err = s.lookup(dir, cp, found);
-      // A missing name must not find another entry in another letter case.
-      if ((err == DOS_OK && found == c) || (err == DOS_FILE_NOT_FOUND && !exists)) comp.typed = cp;
-    }
+    // Typed as it is, a name finds itself, else the one entry that differs
+    // from it in letter case only, as a typed answer would.
+    if (typableHostName(c) && (exists || !last || creatableName(cp))) comp.typed = cp;
     comp.alias = s.aliasOf(s.hostPath(dir), c);
     if (comp.typed.empty() && comp.alias.empty()) return DOS_PATH_NOT_FOUND;
     comps.push_back(comp);

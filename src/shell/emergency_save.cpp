@@ -93,7 +93,7 @@ void rescueText(Editor& ed, WindowSlot w) {
 
   std::string currentDir, unused;
   resolvePath(ed, "", currentDir, unused);
-  std::string fileDir = currentDir, namePart = NONAME;
+  std::string fileDir = currentDir, namePart = "noname";  // a made name, in the small letters of the host
   if (named) resolvePath(ed, hostSpelledName(ed, fileName), fileDir, namePart);
   std::vector<std::string> dirs = {fileDir};
   if (fileDir != currentDir) dirs.push_back(currentDir);

@@ -205,12 +205,13 @@ TEST_F(Rescue, ElsewhereWhenTheFilesDirectoryTakesNoFile) {
   const std::vector<std::string> reports = rescue();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0], "saved NONAME to " + host("cwd/noname.sav"));
-  // A directory that has gone has no host name to show: the editor's name for the file.
-  EXPECT_EQ(reports[1], "saved C:\\SUB\\GONE.TXT to " + host("cwd/gone.txt.sav"));
+  // A directory that has gone has no host name to show: the editor's name for the file, whose
+  // spelling the recovery file keeps.
+  EXPECT_EQ(reports[1], "saved C:\\SUB\\GONE.TXT to " + host("cwd/GONE.TXT.SAV"));
   EXPECT_EQ(reports[2], "saved " + host("full/busy.txt") + " to " + host("cwd/busy.txt.sav"));
   EXPECT_EQ(reports[3], "could not save " + host("taken.txt") + ": every recovery name is taken");
   EXPECT_EQ(h.dir.read("cwd/noname.sav"), "new text");
-  EXPECT_EQ(h.dir.read("cwd/gone.txt.sav"), "Gg");
+  EXPECT_EQ(h.dir.read("cwd/GONE.TXT.SAV"), "Gg");
   EXPECT_EQ(h.dir.read("cwd/busy.txt.sav"), "Bb");
   EXPECT_EQ(h.dir.read("full/busy.txt.sav"), "taken");
   EXPECT_EQ(h.dir.read("cwd/taken.txt.sv9"), "taken");
