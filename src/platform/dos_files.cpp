@@ -131,10 +131,11 @@ bool validShortName(const std::string& cp) {
   return true;
 }
 
+// FFh is left out as well: no key types it, and an alias must be typable.
 std::string cleanedForAlias(const std::string& s) {
   std::string out;
   for (char c : upperCase(s))
-    if (dosNameChar(static_cast<uint8_t>(c))) out += c;
+    if (dosNameChar(static_cast<uint8_t>(c)) && static_cast<uint8_t>(c) != 0xFF) out += c;
   return out;
 }
 
