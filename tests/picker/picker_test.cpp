@@ -1,6 +1,7 @@
 #include "picker/picker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -307,6 +308,23 @@ TEST_F(PickerTest, PickedFileKeepsTheDirectoryChange) {
   EXPECT_EQ(currentDirectory(), "\\WORK");
   // The name works as it came back, padding and all.
   EXPECT_EQ(probeFile(*h.ed, name), 0x20);
+}
+
+// A directory this user may not search is not entered: its error is shown
+// and the same directory listed again.
+TEST_F(PickerTest, ADirectoryThatMayNotBeSearchedIsNotEntered) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may search any directory";
+  h.dir.write("closed/secret.txt", "x");
+  h.dir.write("readme", "x");
+  fs::permissions(fs::path(h.dir.path()) / "closed", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string name = ask("*.*<Enter>", {"<Enter>", "<Esc>", "<Down><Enter>"});
+  fs::permissions(fs::path(h.dir.path()) / "closed", fs::perms::owner_all);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].page(), (std::vector<std::string>{padded("CLOSED"), padded("readme")}));
+  EXPECT_NE(shots[1].rows[1].find("75 "), std::string::npos) << shots[1].rows[1];
+  EXPECT_EQ(shots[2].page(), shots[0].page());
+  EXPECT_EQ(currentDirectory(), "\\");
+  EXPECT_EQ(name, "C:\\" + padded("readme"));
 }
 
 TEST_F(PickerTest, DirectoriesFirstByExchange) {
