@@ -19,7 +19,8 @@ void printUsage() {
   std::printf(
       "Usage: brimlock [file...] [switches]\n"
       "\n"
-      "A full-screen, multi-window text editor for the terminal.\n"
+      "A full-screen, multi-window text editor for the terminal. Each file named\n"
+      "opens in a window of its own, as many as the screen has room for.\n"
       "\n"
       "Switches (any letter case, anywhere on the line):\n"
       "  /E        use 43 or 50 rows when the terminal is tall enough\n"
