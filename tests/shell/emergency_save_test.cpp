@@ -58,7 +58,7 @@ ProgramRun runOnNotes(TempDir& dir, const std::function<void(SignalledMachine&)>
   if (whenIdle) m.onStarved = [&](HeadlessMachine&) { whenIdle(m); };
   testing::internal::CaptureStderr();
   ProgramRun run;
-  run.status = runProgram(m, StartUp{"NOTES.TXT", "", ""});
+  run.status = runProgram(m, StartUp{"NOTES.TXT", "", "", {}});
   run.stderrText = testing::internal::GetCapturedStderr();
   return run;
 }
@@ -99,7 +99,7 @@ TEST(EmergencySave, NothingModifiedOrLeftByTheUserWritesNothing) {
   SignalledMachine m(quiet.path());
   m.onStarved = [](HeadlessMachine& hm) { static_cast<SignalledMachine&>(hm).signal = SIGTERM; };
   testing::internal::CaptureStderr();
-  EXPECT_EQ(runProgram(m, StartUp{"NOTES.TXT", "", ""}), 128 + SIGTERM);
+  EXPECT_EQ(runProgram(m, StartUp{"NOTES.TXT", "", "", {}}), 128 + SIGTERM);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(quiet.exists("notes.txt.sav"));
 
@@ -108,7 +108,7 @@ TEST(EmergencySave, NothingModifiedOrLeftByTheUserWritesNothing) {
   left.write("notes.txt", ORIGINAL);
   HeadlessMachine lm(left.path());
   for (BiosKey k : parseKeys("abc<Ctrl-K>E<BS>n<Enter>")) lm.pushKey(k);
-  EXPECT_EQ(runProgram(lm, StartUp{"NOTES.TXT", "", ""}), 0);
+  EXPECT_EQ(runProgram(lm, StartUp{"NOTES.TXT", "", "", {}}), 0);
   EXPECT_EQ(fs::directory_iterator(left.path())->path().filename(), "notes.txt");
   EXPECT_EQ(std::distance(fs::directory_iterator(left.path()), fs::directory_iterator()), 1);
 }
