@@ -1244,7 +1244,8 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
   // Each component as typed where that finds exactly it again, else its
   // alias; the typed forms are kept beside, for shortening.
   struct Component {
-    std::string typed, alias;
+    std::string typed, alias, hostDir, host;
+    bool fixed = false;  // no shorter form to go to
   };
   std::vector<Component> comps;
   std::vector<std::string> dir;
@@ -1255,14 +1256,19 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
     p.push_back(c);
     struct stat st {};
     const bool exists = lstat(s.hostPath(p).c_str(), &st) == 0;
-    Component comp;
+    Component comp{{}, {}, s.hostPath(dir), c};
     const std::string cp = utf8ToCp437(c);
     // Typed as it is, a name finds itself, else the one entry that differs
-    // from it in letter case only, as a typed answer would.
-    if (typableHostName(c) && (exists || !last || creatableName(cp))) comp.typed = cp;
-    comp.alias = s.aliasOf(s.hostPath(dir), c);
-    if (comp.typed.empty() && comp.alias.empty()) return DOS_PATH_NOT_FOUND;
-    comps.push_back(comp);
+    // from it in letter case only, as a typed answer would. Only the
+    // others are looked up under aliases, which means listing the
+    // directory.
+    if (typableHostName(c) && (exists || !last || creatableName(cp))) {
+      comp.typed = cp;
+    } else {
+      comp.alias = s.aliasOf(comp.hostDir, c);
+      if (comp.alias.empty()) return DOS_PATH_NOT_FOUND;
+    }
+    comps.push_back(std::move(comp));
     dir.push_back(c);
   }
   // A path longer than an answer can hold goes under aliases, from the
@@ -1280,11 +1286,14 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
     }
     Component* longest = nullptr;
     for (auto& c : comps)
-      if (!c.typed.empty() && !c.alias.empty() && c.typed.size() > c.alias.size() &&
-          (longest == nullptr || c.typed.size() > longest->typed.size()))
-        longest = &c;
+      if (!c.typed.empty() && !c.fixed && (longest == nullptr || c.typed.size() > longest->typed.size())) longest = &c;
     if (longest == nullptr) return DOS_PATH_NOT_FOUND;
-    longest->typed.clear();
+    longest->alias = s.aliasOf(longest->hostDir, longest->host);
+    if (longest->alias.empty() || longest->alias.size() >= longest->typed.size()) {
+      longest->fixed = true;
+    } else {
+      longest->typed.clear();
+    }
   }
 }
 

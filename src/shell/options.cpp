@@ -91,7 +91,7 @@ void queueFileArgument(Editor& ed) {
     for (const std::string& host : sh.fileArguments) {
       std::string dos;
       if (ed.machine.dos().dosPathOf(host, dos) != DOS_OK) {
-        sh.unopenedFiles.push_back("not opened, no DOS name can reach it: " + printable(host));
+        sh.unopenedFiles.push_back("not opened, its path is too long: " + printable(host));
       } else if (names.size() >= room) {
         sh.unopenedFiles.push_back("not opened, no room for another window: " + printable(host));
       } else {
@@ -123,9 +123,25 @@ void queueFileArgument(Editor& ed) {
 
 bool openPendingFile(Editor& ed) {
   ShellState& sh = ed.shell;
-  if (sh.pendingFiles.empty() || keyQueued(ed)) return false;
+  if (keyQueued(ed)) return false;
   WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
+  if (sh.pendingFiles.empty()) {
+    // Once the last of them has its file, the first window is the one to
+    // work in, as with a single file.
+    if (sh.firstFileWindow < 0 || ws.fileName[static_cast<size_t>(w)].empty()) return false;
+    const WindowSlot first = sh.firstFileWindow;
+    sh.firstFileWindow = -1;
+    // Only while it is still on the screen: a free slot is in no ring.
+    for (WindowSlot v = ws.ringNext[static_cast<size_t>(w)]; v != w; v = ws.ringNext[static_cast<size_t>(v)]) {
+      if (v == first) {
+        selectWindow(ed, first);
+        break;
+      }
+    }
+    return true;
+  }
+  if (sh.firstFileWindow < 0) sh.firstFileWindow = w;
   const int rows = ws.bottomRow[static_cast<size_t>(w)] - ws.topRow[static_cast<size_t>(w)] + 1;
   const int keep = rows / static_cast<int>(sh.pendingFiles.size() + 1);
   if (openWindowBelow(ed, rows - keep) == NO_WINDOW) {

@@ -23,7 +23,8 @@ void queueFileArgument(Editor& ed);
 // When a file argument waits and no key does: split a window for it off
 // the bottom of the current one, so that the windows of all the files
 // waiting share its rows, and type its name into the key queue. False when
-// there was nothing to do.
+// there was nothing to do. Once the last has its file, the first window
+// becomes the current one again.
 bool openPendingFile(Editor& ed);
 
 }  // namespace brim

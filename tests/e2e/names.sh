@@ -28,6 +28,7 @@ wait_row_is 3 "text of a" || fail "a.c not shown"
 wait_row 14 "2 : " || fail "no second window at row 14"
 wait_row 14 "b.c" || fail "second window not b.c"
 wait_row_is 15 "text of b" || fail "b.c not shown"
+wait_style 2 5 "$ACTIVE_STATUS_STYLE" || fail "the first window is not the current one"
 leave 2
 
 scenario "a name with blanks"

@@ -68,6 +68,7 @@ TEST(FileArguments, EachArgumentIsOneFileInAWindowOfItsOwn) {
   for (const auto& f : files) want.push_back({h.dir.path() + "/" + f, "text of " + f});
   EXPECT_EQ(windows(h), want);
   EXPECT_TRUE(h.ed->shell.unopenedFiles.empty());
+  EXPECT_EQ(h.ed->window.currentWindow, h.ed->window.firstWindow) << "the first file's window is the one to work in";
 }
 
 TEST(FileArguments, NewFilesAreMadeUnderExactlyTheirNames) {
