@@ -39,12 +39,15 @@ void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
 
 // The backup name: everything from the first "." of the name part on
 // becomes ".BAK" (in the letter case of the file's name); a name part
-// without "." gets it added.
+// without "." gets it added. Leading dots belong to the name (.bashrc
+// gives .bashrc.bak): else every dotfile of a directory would share the
+// one backup ".bak", each save destroying another file's backup.
 std::string backupNameOf(const Editor& ed, const std::string& typed) {
   const std::string name = hostSpelledName(ed, typed);
   const size_t separator = name.find_last_of("\\/:");
   const size_t namePart = separator == std::string::npos ? 0 : separator + 1;
-  const size_t dot = name.find('.', namePart);
+  const size_t stem = name.find_first_not_of('.', namePart);
+  const size_t dot = stem == std::string::npos ? std::string::npos : name.find('.', stem);
   return (dot == std::string::npos ? name : name.substr(0, dot)) + extensionFor(ed, name, BACKUP_EXTENSION);
 }
 

@@ -149,6 +149,9 @@ TEST_F(FileFixture, BackupNames) {
       {"V1.2", "NOTES.TXT", "C:\\V1.2\\NOTES.TXT", "NOTES.BAK"},
       {"doc", "letter.txt", "C:\\DOC\\LETTER.TXT", "letter.bak"},
       {"work", "archive.tar.gz", "C:\\work\\archive.tar.gz", "archive.bak"},
+      // Dotfiles keep their whole name: two of them never share a backup.
+      {"home", ".bashrc", "C:\\home\\.bashrc", ".bashrc.bak"},
+      {"home", ".config.old", "C:\\home\\.config.old", ".config.bak"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
