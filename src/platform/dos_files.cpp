@@ -1173,10 +1173,12 @@ namespace {
 // Whether a host name can be typed as it is in a DOS name and resolve back
 // to itself: code-page characters only, no separator or wildcard, and no
 // trailing blank (the name parser drops those).
-bool typableHostName(const std::string& host) {
+// With wildcards allowed, "*" and "?" may stand in it as themselves: a
+// pattern rather than a name.
+bool typableHostName(const std::string& host, bool wildcards = false) {
   const std::string cp = utf8ToCp437(host);
   if (cp.empty() || cp437ToUtf8(cp) != host) return false;
-  if (cp.find_first_of("\\/*?") != std::string::npos || cp.back() == ' ') return false;
+  if (cp.find_first_of(wildcards ? "\\/" : "\\/*?") != std::string::npos || cp.back() == ' ') return false;
   // Control bytes are keys, and FFh is no character a key types.
   return std::none_of(cp.begin(), cp.end(), [](char c) {
     const auto b = static_cast<uint8_t>(c);
@@ -1262,7 +1264,12 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
     // from it in letter case only, as a typed answer would. Only the
     // others are looked up under aliases, which means listing the
     // directory.
+    // A last component with wildcards that names no entry is a pattern, as
+    // a shell hands it on when nothing matched: it goes on as typed, and the
+    // list box shows what it matches.
     if (typableHostName(c) && (exists || !last || creatableName(cp))) {
+      comp.typed = cp;
+    } else if (last && !exists && hasWildcard(cp) && typableHostName(c, true)) {
       comp.typed = cp;
     } else {
       comp.alias = s.aliasOf(comp.hostDir, c);

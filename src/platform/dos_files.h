@@ -176,7 +176,8 @@ class DosFiles {
   // wildcards, a trailing blank, a name that would match another entry in
   // another letter case, and long components when the whole would not fit
   // in 255 characters) go under their aliases; an entry that does not
-  // exist yet gets one too, which then creates it under its host name.
+  // exist yet gets one too, which then creates it under its host name. A
+  // last component with wildcards that names nothing stays a pattern.
   // Fails for a path off drive C: (3) and for one that cannot be made short
   // enough.
   int16_t dosPathOf(const std::string& hostPath, std::string& dosPath);

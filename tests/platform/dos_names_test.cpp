@@ -188,7 +188,6 @@ TEST_F(DosNamesTest, EveryHostNameHasADosNameThatReachesIt) {
       "\xE6\x97\xA5\xE6\x9C\xAC.txt",
       "caf\xC3\xA9.txt",   // in the code page
       "10:30 notes",       // a colon
-      "star*and?.txt",     // wildcard characters
       "tab\there",         // control bytes
       "esc\x1b[2J.txt",    // an escape sequence
       "bad\xFF\xFE.txt",   // not UTF-8
@@ -228,6 +227,20 @@ TEST_F(DosNamesTest, EveryHostNameHasADosNameThatReachesIt) {
       }
     }
   }
+}
+
+// Wildcards name the file that has them; where there is none they stay a
+// pattern, for the list box.
+TEST_F(DosNamesTest, WildcardsAreAFileNameOnlyWhereSuchAFileExists) {
+  write("star*.txt", "star");
+  write("dir/a.txt", "a");
+  DosFiles dos(root, root);
+  std::string dosName;
+  ASSERT_EQ(dos.dosPathOf("star*.txt", dosName), DOS_OK);
+  EXPECT_EQ(dosName.find('*'), std::string::npos) << dosName;
+  EXPECT_EQ(readAll(dos, dosName), "star");
+  ASSERT_EQ(dos.dosPathOf("dir/*.txt", dosName), DOS_OK);
+  EXPECT_EQ(dosName, "C:\\dir\\*.txt");  // the test directory is the root
 }
 
 // Names that match nothing and bytes that cannot be names: an error, and no
