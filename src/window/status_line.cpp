@@ -56,7 +56,8 @@ const std::string& hostSpelling(Editor& ed, const std::string& fileName) {
   if (auto it = known.find(fileName); it != known.end()) return it->second;
   constexpr size_t KEPT = 64;
   if (known.size() >= KEPT) known.clear();
-  std::string spelled = fileName == NONAME ? fileName : ed.machine.dos().spellingOf(fileName);
+  // A window still waiting for its file has no name to look up.
+  std::string spelled = fileName.empty() || fileName == NONAME ? fileName : ed.machine.dos().spellingOf(fileName);
   if (spelled.empty()) spelled = fileName;
   return known.emplace(fileName, std::move(spelled)).first->second;
 }
