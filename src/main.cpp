@@ -19,9 +19,10 @@ namespace {
 
 void printUsage() {
   std::printf(
-      "Usage: brimlock [file] [switches]\n"
+      "Usage: brimlock [file...] [switches]\n"
       "\n"
-      "A full-screen, multi-window text editor for the terminal.\n"
+      "A full-screen, multi-window text editor for the terminal. Each file named\n"
+      "opens in a window of its own, as many as the screen has room for.\n"
       "\n"
       "Switches (any letter case, anywhere on the line):\n"
       "  /E        use 43 or 50 rows when the terminal is tall enough\n"
@@ -100,7 +101,11 @@ int main(int argc, char** argv) {
   }
 
   brim::StartUp start;
-  start.commandTail = brim::buildCommandTail(args);
+  // Each file argument stays one name, whatever it holds; only the
+  // switches go through the DOS command tail.
+  std::vector<std::string> switches;
+  brim::splitArguments(args, switches, start.fileArguments);
+  start.commandTail = brim::buildCommandTail(switches);
   const std::string hostDir = brim::programHostDirectory(argc > 0 ? argv[0] : nullptr);
   if (!hostDir.empty()) {
     start.programDir = brim::hostNameToDos(hostDir);

@@ -20,6 +20,7 @@ int16_t fileErrorMessage(int16_t dosError) {
     case DOS_CURRENT_DIRECTORY: return MSG_ACCESS_ERROR;
     case DOS_NOT_SAME_DEVICE: return MSG_RENAME_ACROSS_DISKS;
     case DOS_CANNOT_KEEP_OLD: return MSG_CANNOT_KEEP_OLD;
+    case DOS_AMBIGUOUS_NAME: return MSG_CASE_TWINS;
     case DOS_WRITE_PROTECTED: return MSG_WRITE_PROTECTED;
     case DOS_NOT_READY: return MSG_DISK_NOT_READY;
     case DOS_BAD_UNIT: return MSG_DEVICE_ERROR;

@@ -23,6 +23,7 @@ inline constexpr int16_t MSG_RENAME_ACROSS_DISKS = 74;
 inline constexpr int16_t MSG_ACCESS_ERROR = 75;
 inline constexpr int16_t MSG_PATH_NOT_FOUND = 76;
 inline constexpr int16_t MSG_CANNOT_KEEP_OLD = 2049;  // a save refused: the old bytes could not be kept
+inline constexpr int16_t MSG_CASE_TWINS = 2046;  // a name matches several host names differing in case only
 
 // The message number for a DOS error code; 0 stays 0 (success).
 int16_t fileErrorMessage(int16_t dosError);

@@ -1,5 +1,7 @@
 #include "file/file_names.h"
 
+#include <algorithm>
+
 #include "file/file_errors.h"
 #include "platform/dos_files.h"
 #include "screen/dos_services.h"
@@ -34,6 +36,27 @@ int probeFile(Editor& ed, const std::string& name) {
   std::string record;
   copyFindRecord(ed, record, FindRecord::ATTR_OFFSET + 1);
   return static_cast<uint8_t>(record[FindRecord::ATTR_OFFSET]);
+}
+
+std::string hostSpelledName(const Editor& ed, const std::string& dosName) {
+  const DosFiles& dos = ed.machine.dos();
+  const std::string spelled = dos.spellingOf(dosName);
+  if (spelled.empty()) return dosName;
+  const std::string host = dos.hostPathOf(dosName);
+  return !host.empty() && dos.hostPathOf(spelled) == host ? spelled : dosName;
+}
+
+std::string extensionFor(const Editor& ed, const std::string& dosName, const std::string& upperExtension) {
+  std::string name = ed.machine.dos().hostPathOf(dosName);
+  if (name.empty()) name = dosName;
+  name = name.substr(name.find_last_of("\\/:") + 1);
+  const bool lower = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool upper = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (upper && !lower) return upperExtension;
+  std::string ext = upperExtension;
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  return ext;
 }
 
 int getCurrentDrive(const Editor& ed) { return ed.machine.dos().currentDrive() + 1; }

@@ -33,5 +33,14 @@ int getCurrentDrive(const Editor& ed);
 // fails outright (a critical error), error and lastError hold the message
 // number and directory is empty. lastError is 0 in the other two cases.
 void getCurrentDirectory(Editor& ed, int drive, std::string& directory, int16_t& error);
+// A DOS name with the host's own spelling of each component where that
+// names the same entry (aliases and typed letter case replaced), else the
+// name as it is: the stem for names the editor makes beside a file.
+std::string hostSpelledName(const Editor& ed, const std::string& dosName);
+// An extension the editor adds to a file's name (".BAK", ".SAV"), in the
+// letter case of the file's host name: upper case for a name in capitals
+// only (README), else small letters (notes.txt, Makefile), so that made
+// names look like the file they belong to.
+std::string extensionFor(const Editor& ed, const std::string& dosName, const std::string& upperExtension);
 
 }  // namespace brim

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "file/file_errors.h"
+#include "file/file_names.h"
 #include "prompt/messages.h"
 #include "shell/control.h"
 #include "shell/editor.h"
@@ -37,12 +38,17 @@ size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
 
 // The backup name: everything from the first "." of the name part on
-// becomes ".BAK"; a name part without "." gets ".BAK" added.
-std::string backupNameOf(const std::string& name) {
+// becomes ".BAK" (in the letter case of the file's name); a name part
+// without "." gets it added. Leading dots belong to the name (.bashrc
+// gives .bashrc.bak): else every dotfile of a directory would share the
+// one backup ".bak", each save destroying another file's backup.
+std::string backupNameOf(const Editor& ed, const std::string& typed) {
+  const std::string name = hostSpelledName(ed, typed);
   const size_t separator = name.find_last_of("\\/:");
   const size_t namePart = separator == std::string::npos ? 0 : separator + 1;
-  const size_t dot = name.find('.', namePart);
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + BACKUP_EXTENSION;
+  const size_t stem = name.find_first_not_of('.', namePart);
+  const size_t dot = stem == std::string::npos ? std::string::npos : name.find('.', stem);
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + extensionFor(ed, name, BACKUP_EXTENSION);
 }
 
 // The name part of a DOS path.
@@ -188,7 +194,7 @@ void saveText(Editor& ed, WindowSlot w, bool& ok) {
     // Through a link the backup goes beside the file behind it, named
     // after that file.
     const std::string linked = dos.linkTargetOfHost(identity.hostPath);
-    const std::string backup = namePartOf(backupNameOf(linked.empty() ? name : linked));
+    const std::string backup = namePartOf(backupNameOf(ed, linked.empty() ? name : linked));
     error = dos.openForSave(identity.hostPath, backup, file);
   } else if (error == DOS_OK) {
     error = dos.createFile(name, 0, file);

@@ -5,8 +5,8 @@
 
 #include "file/file_names.h"
 #include "picker/picker.h"
-#include "platform/char_case.h"
 #include "platform/dos_files.h"
+#include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
 #include "shell/control.h"
@@ -69,7 +69,8 @@ void pickFileName(Editor& ed, std::string& name) {
     putQuestionBack(ed, question);
     name.clear();  // the answer never starts from a default
     editAnswer(ed, name);
-    name = upperCase(name);
+    // The answer keeps the letter case typed: the file layer finds the
+    // host spelling itself, and a new file takes the spelling typed.
     normaliseFileSpec(ed, name);
     if (name.empty() || abortRequested(ed)) {
       name = " ";
@@ -97,8 +98,10 @@ void pickFileName(Editor& ed, std::string& name) {
       if (key != KEY_ENTER) break;  // Esc in the list: ask again
 
       if ((attribute & ATTR_DIRECTORY) != 0) {
-        // A failed change leaves the directory as it was; it is listed again.
+        // A failed change (a directory this user may not search, say) is
+        // reported and leaves the directory as it was; it is listed again.
         changeDirectory(ed, directory + withoutTrailingBlanks(entry));
+        if (ed.shell.control.lastError != 0) showMessage(ed, ed.shell.control.lastError);
         name = "*.*";
         continue;
       }

@@ -51,4 +51,12 @@ std::string buildCommandTail(const std::vector<std::string>& args) {
   return tail;
 }
 
+void splitArguments(const std::vector<std::string>& args, std::vector<std::string>& switches,
+                    std::vector<std::string>& files) {
+  for (const std::string& arg : args) {
+    if (arg.empty()) continue;
+    (isSwitchArgument(arg) ? switches : files).push_back(arg);
+  }
+}
+
 }  // namespace brim

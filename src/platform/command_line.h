@@ -16,5 +16,10 @@ bool isSwitchArgument(const std::string& arg);
 std::string hostNameToDos(const std::string& hostName);
 // The command tail for the arguments (without the program name).
 std::string buildCommandTail(const std::vector<std::string>& args);
+// The arguments split into switches and file names, each in its order.
+// Every argument that is not a switch is one whole file name, blanks and
+// all; empty arguments are neither.
+void splitArguments(const std::vector<std::string>& args, std::vector<std::string>& switches,
+                    std::vector<std::string>& files);
 
 }  // namespace brim

@@ -102,14 +102,8 @@ std::string withoutTrailingDots(const std::string& s) {
   return end == std::string::npos ? s : s.substr(0, end + 1);
 }
 
-// The host form of a new name: trailing dots dropped, ASCII letters in
-// lower case.
-std::string lowerAscii(std::string s) {
-  s = withoutTrailingDots(s);
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  return s;
-}
+// The host form of a new name: the spelling typed, trailing dots dropped.
+std::string newHostName(const std::string& typed) { return cp437ToUtf8(withoutTrailingDots(typed)); }
 
 // Characters DOS accepts in a name or extension (bytes 80h-FFh included).
 bool dosNameChar(uint8_t b) {
@@ -137,10 +131,11 @@ bool validShortName(const std::string& cp) {
   return true;
 }
 
+// FFh is left out as well: no key types it, and an alias must be typable.
 std::string cleanedForAlias(const std::string& s) {
   std::string out;
   for (char c : upperCase(s))
-    if (dosNameChar(static_cast<uint8_t>(c))) out += c;
+    if (dosNameChar(static_cast<uint8_t>(c)) && static_cast<uint8_t>(c) != 0xFF) out += c;
   return out;
 }
 
@@ -232,34 +227,55 @@ struct DirEntry {
   std::string cp;     // host name in code-page bytes, when it converts back exactly
 };
 
+// The aliases a directory has handed out this session, both ways. An
+// alias once given to a host name keeps naming it, even while the entry is
+// gone, so that whatever is created or removed beside it never shifts it
+// onto another file.
+struct AliasBook {
+  std::map<std::string, std::string> hostOf;   // alias -> host name
+  std::map<std::string, std::string> aliasOf;  // host name -> alias
+  std::map<std::string, unsigned> lastTried;   // stem "." ext -> last number tried
+};
+
 // The entries of a host directory (its names without "." and ".."), sorted
-// by host name, each with its DOS name: a valid 8.3 name upper-cased (the first of
-// several case twins keeps it), anything else an alias NAME~n.EXT with the
-// smallest n not yet taken.
-std::vector<DirEntry> listDirectory(const std::vector<std::string>& names) {
+// by host name, each with its DOS name. A valid 8.3 name shows as itself in
+// upper case when no other entry has the same name in another letter case
+// and no alias of the book took it; case twins, and every other name, show
+// under an alias NAME~n.EXT: the one the book holds, else the smallest n
+// not taken, which the book then keeps.
+std::vector<DirEntry> listDirectory(const std::vector<std::string>& names, AliasBook& book) {
   std::vector<DirEntry> entries;
   entries.reserve(names.size());
   for (const auto& n : names) entries.push_back({n, {}, {}});
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
 
-  // Directories of thousands of entries are listed for every name looked
-  // up in them, so the names taken are kept in a set, and each alias stem
-  // remembers the last number it tried: a number once taken stays taken.
+  // Directories of thousands of entries are listed for every alias looked
+  // up in them, so the names taken are kept in a set.
+  std::map<std::string, int> shortNames;  // upper-case 8.3 name -> entries that have it
+  for (DirEntry& e : entries) {
+    std::string cp = utf8ToCp437(e.host);
+    if (cp437ToUtf8(cp) == e.host) e.cp = std::move(cp);
+    if (!e.cp.empty() && validShortName(e.cp)) ++shortNames[upperCase(e.cp)];
+  }
   std::set<std::string> taken;
+  for (const auto& [alias, host] : book.hostOf) taken.insert(alias);
+  for (const auto& [name, count] : shortNames) taken.insert(name);
   std::vector<size_t> needAlias;
   for (size_t i = 0; i < entries.size(); ++i) {
     DirEntry& e = entries[i];
-    std::string cp = utf8ToCp437(e.host);
-    if (cp437ToUtf8(cp) == e.host) e.cp = cp;
-    std::string up = upperCase(cp);
-    if (!e.cp.empty() && validShortName(cp) && taken.count(up) == 0) {
-      e.shown = up;
-      taken.insert(std::move(up));
-    } else {
-      needAlias.push_back(i);
+    if (auto known = book.aliasOf.find(e.host); known != book.aliasOf.end()) {
+      e.shown = known->second;
+      continue;
     }
+    if (!e.cp.empty() && validShortName(e.cp)) {
+      std::string up = upperCase(e.cp);
+      if (shortNames[up] == 1 && book.hostOf.count(up) == 0) {
+        e.shown = std::move(up);
+        continue;
+      }
+    }
+    needAlias.push_back(i);
   }
-  std::map<std::string, unsigned> lastTried;  // base "." ext -> number
   for (size_t i : needAlias) {
     DirEntry& e = entries[i];
     std::string cp = utf8ToCp437(e.host);
@@ -271,13 +287,15 @@ std::vector<DirEntry> listDirectory(const std::vector<std::string>& names) {
     std::string ext = dot == std::string::npos ? std::string() : cleanedForAlias(cp.substr(dot + 1));
     if (base.empty()) base = "_";
     ext = ext.substr(0, 3);
-    unsigned& n = lastTried[base.substr(0, 6) + "." + ext];
+    unsigned& n = book.lastTried[base.substr(0, 6) + "." + ext];
     for (++n;; ++n) {
       const std::string tail = "~" + std::to_string(n);
       const size_t keep = std::min<size_t>(6, tail.size() < 8 ? 8 - tail.size() : 0);
       std::string alias = base.substr(0, keep) + tail;
       if (!ext.empty()) alias += "." + ext;
       if (taken.insert(alias).second) {
+        book.hostOf[alias] = e.host;
+        book.aliasOf[e.host] = alias;
         e.shown = std::move(alias);
         break;
       }
@@ -286,17 +304,15 @@ std::vector<DirEntry> listDirectory(const std::vector<std::string>& names) {
   return entries;
 }
 
-// Among the entries of a host directory whose names convert to code-page
-// bytes and back unchanged, the first in host order whose upper-case form
-// is `up`. For a valid 8.3 name that is the entry showing it, found in one
-// pass without working out every alias. Empty when there is none.
-std::string firstCaseTwin(const std::vector<std::string>& names, const std::string& up) {
-  std::string first;
+// The entries of a host directory whose names convert to code-page bytes
+// and back unchanged and whose upper-case form is `up`, in host order, at
+// most `limit` of them: one pass, without working out any alias.
+std::vector<std::string> caseTwins(const std::vector<std::string>& names, const std::string& up, size_t limit) {
+  std::vector<std::string> found;
   for (const std::string& n : names) {
     const size_t len = n.size();
     // A code-page byte takes one to three bytes of UTF-8.
     if (len < up.size() || len > 3 * up.size()) continue;
-    if (!first.empty() && first.compare(n) < 0) continue;
     const bool ascii = std::all_of(n.begin(), n.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
     std::string cp;
     if (ascii) {
@@ -306,9 +322,12 @@ std::string firstCaseTwin(const std::vector<std::string>& names, const std::stri
       cp = utf8ToCp437(n);
       if (cp437ToUtf8(cp) != n) continue;
     }
-    if (upperCase(cp) == up) first = n;
+    if (upperCase(cp) != up) continue;
+    found.push_back(n);
+    if (found.size() >= limit) break;
   }
-  return first;
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // A directory that has not changed for this long is taken to be as it was
@@ -348,18 +367,12 @@ NameList readNames(const std::string& hostDir, int& err) {
   return names;
 }
 
-// The entry a typed name refers to: the exact host name first, then the
-// shown 8.3 name or alias, then a long host name that is equal after
-// upper-casing. -1 when none.
-int findEntry(const std::vector<DirEntry>& entries, const std::string& typed) {
-  const std::string hostForm = cp437ToUtf8(typed);
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].host == hostForm) return static_cast<int>(i);
+// The entry whose DOS name (8.3 name or alias) is the typed name; -1 when
+// none.
+int findShown(const std::vector<DirEntry>& entries, const std::string& typed) {
   const std::string up = upperCase(typed);
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].shown == up) return static_cast<int>(i);
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (!entries[i].cp.empty() && upperCase(entries[i].cp) == up) return static_cast<int>(i);
   return -1;
 }
 
@@ -439,8 +452,37 @@ struct DosFiles::State {
     return read;
   }
 
+  // Aliases handed out this session, by host directory.
+  mutable std::map<std::string, AliasBook> aliasBooks;
+
+  // The alias of a host name in a directory, handed out now when it has
+  // none: for a name that has no entry yet, or is not listed.
+  std::string aliasOf(const std::string& hostDir, const std::string& hostName) const {
+    int err = 0;
+    for (const auto& e : listing(hostDir, err))
+      if (e.host == hostName && e.shown.find('~') != std::string::npos) return e.shown;
+    AliasBook& book = aliasBooks[hostDir];
+    if (auto known = book.aliasOf.find(hostName); known != book.aliasOf.end()) return known->second;
+    // A listing of the names with this one among them gives it the alias it
+    // would have beside them; only it is kept from that listing.
+    std::vector<std::string> with = *names(hostDir, err);
+    with.push_back(hostName);
+    AliasBook trial = book;
+    trial.aliasOf.erase(hostName);
+    for (const auto& e : listDirectory(with, trial)) {
+      if (e.host != hostName) continue;
+      if (e.shown.find('~') == std::string::npos) break;  // not an alias: nothing to keep
+      book.hostOf[e.shown] = hostName;
+      book.aliasOf[hostName] = e.shown;
+      book.lastTried = trial.lastTried;
+      return e.shown;
+    }
+    return {};
+  }
+
   std::vector<DirEntry> listing(const std::string& hostDir, int& err) const {
-    return listDirectory(*names(hostDir, err));
+    const NameList list = names(hostDir, err);
+    return listDirectory(*list, aliasBooks[hostDir]);
   }
 
   std::string root;              // C:\ on the host; no trailing "/" unless it is "/"
@@ -516,7 +558,8 @@ struct DosFiles::State {
         out.dir.push_back(parts[i].name);
       } else {
         std::string hostName;
-        if (!lookup(out.dir, parts[i].name, hostName)) return DOS_PATH_NOT_FOUND;
+        const int16_t found = lookup(out.dir, parts[i].name, hostName);
+        if (found != DOS_OK) return found == DOS_AMBIGUOUS_NAME ? found : int16_t{DOS_PATH_NOT_FOUND};
         out.dir.push_back(hostName);
       }
       struct stat st {};
@@ -532,41 +575,66 @@ struct DosFiles::State {
     } else if (lastTyped) {
       out.hasLast = true;
       out.typed = parts.back().name;
-      lookup(out.dir, out.typed, out.host);
+      if (lookup(out.dir, out.typed, out.host) == DOS_AMBIGUOUS_NAME) return DOS_AMBIGUOUS_NAME;
     }
     return DOS_OK;
   }
 
-  // Finds a typed component in a host directory; an exact host name is
-  // taken without listing the directory.
-  bool lookup(const std::vector<std::string>& dir, const std::string& typed, std::string& hostName) const {
+  // Finds a typed component in a host directory: the exact host spelling
+  // first (taken without listing the directory), then an alias this
+  // directory handed out (its host entry may be gone meanwhile), then the
+  // one host name equal to it but for letter case. DOS_FILE_NOT_FOUND when
+  // nothing matches; DOS_AMBIGUOUS_NAME when several names match in other
+  // letter cases and none exactly, so that no guess ever picks a file.
+  int16_t lookup(const std::vector<std::string>& dir, const std::string& typed, std::string& hostName) const {
+    hostName.clear();
     const std::string exact = cp437ToUtf8(typed);
-    if (exact.find('\0') != std::string::npos) return false;
+    if (exact.find('\0') != std::string::npos) return DOS_FILE_NOT_FOUND;
     struct stat st {};
     std::vector<std::string> p = dir;
     p.push_back(exact);
     if (lstat(hostPath(p).c_str(), &st) == 0) {
       hostName = exact;
-      return true;
+      return DOS_OK;
     }
-    // A name without a "~" can only be an entry's own name in another case,
-    // as every alias holds one: the first such entry in host order is the
-    // one the full listing would find, without working out every alias.
-    int err = 0;
-    if (typed.find('~') == std::string::npos) {
-      hostName = firstCaseTwin(*names(hostPath(dir), err), upperCase(typed));
-      if (!hostName.empty()) return true;
-    } else {
-      const auto entries = listing(hostPath(dir), err);
-      const int i = findEntry(entries, typed);
+    const std::string hostDir = hostPath(dir);
+    const std::string up = upperCase(typed);
+    // Every alias holds a "~": other names need no listing.
+    if (typed.find('~') != std::string::npos) {
+      int err = 0;
+      const auto entries = listing(hostDir, err);
+      const AliasBook& book = aliasBooks[hostDir];
+      if (auto known = book.hostOf.find(up); known != book.hostOf.end()) {
+        hostName = known->second;
+        return DOS_OK;
+      }
+      const int i = findShown(entries, typed);
       if (i >= 0) {
         hostName = entries[static_cast<size_t>(i)].host;
-        return true;
+        return DOS_OK;
       }
+    }
+    int err = 0;
+    const auto twins = caseTwins(*names(hostDir, err), up, 2);
+    if (twins.size() > 1) return DOS_AMBIGUOUS_NAME;
+    if (twins.size() == 1) {
+      hostName = twins.front();
+      return DOS_OK;
     }
     // "README." is README, as on DOS.
     const std::string bare = withoutTrailingDots(typed);
-    return bare != typed && lookup(dir, bare, hostName);
+    if (bare != typed && !bare.empty()) return lookup(dir, bare, hostName);
+    return DOS_FILE_NOT_FOUND;
+  }
+
+  // Whether the host entry of a resolved name is there now (an alias may
+  // name an entry that has gone).
+  bool present(const Resolved& r) const {
+    if (r.host.empty()) return false;
+    std::vector<std::string> p = r.dir;
+    p.push_back(r.host);
+    struct stat st {};
+    return lstat(hostPath(p).c_str(), &st) == 0;
   }
 
   // What kind of thing a host path is, following symlinks; a dangling link
@@ -587,21 +655,21 @@ struct DosFiles::State {
   // file; writing it fails when it is tried.
   static bool readOnly(const std::string& /*path*/, const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
-  uint8_t attributeOf(const std::string& path, const std::string& hostName, Kind kind, const struct stat& st) const {
-    const bool dotName = hostName == "." || hostName == "..";
+  // A leading dot hides nothing on this host: .bashrc is a file to edit,
+  // so no entry is ever hidden.
+  uint8_t attributeOf(const std::string& path, Kind kind, const struct stat& st) const {
     uint8_t attr = 0;
     switch (kind) {
       case Kind::Directory: attr = ATTR_DIRECTORY; break;
       case Kind::File: attr = ATTR_ARCHIVE | (readOnly(path, st) ? ATTR_READ_ONLY : 0); break;
       default: attr = ATTR_SYSTEM; break;
     }
-    if (!dotName && !hostName.empty() && hostName[0] == '.') attr |= ATTR_HIDDEN;
     return attr;
   }
 
-  void fillEntry(FindRecord& rec, const std::string& path, const std::string& hostName, const std::string& shown,
-                 Kind kind, const struct stat& st) const {
-    rec.bytes[FindRecord::ATTR_OFFSET] = attributeOf(path, hostName, kind, st);
+  void fillEntry(FindRecord& rec, const std::string& path, const std::string& shown, Kind kind,
+                 const struct stat& st) const {
+    rec.bytes[FindRecord::ATTR_OFFSET] = attributeOf(path, kind, st);
     uint16_t time = 0, date = 0;
     dosTimeDate(st.st_mtime, time, date);
     putWord(rec, FindRecord::TIME_OFFSET, time);
@@ -618,13 +686,16 @@ struct DosFiles::State {
 
   // The DOS name a directory shows for one of its host entries.
   std::string shownName(const std::vector<std::string>& dir, const std::string& hostName) const {
-    // A valid 8.3 name shows as itself in upper case unless a case twin
-    // before it in host order took that name first.
+    // A valid 8.3 name shows as itself in upper case unless it has a case
+    // twin; every other name shows under its alias.
+    const std::string hostDir = hostPath(dir);
+    const AliasBook& book = aliasBooks[hostDir];
+    if (auto known = book.aliasOf.find(hostName); known != book.aliasOf.end()) return known->second;
     const std::string cp = utf8ToCp437(hostName);
     if (validShortName(cp) && cp437ToUtf8(cp) == hostName) {
       std::string up = upperCase(cp);
       int err = 0;
-      if (firstCaseTwin(*names(hostPath(dir), err), up) == hostName) return up;
+      if (book.hostOf.count(up) == 0 && caseTwins(*names(hostDir, err), up, 2).size() == 1) return up;
     }
     int err = 0;
     for (const auto& e : listing(hostPath(dir), err))
@@ -779,6 +850,9 @@ int16_t DosFiles::changeDirectory(const std::string& path) {
     struct stat st {};
     if (stat(s.hostPath(target).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
   }
+  // A directory that may not be searched would leave every relative name
+  // failing; it is refused, and the current directory stays.
+  if (access(s.hostPath(target).c_str(), X_OK) != 0) return errno == EACCES ? int16_t{DOS_ACCESS_DENIED} : dosErrorOf(errno);
   s.cwd = target;
   return DOS_OK;
 }
@@ -826,7 +900,7 @@ int16_t DosFiles::findFirst(const std::string& pattern, uint8_t attrMask, FindRe
     const State::Kind kind = State::kindOf(path, st);
     if (kind == State::Kind::Missing) continue;
     FindRecord found;
-    s.fillEntry(found, path, c.host, c.shown, kind, st);
+    s.fillEntry(found, path, c.shown, kind, st);
     const uint8_t special = found.attribute() & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY);
     if ((special & ~attrMask) != 0) continue;
     search.results.push_back(found);
@@ -890,7 +964,7 @@ int16_t DosFiles::createFile(const std::string& path, uint8_t attr, DosHandle& h
     if (e != DOS_OK) return e;
   } else {
     if (!creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
-    p.push_back(cp437ToUtf8(lowerAscii(r.typed)));
+    p.push_back(newHostName(r.typed));
     const mode_t mode = (attr & ATTR_READ_ONLY) ? 0444 : 0666;
     const int16_t e = s.openRegular(s.hostPath(p), O_RDWR | O_CREAT | O_TRUNC, mode, fd);
     if (e != DOS_OK) return e;
@@ -904,11 +978,11 @@ int16_t DosFiles::createNewFile(const std::string& path, DosHandle& handle) {
   const int16_t err = s.resolve(path, r);
   if (err != DOS_OK) return err;
   if (!r.hasLast) return r.emptyName ? DOS_PATH_NOT_FOUND : DOS_ACCESS_DENIED;
-  if (!r.host.empty()) return DOS_FILE_EXISTS;
-  if (!creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
+  if (s.present(r)) return DOS_FILE_EXISTS;
+  if (r.host.empty() && !creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
   if (!s.freeSlot()) return DOS_TOO_MANY_FILES;
   std::vector<std::string> p = r.dir;
-  p.push_back(cp437ToUtf8(lowerAscii(r.typed)));
+  p.push_back(r.host.empty() ? newHostName(r.typed) : r.host);
   // O_EXCL settles a race with another process: nothing is ever replaced.
   const int fd = open(s.hostPath(p).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) return errno == EEXIST ? static_cast<int16_t>(DOS_FILE_EXISTS) : dosErrorOf(errno);
@@ -1071,11 +1145,11 @@ int16_t DosFiles::renameFile(const std::string& from, const std::string& to) {
   if (err == DOS_INVALID_DRIVE) return DOS_NOT_SAME_DEVICE;
   if (err != DOS_OK) return err;
   if (!dst.hasLast) return dst.emptyName ? DOS_PATH_NOT_FOUND : DOS_ACCESS_DENIED;
-  if (!dst.host.empty()) return DOS_ACCESS_DENIED;  // DOS never replaces a file on rename
-  if (!creatableName(dst.typed)) return DOS_PATH_NOT_FOUND;
+  if (s.present(dst)) return DOS_ACCESS_DENIED;  // DOS never replaces a file on rename
+  if (dst.host.empty() && !creatableName(dst.typed)) return DOS_PATH_NOT_FOUND;
   std::vector<std::string> a = src.dir, b = dst.dir;
   a.push_back(src.host);
-  b.push_back(cp437ToUtf8(lowerAscii(dst.typed)));
+  b.push_back(dst.host.empty() ? newHostName(dst.typed) : dst.host);
   const std::string oldPath = s.hostPath(a), newPath = s.hostPath(b);
   if (renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) return DOS_OK;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return dosErrorOf(errno);
@@ -1099,12 +1173,21 @@ int16_t DosFiles::renameFile(const std::string& from, const std::string& to) {
 }
 
 std::string DosFiles::hostPathOf(const std::string& dosPath) const {
+  std::string host;
+  if (hostPathOf(dosPath, host) != DOS_OK) return {};
+  return host;
+}
+
+int16_t DosFiles::hostPathOf(const std::string& dosPath, std::string& hostPath) const {
   const State& s = *state_;
+  hostPath.clear();
   State::Resolved r;
-  if (s.resolve(dosPath, r) != DOS_OK) return {};
+  const int16_t err = s.resolve(dosPath, r);
+  if (err != DOS_OK) return err;
   std::vector<std::string> p = r.dir;
-  if (r.hasLast) p.push_back(r.host.empty() ? cp437ToUtf8(r.typed) : r.host);
-  return s.hostPath(p);
+  if (r.hasLast) p.push_back(r.host.empty() ? cp437ToUtf8(withoutTrailingDots(r.typed)) : r.host);
+  hostPath = s.hostPath(p);
+  return DOS_OK;
 }
 
 namespace {
@@ -1112,11 +1195,17 @@ namespace {
 // Whether a host name can be typed as it is in a DOS name and resolve back
 // to itself: code-page characters only, no separator or wildcard, and no
 // trailing blank (the name parser drops those).
-bool typableHostName(const std::string& host) {
+// With wildcards allowed, "*" and "?" may stand in it as themselves: a
+// pattern rather than a name.
+bool typableHostName(const std::string& host, bool wildcards = false) {
   const std::string cp = utf8ToCp437(host);
   if (cp.empty() || cp437ToUtf8(cp) != host) return false;
-  if (cp.find_first_of("\\/*?") != std::string::npos || cp.back() == ' ') return false;
-  return std::none_of(cp.begin(), cp.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; });
+  if (cp.find_first_of(wildcards ? "\\/" : "\\/*?") != std::string::npos || cp.back() == ' ') return false;
+  // Control bytes are keys, and FFh is no character a key types.
+  return std::none_of(cp.begin(), cp.end(), [](char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return b < 0x20 || b == 0xFF;
+  });
 }
 
 // Undo a rename, never over a name something else has taken meanwhile.
@@ -1156,19 +1245,86 @@ std::string DosFiles::linkTargetOfHost(const std::string& host) const {
   return dos;
 }
 
-int16_t DosFiles::hostPathOf(const std::string& dosPath, std::string& hostPath) const {
+std::string DosFiles::spellingOf(const std::string& dosPath) const {
   const State& s = *state_;
-  hostPath.clear();
   State::Resolved r;
-  const int16_t err = s.resolve(dosPath, r);
-  if (err != DOS_OK) return err;
-  std::vector<std::string> p = r.dir;
-  if (r.hasLast) {
-    if (r.host.empty() && !creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
-    p.push_back(r.host.empty() ? cp437ToUtf8(lowerAscii(r.typed)) : r.host);
+  if (s.resolve(dosPath, r) != DOS_OK) return {};
+  std::string out = "C:";
+  for (const auto& c : r.dir) out += "\\" + utf8ToCp437(c);
+  if (r.hasLast) out += "\\" + (r.host.empty() ? r.typed : utf8ToCp437(r.host));
+  if (out.size() == 2) out += "\\";
+  return out;
+}
+
+int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
+  State& s = *state_;
+  dosPath.clear();
+  if (hostPath.empty() || hostPath.find('\0') != std::string::npos) return DOS_PATH_NOT_FOUND;
+  const std::string absolute = hostPath[0] == '/' ? hostPath : s.hostPath(s.cwd) + "/" + hostPath;
+  const auto parts = pathParts(absolute);
+  std::vector<std::string> below;
+  if (!underRoot(pathParts(s.root), parts, below) && !underRoot(pathParts(realOf(s.root)), parts, below))
+    return DOS_PATH_NOT_FOUND;
+
+  // Each component as typed where that finds exactly it again, else its
+  // alias; the typed forms are kept beside, for shortening.
+  struct Component {
+    std::string typed, alias, hostDir, host;
+    bool fixed = false;  // no shorter form to go to
+  };
+  std::vector<Component> comps;
+  std::vector<std::string> dir;
+  for (size_t i = 0; i < below.size(); ++i) {
+    const std::string& c = below[i];
+    const bool last = i + 1 == below.size();
+    std::vector<std::string> p = dir;
+    p.push_back(c);
+    struct stat st {};
+    const bool exists = lstat(s.hostPath(p).c_str(), &st) == 0;
+    Component comp{{}, {}, s.hostPath(dir), c};
+    const std::string cp = utf8ToCp437(c);
+    // Typed as it is, a name finds itself, else the one entry that differs
+    // from it in letter case only, as a typed answer would. Only the
+    // others are looked up under aliases, which means listing the
+    // directory.
+    // A last component with wildcards that names no entry is a pattern, as
+    // a shell hands it on when nothing matched: it goes on as typed, and the
+    // list box shows what it matches.
+    if (typableHostName(c) && (exists || !last || creatableName(cp))) {
+      comp.typed = cp;
+    } else if (last && !exists && hasWildcard(cp) && typableHostName(c, true)) {
+      comp.typed = cp;
+    } else {
+      comp.alias = s.aliasOf(comp.hostDir, c);
+      if (comp.alias.empty()) return DOS_PATH_NOT_FOUND;
+    }
+    comps.push_back(std::move(comp));
+    dir.push_back(c);
   }
-  hostPath = s.hostPath(p);
-  return DOS_OK;
+  // A path longer than an answer can hold goes under aliases, from the
+  // longest component down.
+  auto join = [&] {
+    std::string out = "C:";
+    for (const auto& c : comps) out += "\\" + (c.typed.empty() ? c.alias : c.typed);
+    if (comps.empty()) out += "\\";
+    return out;
+  };
+  for (std::string out = join();; out = join()) {
+    if (out.size() <= DOS_PATH_LIMIT) {
+      dosPath = out;
+      return DOS_OK;
+    }
+    Component* longest = nullptr;
+    for (auto& c : comps)
+      if (!c.typed.empty() && !c.fixed && (longest == nullptr || c.typed.size() > longest->typed.size())) longest = &c;
+    if (longest == nullptr) return DOS_PATH_NOT_FOUND;
+    longest->alias = s.aliasOf(longest->hostDir, longest->host);
+    if (longest->alias.empty() || longest->alias.size() >= longest->typed.size()) {
+      longest->fixed = true;
+    } else {
+      longest->typed.clear();
+    }
+  }
 }
 
 void DosFiles::setWriteRoom(int64_t bytes) { state_->writeRoom = bytes; }
@@ -1299,7 +1455,7 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
   if (!backupName.empty() && creatableName(backupName) &&
       (underRoot(pathParts(s.root), pathParts(dir), below) || underRoot(pathParts(realOf(s.root)), pathParts(dir), below))) {
     std::string name;
-    if (!s.lookup(below, backupName, name)) name = cp437ToUtf8(lowerAscii(backupName));
+    if (s.lookup(below, backupName, name) != DOS_OK) name = newHostName(backupName);
     backup = (dir == "/" ? std::string() : dir) + "/" + name;
     const HostFileState there = hostFileState(backup);
     if (backup == target || (there.exists && there.device == static_cast<uint64_t>(st.st_dev) &&

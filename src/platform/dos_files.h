@@ -52,6 +52,9 @@ enum DosError : int16_t {
   // Not a DOS code: this layer's answer when a file can only be saved over
   // in place and its old bytes cannot be kept until the new ones are in.
   DOS_CANNOT_KEEP_OLD = 253,
+  // Not a DOS code: this layer's own answer for a name that matches only
+  // case-insensitively, and several host names at once.
+  DOS_AMBIGUOUS_NAME = 254,
 };
 
 // File attribute bits.
@@ -86,6 +89,8 @@ struct HostFileState {
   int64_t mtimeNsec = 0;
   friend bool operator==(const HostFileState&, const HostFileState&) = default;
 };
+// The longest DOS path dosPathOf hands out: what a file-name answer holds.
+inline constexpr size_t DOS_PATH_LIMIT = 255;
 
 // The 43-byte record a directory search fills, byte for byte:
 //   0..20  reserved (the layer keeps its search position here)
@@ -191,11 +196,29 @@ class DosFiles {
   // case-insensitively, aliases resolved, a missing last component kept as
   // typed). Empty when the name cannot refer to anything on drive C:.
   std::string hostPathOf(const std::string& dosPath) const;
-  // The same with the reason when there is none (the drive or a directory
-  // does not exist). A missing last component is given in the spelling a
-  // new file of that name gets. A caller may keep the host path: it names
-  // the same entry whatever is created or removed beside it.
+  // The same, with the reason when there is none: the name's drive or
+  // directories do not exist (15, 3), or a component matches several host
+  // names that differ only in letter case (DOS_AMBIGUOUS_NAME). A caller may
+  // keep the host path: it names the same entry for as long as the entry
+  // exists, whatever is created or removed beside it.
   int16_t hostPathOf(const std::string& dosPath, std::string& hostPath) const;
+  // A DOS name as the user knows the file: "C:\" and each component in its
+  // host spelling (in code-page bytes, "?" for characters the code page
+  // lacks), a missing last component as typed. For showing only: it may not
+  // resolve back. Empty when the name cannot be resolved.
+  std::string spellingOf(const std::string& dosPath) const;
+  // The other way round: a DOS name for a host path (absolute, or relative
+  // to C:'s current directory), as "C:\..." that resolves back to exactly
+  // that host entry. Components that can be typed as they are stay as they
+  // are; the others (characters outside the code page, control bytes,
+  // wildcards, a trailing blank, a name that would match another entry in
+  // another letter case, and long components when the whole would not fit
+  // in 255 characters) go under their aliases; an entry that does not
+  // exist yet gets one too, which then creates it under its host name. A
+  // last component with wildcards that names nothing stays a pattern.
+  // Fails for a path off drive C: (3) and for one that cannot be made short
+  // enough.
+  int16_t dosPathOf(const std::string& hostPath, std::string& dosPath);
   const std::string& hostRoot() const;
 
  private:

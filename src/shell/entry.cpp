@@ -63,6 +63,7 @@ int runProgram(Machine& m, const StartUp& start) {
 
   Editor ed(m);
   takeCommandTail(ed, start.commandTail);
+  ed.shell.fileArguments = start.fileArguments;
   ed.shell.programDir = start.programDir;
   ed.shell.dataDir = start.dataDir;
   ed.shell.rescue.fallbackDirs = start.rescueDirs;
@@ -101,6 +102,10 @@ int runProgram(Machine& m, const StartUp& start) {
     m.restoreDisplay();
     std::fprintf(stderr, "brimlock: %s\n", cause.c_str());
     reportRescue(ed);
+  }
+  if (!ed.shell.unopenedFiles.empty()) {
+    m.restoreDisplay();
+    for (const std::string& line : ed.shell.unopenedFiles) std::fprintf(stderr, "brimlock: %s\n", line.c_str());
   }
   return status;
 }

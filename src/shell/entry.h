@@ -26,6 +26,9 @@ struct StartUp {
   // Host directories for recovery files after the file's own and the
   // current one, in order of preference.
   std::vector<std::string> rescueDirs = {};
+  // Host names of the files to edit, each one whole argument; when given,
+  // they are opened instead of the tail's file word.
+  std::vector<std::string> fileArguments = {};
 };
 
 // Take the command tail and decide on the tall mode (the adapter is asked

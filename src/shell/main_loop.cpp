@@ -6,6 +6,7 @@
 #include "screen/key_queue.h"
 #include "shell/dispatch.h"
 #include "shell/editor.h"
+#include "shell/options.h"
 #include "text/line_store.h"
 #include "window/display.h"
 
@@ -23,6 +24,8 @@ void runEditor(Editor& ed) {
            !ed.shell.control.quitRequested && !(ed.machine.inputClosed() && !keyQueued(ed))) {
       readFile(ed);
     }
+    // Further files from the command line, each in a window of its own.
+    if (!ed.shell.control.quitRequested && openPendingFile(ed)) continue;
     if (!runTurn(ed) && !waitForKey(ed)) break;  // input has ended for good
   }
 }

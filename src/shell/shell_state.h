@@ -62,6 +62,13 @@ struct ShellState {
   std::string dataDir;
   // /7: clear bit 7 of every byte loaded from a file (the old 7-bit rule).
   Flag stripHighBit = 0;
+  // Files named as process arguments: host names as given; the DOS names
+  // of those still to be opened in windows of their own, in order; and a
+  // line for stderr about each one that could not be opened.
+  std::vector<std::string> fileArguments;
+  std::vector<std::string> pendingFiles;
+  std::vector<std::string> unopenedFiles;
+  int16_t firstFileWindow = -1;  // window slot of the first of several files, until all are open
 
   ControlState control;
   RescueState rescue;

@@ -3,9 +3,11 @@
 // each at its fixed column.
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "platform/dos_files.h"
 #include "screen/screen_image.h"
 #include "shell/editor.h"
 #include "window/display.h"
@@ -46,6 +48,20 @@ WindowSlot earlierLinkedWindow(const WindowState& ws, WindowSlot w) {
   return NO_WINDOW;
 }
 
+// A window's name as the host spells it, aliases and typed letter case
+// replaced. Status lines are drawn after every key, so each name is looked
+// up once and kept; a name the host cannot resolve is shown as it is.
+const std::string& hostSpelling(Editor& ed, const std::string& fileName) {
+  auto& known = ed.window.hostSpellings;
+  if (auto it = known.find(fileName); it != known.end()) return it->second;
+  constexpr size_t KEPT = 64;
+  if (known.size() >= KEPT) known.clear();
+  // A window still waiting for its file has no name to look up.
+  std::string spelled = fileName.empty() || fileName == NONAME ? fileName : ed.machine.dos().spellingOf(fileName);
+  if (spelled.empty()) spelled = fileName;
+  return known.emplace(fileName, std::move(spelled)).first->second;
+}
+
 }  // namespace
 
 void drawStatusLine(Editor& ed, WindowSlot w) {
@@ -66,7 +82,7 @@ void drawStatusLine(Editor& ed, WindowSlot w) {
   if (linkedTo != NO_WINDOW) {
     put(row, 5, "<< Linked to window " + std::to_string(windowNumber(ed, linkedTo)) + " >>");
   } else {
-    const std::string_view name = ws.fileName[i];
+    const std::string_view name = hostSpelling(ed, ws.fileName[i]);
     put(row, 5, name.size() > SHOWN_NAME_LENGTH ? name.substr(name.size() - SHOWN_NAME_LENGTH) : name);
   }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ struct WindowState {
   // colours of a row that is only partly in the block here.
   std::string rowBuffer;
   std::string attrBuffer;
+  // Window names as the host spells them, for the status lines.
+  std::map<std::string, std::string> hostSpellings;
 };
 
 }  // namespace brim

@@ -103,7 +103,7 @@ TEST_F(BlockFiles, TheQuestionNamesTheFile) {
   writeTo("old.txt");
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].substr(0, questions[0].find_last_not_of(' ') + 1),
-            "<C:\\OLD.TXT exists. O)verwrite, A)ppend or D)on't write?>:D")
+            "<C:\\old.txt exists. O)verwrite, A)ppend or D)on't write?>:D")
       << "the question, and its default answer";
   EXPECT_EQ(h.dir.read("OLD.TXT"), "x\r\nabcd\r\n");
 }

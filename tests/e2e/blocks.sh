@@ -82,7 +82,7 @@ keys C-k w
 wait_row 1 "<Write block to file>:" || fail "no second write block question"
 send_text part.txt
 keys Enter
-wait_row 1 "PART.TXT exists. O)verwrite, A)ppend or D)on't write?>:D" || fail "no overwrite question"
+wait_row 1 "part.txt exists. O)verwrite, A)ppend or D)on't write?>:D" || fail "no overwrite question"
 send_text a
 keys Enter
 wait_file "$work/part.txt" 'cdefgh\r\nijklcdefgh\r\nijkl' || fail "appended block: $(file_bytes "$work/part.txt")"

@@ -69,7 +69,7 @@ printf 'second file\r\n' >"$work/sub/Second.txt"
 
 # ---- 1. An absolute path in other letters; type, save, question, leave.
 start "$work/Notes.TXT"
-wait_row 2 "NOTES.TXT" || fail "file from the command line not named in the status line"
+wait_row 2 "notes.txt" || fail "file from the command line not named in the status line"
 wait_row 3 "alpha" || fail "file text not shown"
 keys X
 wait_row 3 "Xalpha" || fail "typed character not shown"
@@ -106,7 +106,7 @@ wait_file "$bak" 'Xalpha\r\nbeta\r\n' || fail "backup of the second save"
 
 # ---- 2. A relative path; a second window with a second file; the list box.
 start sub/SECOND.txt
-wait_row 2 "SECOND.TXT" || fail "relative name not opened"
+wait_row 2 "Second.txt" || fail "relative name not opened"
 wait_row 3 "second file" || fail "relative file text not shown"
 keys C-o o
 wait_row 1 "<Create><How many lines>:" || fail "no create question"
@@ -114,9 +114,9 @@ keys Enter
 wait_row 1 "<Read file>:" || fail "new window does not ask for its file"
 wait_row 14 "Line" || fail "no second window status line at row 14"
 keys notes.txt Enter
-wait_row 14 "NOTES.TXT" || fail "second file not named in the second window"
+wait_row 14 "notes.txt" || fail "second file not named in the second window"
 wait_row 15 "XYalpha" || fail "second file not shown in the second window"
-wait_row 2 "SECOND.TXT" || fail "first window changed"
+wait_row 2 "Second.txt" || fail "first window changed"
 wait_row 3 "second file" || fail "first window text changed"
 
 # A wildcard name opens the list box at rows 4-25, columns 60-77.
@@ -148,7 +148,7 @@ wait_row 1 "<File has been modified.><Save?>:" || fail "no question for the seco
 keys n Enter
 for _ in $(seq 1 30); do [[ "$(row 14)" != *"NOTES.TXT"* ]] && break; sleep 0.1; done
 [[ "$(row 14)" != *"NOTES.TXT"* ]] || fail "second window not closed"
-wait_row 2 "SECOND.TXT" || fail "first window lost"
+wait_row 2 "Second.txt" || fail "first window lost"
 wait_file "$work/notes.txt" 'XYalpha\r\nbeta\r\n' || fail "dropped changes reached the file"
 keys C-k x
 wait_exit

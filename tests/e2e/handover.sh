@@ -27,7 +27,7 @@ scenario "session"
 wait_row 5 "Brimlock v1.0" 4 || fail "no banner"
 [ "$(alternate)" = "1" ] || fail "the editor is not on the alternate screen"
 if screen | grep -q "shown-before-the-editor"; then fail "the shell's lines show through the editor"; fi
-wait_row 2 "NOTE.TXT" 10 || fail "no window"
+wait_row 2 "note.txt" 10 || fail "no window"
 send_text "typed"
 wait_row 3 "typed" || fail "typed text not shown"
 
@@ -49,7 +49,7 @@ send_text "fg"
 keys Enter
 wait_row 3 "typed" || fail "the editor's screen was not repainted after fg"
 [ "$(alternate)" = "1" ] || fail "not on the alternate screen after fg"
-wait_row 2 "NOTE.TXT" || fail "status line not repainted"
+wait_row 2 "note.txt" || fail "status line not repainted"
 send_text "!"
 wait_row 3 "typed!" || fail "keys not read after fg"
 

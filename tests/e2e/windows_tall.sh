@@ -32,7 +32,7 @@ wait_row 1 "<Read file>:" || fail "the new window does not ask for its file"
 send_text side.txt
 keys Enter
 wait_row 18 "2 : " || fail "no status line of window 2 at row 18"
-wait_row 18 "SIDE.TXT" || fail "window 2 not named"
+wait_row 18 "side.txt" || fail "window 2 not named"
 wait_row_is 19 "side text" || fail "window 2 text"
 wait_row_is 3 "main text" || fail "window 1 changed"
 r17="$(row 17)"
@@ -67,7 +67,7 @@ keys C-o 1 C-o j
 wait_row 1 "<Join to which window>:" || fail "no join question"
 send_text 2
 keys Enter
-wait_row 2 "SIDE.TXT" || fail "window 1 does not show window 2's text"
+wait_row 2 "side.txt" || fail "window 1 does not show window 2's text"
 wait_row 18 "<< Linked to window 1 >>" || fail "window 2 not shown as linked"
 send_text Y
 wait_row_is 3 "Yside text" || fail "typed in window 1"
@@ -81,7 +81,7 @@ wait_row 1 "<Write to file>:" || fail "no write question"
 send_text both.txt
 keys Enter
 wait_file "$work/both.txt" 'Yside text\r\n' || fail "written text: $(file_bytes "$work/both.txt")"
-wait_row 2 "BOTH.TXT" || fail "the window did not take the new name"
+wait_row 2 "both.txt" || fail "the window did not take the new name"
 wait_not_row 2 "Save" || fail "still modified after writing"
 wait_file "$work/side.txt" 'side text\r\n' || fail "the old file changed"
 
@@ -90,7 +90,7 @@ send_text Z
 keys C-k d
 wait_file "$work/both.txt" 'YZside text\r\n' || fail "saved text: $(file_bytes "$work/both.txt")"
 wait_row 2 "1 : " || fail "window 2 does not move up to row 2 as window 1"
-wait_row 2 "BOTH.TXT" || fail "window 2 keeps the shared name"
+wait_row 2 "both.txt" || fail "window 2 keeps the shared name"
 wait_row_is 3 "YZside text" || fail "window 2 takes the rows"
 active 2 || fail "the remaining window is not current"
 
@@ -101,10 +101,10 @@ keys Enter
 wait_row 1 "<Read file>:" || fail "no read question"
 send_text main.txt
 keys Enter
-wait_row 14 "MAIN.TXT" || fail "the half-height window"
+wait_row 14 "main.txt" || fail "the half-height window"
 keys C-o y
-wait_not_row 14 "MAIN.TXT" || fail "Ctrl-O Y did not close the window"
-wait_row 2 "BOTH.TXT" || fail "the remaining window"
+wait_not_row 14 "main.txt" || fail "Ctrl-O Y did not close the window"
+wait_row 2 "both.txt" || fail "the remaining window"
 
 scenario "file picker"
 keys C-o o Enter
@@ -124,7 +124,7 @@ keys Enter
 wait_row 6 "│  inner.txt" || fail "the directory's listing"
 wait_row 1 '\DOCS\*.*' || fail "the question names the new directory"
 keys Down Enter
-wait_row 14 'DOCS\' || fail "the picked file in the new window"
+wait_row 14 'docs\inner.txt' || fail "the picked file in the new window"
 r14="$(row 14)"
 [[ "${r14^^}" == *'DOCS\INNER.TXT'* ]] || fail "the picked file's name: $r14"
 wait_row_is 15 "inner" || fail "the picked file's text"
@@ -140,7 +140,7 @@ wait_file "$work/main.txt" 'main text\r\n' || fail "main.txt changed"
 
 scenario "tall screen of 43 rows"
 start -rows 43 long.txt /E
-wait_row 2 "LONG.TXT" || fail "status line"
+wait_row 2 "long.txt" || fail "status line"
 wait_row_is 43 "line 41" || fail "the window does not reach row 43"
 keys C-o o
 wait_row 1 "<Create><How many lines>:" || fail "no create question"
@@ -149,7 +149,7 @@ keys Enter
 wait_row 1 "<Read file>:" || fail "no read question"
 send_text main.txt
 keys Enter
-wait_row 24 "MAIN.TXT" || fail "a window of 20 rows starts at row 24"
+wait_row 24 "main.txt" || fail "a window of 20 rows starts at row 24"
 wait_row_is 25 "main text" || fail "its text"
 wait_row_is 23 "line 21" || fail "the first window ends at row 23"
 keys C-k e C-k e

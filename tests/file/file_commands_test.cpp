@@ -109,7 +109,7 @@ TEST(ReadFile, AsksForTheNameAndReadsTheFileIntoAnUnnamedWindow) {
   readFile(s.ed);
   ASSERT_EQ(s.seen.size(), 1u);
   EXPECT_EQ(trimmedRow(s.seen[0]), "<Read file>:");
-  EXPECT_EQ(s.name(), "C:\\A.TXT");
+  EXPECT_EQ(s.name(), "C:\\a.txt");
   EXPECT_EQ(s.lines(s.cw()), (std::vector<std::string>{"one", "two"}));
   EXPECT_FALSE(s.modified());
   EXPECT_EQ(trimmedRow(s.h.row(1)), "");
@@ -126,10 +126,10 @@ TEST(ReadFile, EscNamesAnUnnamedWindowNonameAndMarksANamedOneModified) {
   }
   {
     Session s;
-    s.text({"kept"}, "C:\\A.TXT", false);
+    s.text({"kept"}, "C:\\a.txt", false);
     s.answers = {"<Esc>"};
     readFile(s.ed);
-    EXPECT_EQ(s.name(), "C:\\A.TXT");
+    EXPECT_EQ(s.name(), "C:\\a.txt");
     EXPECT_TRUE(s.modified());
     EXPECT_EQ(s.lines(s.cw()), std::vector<std::string>{"kept"});
   }
@@ -138,10 +138,10 @@ TEST(ReadFile, EscNamesAnUnnamedWindowNonameAndMarksANamedOneModified) {
 TEST(SaveFile, NamedWindowIsSavedOverItsFileWhoseOldVersionBecomesTheBackup) {
   Session s;
   s.h.dir.write("a.txt", "old");
-  s.text({"new", "text"}, "C:\\A.TXT");
+  s.text({"new", "text"}, "C:\\a.txt");
   saveFile(s.ed);
   EXPECT_TRUE(s.seen.empty());  // no question
-  EXPECT_EQ(trimmedRow(s.h.row(1)), "<Save file><Name>:C:\\A.TXT  [Standby 1...]");
+  EXPECT_EQ(trimmedRow(s.h.row(1)), "<Save file><Name>:C:\\a.txt  [Standby 1...]");
   EXPECT_EQ(s.h.dir.read("a.txt"), "new\r\ntext");
   EXPECT_EQ(s.h.dir.read("a.bak"), "old");
   EXPECT_FALSE(s.modified());
@@ -167,8 +167,8 @@ TEST(SaveFile, NonameAsksUntilAUsableNameIsGiven) {
   ASSERT_EQ(s.seen.size(), 7u);
   for (size_t i : {0u, 1u, 3u, 5u}) EXPECT_EQ(trimmedRow(s.seen[i]), kNameQuestion) << i;
   EXPECT_NE(s.seen[2].find("2056"), std::string::npos) << s.seen[2];
-  for (size_t i : {4u, 6u}) EXPECT_EQ(trimmedRow(s.seen[i]), "<Overwrite old C:\\B.TXT?>:N") << i;
-  EXPECT_EQ(s.name(), "C:\\B.TXT");
+  for (size_t i : {4u, 6u}) EXPECT_EQ(trimmedRow(s.seen[i]), "<Overwrite old C:\\b.txt?>:N") << i;
+  EXPECT_EQ(s.name(), "C:\\b.txt");
   EXPECT_EQ(s.h.dir.read("b.txt"), "x");
   EXPECT_EQ(s.h.dir.read("b.bak"), "keep");
   EXPECT_EQ(s.h.dir.read("r.txt"), "read only");
@@ -182,7 +182,7 @@ TEST(SaveFile, NewNameIsTakenWithoutAnOverwriteQuestion) {
   s.answers = {"c.txt<Enter>"};
   saveFile(s.ed);
   EXPECT_EQ(s.seen.size(), 1u);
-  EXPECT_EQ(s.name(), "C:\\C.TXT");
+  EXPECT_EQ(s.name(), "C:\\c.txt");
   EXPECT_EQ(s.h.dir.read("c.txt"), "fresh");
   EXPECT_FALSE(s.present("c.bak"));
   EXPECT_FALSE(s.modified());
@@ -218,10 +218,10 @@ TEST(SaveFile, AFailedSaveLeavesTheTextModifiedAndANewNameTakenBack) {
   }
   {
     Session s;
-    s.text({"x"}, "C:\\NODIR\\X.TXT");
+    s.text({"x"}, "C:\\nodir\\x.txt");
     saveFile(s.ed);
     EXPECT_EQ(s.seen.size(), 1u);  // the message
-    EXPECT_EQ(s.name(), "C:\\NODIR\\X.TXT");
+    EXPECT_EQ(s.name(), "C:\\nodir\\x.txt");
     EXPECT_TRUE(s.modified());
     EXPECT_TRUE(s.aborted());
   }
@@ -398,19 +398,19 @@ TEST(WriteFile, WritesTheWholeTextUnderANewNameWhichTheWindowTakes) {
   for (const auto& c : cases) {
     Session s;
     s.h.dir.write("old.txt", "previous");
-    s.text({"first", "", "last"}, "C:\\A.TXT");
+    s.text({"first", "", "last"}, "C:\\a.txt");
     s.answers = c.answers;
     writeFile(s.ed);
     const std::string target = c.answers[0].rfind("old", 0) == 0 ? "old.txt" : "new.txt";
     EXPECT_NE(s.seen.at(0).find("<Write to file>:"), std::string::npos) << c.answers[0];
     if (c.written) {
       EXPECT_EQ(s.h.dir.read(target), "first\r\n\r\nlast") << c.answers[0];
-      EXPECT_EQ(s.name(), "C:\\" + upperCase(target));
+      EXPECT_EQ(s.name(), "C:\\" + target);
       EXPECT_FALSE(s.modified());
     } else {
       EXPECT_EQ(s.h.dir.read("old.txt"), "previous") << c.answers.back();
       EXPECT_FALSE(s.present("new.txt"));
-      EXPECT_EQ(s.name(), "C:\\A.TXT");
+      EXPECT_EQ(s.name(), "C:\\a.txt");
       EXPECT_TRUE(s.modified());
     }
     // Writing under another name makes no backup.
@@ -421,10 +421,10 @@ TEST(WriteFile, WritesTheWholeTextUnderANewNameWhichTheWindowTakes) {
 
 TEST(WriteFile, AFailedWriteStillNamesTheWindowButLeavesItModified) {
   Session s;
-  s.text({"x"}, "C:\\A.TXT");
+  s.text({"x"}, "C:\\a.txt");
   s.answers = {"nodir\\b.txt<Enter>", "<Esc>"};
   writeFile(s.ed);
-  EXPECT_EQ(s.name(), "C:\\NODIR\\B.TXT");
+  EXPECT_EQ(s.name(), "C:\\nodir\\b.txt");
   EXPECT_TRUE(s.modified());
 }
 
@@ -443,7 +443,7 @@ TEST(CloseWindow, ModifiedQuestionRepeatsUntilYesOrNo) {
   for (const auto& c : cases) {
     Session s;
     s.h.dir.write("a.txt", "disk");
-    s.text({"edited"}, "C:\\A.TXT");
+    s.text({"edited"}, "C:\\a.txt");
     s.answers = c.answers;
     closeWindow(s.ed);
     EXPECT_EQ(s.count(kModifiedQuestion), c.asked) << c.answers[0];
@@ -455,7 +455,7 @@ TEST(CloseWindow, ModifiedQuestionRepeatsUntilYesOrNo) {
       EXPECT_EQ(s.lines(s.cw()), std::vector<std::string>{" "});
       EXPECT_FALSE(s.modified());
     } else {
-      EXPECT_EQ(s.name(), "C:\\A.TXT");
+      EXPECT_EQ(s.name(), "C:\\a.txt");
       EXPECT_EQ(s.lines(s.cw()), std::vector<std::string>{"edited"});
       EXPECT_TRUE(s.aborted());
     }
@@ -466,7 +466,7 @@ TEST(CloseWindow, AFailedSaveKeepsTheWindow) {
   Session s;
   const auto w = layOutWindows(s.ed, {12, 12});
   s.ws().currentWindow = w[1];
-  s.text({"edited"}, "C:\\NODIR\\A.TXT");
+  s.text({"edited"}, "C:\\nodir\\a.txt");
   s.answers = {"y<Enter>", "<Esc>"};
   closeWindow(s.ed);
   EXPECT_EQ(s.windows(), 2u);
@@ -478,7 +478,7 @@ TEST(CloseWindow, LinkedOrUnmodifiedWindowsCloseWithoutAQuestion) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
   s.ws().currentWindow = w[0];
-  s.text({"shared"}, "C:\\A.TXT");
+  s.text({"shared"}, "C:\\a.txt");
   test::shareText(s.ed, w[0], w[1]);
   closeWindow(s.ed);  // linked: the text lives on in window w[1]
   EXPECT_EQ(s.windows(), 2u);
@@ -493,7 +493,7 @@ TEST(CloseWindow, LinkedOrUnmodifiedWindowsCloseWithoutAQuestion) {
 TEST(ExitWindow, EndsTheEditorOnlyWhenTheLastWindowCloses) {
   {
     Session s;
-    s.text({"x"}, "C:\\A.TXT", false);
+    s.text({"x"}, "C:\\a.txt", false);
     exitWindow(s.ed);
     EXPECT_NE(s.ed.shell.control.quitRequested, 0);
   }
@@ -506,19 +506,19 @@ TEST(ExitWindow, EndsTheEditorOnlyWhenTheLastWindowCloses) {
   }
   {
     Session s;
-    s.text({"x"}, "C:\\A.TXT");
+    s.text({"x"}, "C:\\a.txt");
     s.answers = {"<Esc>"};
     exitWindow(s.ed);
     EXPECT_EQ(s.count(kModifiedQuestion), 1);
     EXPECT_EQ(s.ed.shell.control.quitRequested, 0);
-    EXPECT_EQ(s.name(), "C:\\A.TXT");
+    EXPECT_EQ(s.name(), "C:\\a.txt");
   }
 }
 
 TEST(SaveAndExit, SavesThenEndsButAFailedSaveKeepsTheEditorRunning) {
   {
     Session s;
-    s.text({"done"}, "C:\\A.TXT");
+    s.text({"done"}, "C:\\a.txt");
     saveAndExit(s.ed);
     EXPECT_TRUE(s.seen.empty());  // saved, so closing asks nothing
     EXPECT_EQ(s.h.dir.read("a.txt"), "done");
@@ -526,7 +526,7 @@ TEST(SaveAndExit, SavesThenEndsButAFailedSaveKeepsTheEditorRunning) {
   }
   {
     Session s;
-    s.text({"done"}, "C:\\NODIR\\A.TXT");
+    s.text({"done"}, "C:\\nodir\\a.txt");
     saveAndExit(s.ed);
     EXPECT_EQ(s.seen.size(), 1u);  // the failure's message
     EXPECT_EQ(s.ed.shell.control.quitRequested, 0);
@@ -539,7 +539,7 @@ TEST(SaveAndClose, SavesThenClosesWithoutAsking) {
   Session s;
   const auto w = layOutWindows(s.ed, {12, 12});
   s.ws().currentWindow = w[1];
-  s.text({"done"}, "C:\\A.TXT");
+  s.text({"done"}, "C:\\a.txt");
   saveAndClose(s.ed);
   EXPECT_TRUE(s.seen.empty());
   EXPECT_EQ(s.h.dir.read("a.txt"), "done");
@@ -567,7 +567,7 @@ TEST(JoinWindow, NamedWindowTakesItsTextAfterTheAbandonQuestion) {
     const auto w = layOutWindows(s.ed, {12, 12});
     setText(s.ed, w[0], {"theirs"});
     s.ws().currentWindow = w[1];
-    s.text({"mine"}, "C:\\MINE.TXT", c.modified);
+    s.text({"mine"}, "C:\\mine.txt", c.modified);
     s.answers = c.answers;
     joinWindow(s.ed);
     EXPECT_NE(s.seen.at(0).find("<Join to which window>:"), std::string::npos);
@@ -593,7 +593,7 @@ TEST(CreateWindow, OpensBelowWithTheAnsweredOrHalfTheRows) {
     Session s;
     const auto w = layOutWindows(s.ed, c.layout);
     s.ws().currentWindow = w[0];
-    s.text({"x"}, "C:\\A.TXT", false);
+    s.text({"x"}, "C:\\a.txt", false);
     s.answers = {c.answer, "<Esc>"};
     createWindow(s.ed);
     EXPECT_NE(s.seen.at(0).find("<Create><How many lines>:"), std::string::npos);

@@ -40,14 +40,14 @@ TEST_F(FileFixture, WrittenBytes) {
     SCOPED_TRACE(c.bytes);
     setLines(c.lines);
     bool ok = false;
-    writeLines(ed(), "OUT.TXT", firstLine(), NO_LINE, ok);
+    writeLines(ed(), "out.txt", firstLine(), NO_LINE, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(h.dir.read("out.txt"), c.bytes);
   }
   // The stored lines lost their trailing blanks too.
   EXPECT_EQ(getLine(ed(), setLines({"b  "})[0]), "b  ");
   bool ok = false;
-  writeLines(ed(), "OUT.TXT", firstLine(), NO_LINE, ok);
+  writeLines(ed(), "out.txt", firstLine(), NO_LINE, ok);
   EXPECT_EQ(getLine(ed(), firstLine()), "b");
   EXPECT_TRUE(shownNumbers.empty());
 }
@@ -55,14 +55,14 @@ TEST_F(FileFixture, WrittenBytes) {
 TEST_F(FileFixture, WritingARunOfLines) {
   const std::vector<LineHandle> l = setLines({"one", "two", "three", "four"});
   bool ok = false;
-  writeLines(ed(), "RUN.TXT", l[1], l[2], ok);
+  writeLines(ed(), "run.txt", l[1], l[2], ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(h.dir.read("run.txt"), "two\r\nthree");
-  writeLines(ed(), "RUN.TXT", l[3], l[3], ok);
+  writeLines(ed(), "run.txt", l[3], l[3], ok);
   EXPECT_EQ(h.dir.read("run.txt"), "four");
 
   // No lines: message 2026 and nothing written; no name: nothing at all.
-  writeLines(ed(), "NONE.TXT", NO_LINE, NO_LINE, ok);
+  writeLines(ed(), "none.txt", NO_LINE, NO_LINE, ok);
   EXPECT_FALSE(ok);
   EXPECT_FALSE(h.dir.exists("none.txt"));
   EXPECT_EQ(shownNumbers, std::vector<int>{2026});
@@ -103,13 +103,13 @@ TEST(LineEnds, KeptPerText) {
   FileSession s;
   s.setLines({"p", "q"});
   bool ok = false;
-  writeLines(s.ed(), "NEW.TXT", s.firstLine(), NO_LINE, ok);
+  writeLines(s.ed(), "new.txt", s.firstLine(), NO_LINE, ok);
   EXPECT_EQ(s.h.dir.read("new.txt"), "p\r\nq");
   FileSession later;
   EXPECT_TRUE(later.load(" "));
   later.h.dir.write("lf.txt", "1\n2\n");
   EXPECT_TRUE(later.load("lf.txt"));
-  writeLines(later.ed(), "OUT.TXT", later.firstLine(), NO_LINE, ok);
+  writeLines(later.ed(), "out.txt", later.firstLine(), NO_LINE, ok);
   EXPECT_EQ(later.h.dir.read("out.txt"), "1\n2\n");
 }
 
@@ -124,18 +124,18 @@ TEST_F(FileFixture, LinkedWindowsShareTheLineEnds) {
   ASSERT_NE(third, NO_WINDOW);
   ws().currentWindow = second;
   bool ok = false;
-  writeLines(ed(), "COPY.TXT", firstLine(), NO_LINE, ok);
+  writeLines(ed(), "copy.txt", firstLine(), NO_LINE, ok);
   EXPECT_EQ(h.dir.read("copy.txt"), "a\nb");
   // The third window's own new text writes CR LF.
   ws().currentWindow = third;
   setLines({"c", "d"});
-  writeLines(ed(), "OTHER.TXT", firstLine(), NO_LINE, ok);
+  writeLines(ed(), "other.txt", firstLine(), NO_LINE, ok);
   EXPECT_EQ(h.dir.read("other.txt"), "c\r\nd");
   // An emptied text starts afresh.
   ws().currentWindow = second;
   emptyWindow(ed(), second);
   setLines({"e", "f"});
-  writeLines(ed(), "EMPTIED.TXT", firstLine(), NO_LINE, ok);
+  writeLines(ed(), "emptied.txt", firstLine(), NO_LINE, ok);
   EXPECT_EQ(h.dir.read("emptied.txt"), "e\r\nf");
 }
 
@@ -145,10 +145,15 @@ struct BackupCase {
 
 TEST_F(FileFixture, BackupNames) {
   const std::vector<BackupCase> cases = {
-      {"DOC", "LETTER.TXT", "C:\\DOC\\LETTER.TXT", "letter.bak"},
-      {"DOC", "README", "C:\\DOC\\README", "readme.bak"},
-      {"V1.2", "NOTES.TXT", "C:\\V1.2\\NOTES.TXT", "notes.bak"},
+      // The added extension takes the letter case of the file's name.
+      {"DOC", "LETTER.TXT", "C:\\DOC\\LETTER.TXT", "LETTER.BAK"},
+      {"DOC", "README", "C:\\DOC\\README", "README.BAK"},
+      {"V1.2", "NOTES.TXT", "C:\\V1.2\\NOTES.TXT", "NOTES.BAK"},
+      {"doc", "letter.txt", "C:\\DOC\\LETTER.TXT", "letter.bak"},
       {"work", "archive.tar.gz", "C:\\work\\archive.tar.gz", "archive.bak"},
+      // Dotfiles keep their whole name: two of them never share a backup.
+      {"home", ".bashrc", "C:\\home\\.bashrc", ".bashrc.bak"},
+      {"home", ".config.old", "C:\\home\\.config.old", ".config.bak"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,12 +173,12 @@ TEST_F(FileFixture, BackupNames) {
 
 TEST_F(FileFixture, AnExistingBackupMakesWayForTheNewOne) {
   h.dir.write("LETTER.TXT", "second version");
-  h.dir.write("letter.bak", "first version");
+  h.dir.write("LETTER.BAK", "first version");
   EXPECT_TRUE(load("LETTER.TXT"));
   setLines({"third version"});
   EXPECT_TRUE(save());
   EXPECT_EQ(h.dir.read("LETTER.TXT"), "third version");
-  EXPECT_EQ(h.dir.read("letter.bak"), "second version");
+  EXPECT_EQ(h.dir.read("LETTER.BAK"), "second version");
 }
 
 // Deleting "the old backup" first would delete the file itself, and it
@@ -192,7 +197,7 @@ TEST_F(FileFixture, ABackupFileIsWrittenInPlace) {
 
 TEST_F(FileFixture, AFirstSaveLeavesAnOlderBackupAlone) {
   h.dir.write("new.bak", "an unrelated backup");
-  EXPECT_TRUE(load("NEW.TXT"));
+  EXPECT_TRUE(load("new.txt"));
   setLines({"text"});
   EXPECT_TRUE(save());
   EXPECT_EQ(h.dir.read("new.txt"), "text");
@@ -207,8 +212,8 @@ TEST_F(FileFixture, TheFileKeepsItsNameAndBits) {
   EXPECT_TRUE(save());
   EXPECT_EQ(h.dir.read("Run Me.sh"), "#!/bin/sh\necho hi\n");
   EXPECT_EQ(modeOf("Run Me.sh"), 0750u);
-  EXPECT_EQ(h.dir.read("runme~1.bak"), "#!/bin/sh\n");
-  EXPECT_EQ(modeOf("runme~1.bak"), 0750u);
+  EXPECT_EQ(h.dir.read("Run Me.bak"), "#!/bin/sh\n");
+  EXPECT_EQ(modeOf("Run Me.bak"), 0750u);
 }
 
 TEST_F(FileFixture, SavingThroughASymbolicLink) {

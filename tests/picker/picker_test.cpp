@@ -1,6 +1,7 @@
 #include "picker/picker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -123,9 +124,11 @@ TEST_F(PickerTest, TypedNamesComeBackAsFullPaths) {
       {"<Enter>", " ", false},
       {"   <Enter>", " ", false},
       {"notes<Esc>", " ", true},
-      {"notes.txt<Enter>", "C:\\NOTES.TXT", false},
-      {"  sub/new.txt <Enter>", "C:\\SUB\\NEW.TXT", false},
-      {"sub\\..\\x<Enter>", "C:\\SUB\\..\\X", false},
+      // The answer keeps the letter case typed.
+      {"notes.txt<Enter>", "C:\\notes.txt", false},
+      {"NOTES.TXT<Enter>", "C:\\NOTES.TXT", false},
+      {"  sub/New.txt <Enter>", "C:\\sub\\New.txt", false},
+      {"sub\\..\\x<Enter>", "C:\\sub\\..\\x", false},
   };
   for (const Case& c : cases) {
     h.ed->shell.control.abortRequested = 0;
@@ -191,7 +194,7 @@ TEST_F(BigDirectoryTest, PagesOfTwentyWithMarks) {
                                              });
   ASSERT_EQ(shots.size(), 6u);
   const Snapshot& first = shots[0];
-  EXPECT_EQ(first.rows[1].substr(0, 22), "<Read file>:C:\\BIG\\*.*");
+  EXPECT_EQ(first.rows[1].substr(0, 22), "<Read file>:C:\\big\\*.*");
 
   // The frame, in the box colour, covers rows 4 to 25 and columns 60 to 77.
   EXPECT_EQ(first.cell(4, 60), '\xDA');
@@ -257,8 +260,8 @@ TEST_F(BigDirectoryTest, PagesOfTwentyWithMarks) {
   // The abort key did nothing; Up and Enter picked row 3 of the second page.
   EXPECT_FALSE(aborted());
   const std::string picked = second.entry(3);
-  EXPECT_EQ(name, "C:\\BIG\\" + picked);
-  EXPECT_EQ(h.row(1).substr(0, 19 + 12), "<Read file>:C:\\BIG\\" + picked);
+  EXPECT_EQ(name, "C:\\big\\" + picked);
+  EXPECT_EQ(h.row(1).substr(0, 19 + 12), "<Read file>:C:\\big\\" + picked);
   EXPECT_EQ(currentDirectory(), "\\");
 }
 
@@ -305,6 +308,23 @@ TEST_F(PickerTest, PickedFileKeepsTheDirectoryChange) {
   EXPECT_EQ(currentDirectory(), "\\WORK");
   // The name works as it came back, padding and all.
   EXPECT_EQ(probeFile(*h.ed, name), 0x20);
+}
+
+// A directory this user may not search is not entered: its error is shown
+// and the same directory listed again.
+TEST_F(PickerTest, ADirectoryThatMayNotBeSearchedIsNotEntered) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may search any directory";
+  h.dir.write("closed/secret.txt", "x");
+  h.dir.write("readme", "x");
+  fs::permissions(fs::path(h.dir.path()) / "closed", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string name = ask("*.*<Enter>", {"<Enter>", "<Esc>", "<Down><Enter>"});
+  fs::permissions(fs::path(h.dir.path()) / "closed", fs::perms::owner_all);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].page(), (std::vector<std::string>{padded("CLOSED"), padded("readme")}));
+  EXPECT_NE(shots[1].rows[1].find("75 "), std::string::npos) << shots[1].rows[1];
+  EXPECT_EQ(shots[2].page(), shots[0].page());
+  EXPECT_EQ(currentDirectory(), "\\");
+  EXPECT_EQ(name, "C:\\" + padded("readme"));
 }
 
 TEST_F(PickerTest, DirectoriesFirstByExchange) {
@@ -394,7 +414,7 @@ TEST_F(PickerTest, OnlyTheFirstBatchCanBeReached) {
   EXPECT_EQ(last.entry(19), padded("f2718"));
   EXPECT_TRUE(last.upMark());
   EXPECT_TRUE(last.downMark());  // more on disk, out of reach
-  EXPECT_EQ(name, "C:\\HUGE\\" + padded("f2718"));
+  EXPECT_EQ(name, "C:\\huge\\" + padded("f2718"));
 }
 
 TEST_F(PickerTest, ChangeDirectory) {

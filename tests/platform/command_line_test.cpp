@@ -50,6 +50,13 @@ TEST(CommandLine, ArgumentsBecomeTheDosTail) {
   }
 }
 
+TEST(CommandLine, EachFileArgumentStaysOneName) {
+  std::vector<std::string> switches, files;
+  splitArguments({"/E", "my notes.txt", "", "/s=40", "a:b", "/etc/x y", "-", "/7"}, switches, files);
+  EXPECT_EQ(switches, (std::vector<std::string>{"/E", "/s=40", "/7"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"my notes.txt", "a:b", "/etc/x y", "-"}));
+}
+
 TEST(CommandLine, SwitchRecognition) {
   for (const char* s : {"/E", "/e", "/C", "/c", "/7", "/S=", "/s=99", "/H=x", "/h="}) {
     EXPECT_TRUE(isSwitchArgument(s)) << s;

@@ -88,8 +88,9 @@ TEST_F(DosFilesTest, LookupIgnoresCaseAndPrefersTheExactCase) {
       {"notes.Txt", "notes"},
       {"readme.txt", "lower"},
       {"README.TXT", "upper"},
-      {"ReadMe.Txt", "upper"},  // the twin shown under the plain name
-      {"README~1.TXT", "lower"},  // the other twin's alias
+      {"ReadMe.Txt", "error 254"},  // matches both twins, neither exactly: no guess
+      {"README~1.TXT", "upper"},    // twins show under aliases, in host order
+      {"README~2.TXT", "lower"},
       {"sub\\DEEP\\F.TXT", "deep"},
       {"c:/sub/deep/f.txt", "deep"},
       {"C:\\SUB\\.\\DEEP\\..\\DEEP\\F.TXT", "deep"},
@@ -125,14 +126,14 @@ TEST_F(DosFilesTest, LookupIgnoresCaseAndPrefersTheExactCase) {
 TEST_F(DosFilesTest, LongAndOddNamesShowUnderAliasesThatOpenThem) {
   const std::vector<std::pair<std::string, std::string>> hostToShown = {
       {".bashrc", "BASHRC~1"},
-      {"README.TXT", "README.TXT"},
+      {"README.TXT", "README~1.TXT"},  // case twins both go under aliases
       {"archive.tar.gz", "ARCHIV~1.GZ"},
       {"caf\xC3\xA9.txt", "CAF\x90.TXT"},  // e-acute is code-page byte 82h, upper 90h
       {"longfi~1.txt", "LONGFI~1.TXT"},   // a real short name keeps its name
       {"longfile_other.txt", "LONGFI~2.TXT"},
       {"longfilename.txt", "LONGFI~3.TXT"},
       {"my notes.txt", "MYNOTE~1.TXT"},
-      {"readme.txt", "README~1.TXT"},
+      {"readme.txt", "README~2.TXT"},
       {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "_~1.TXT"},  // no code-page form at all
   };
   for (const auto& [host, shown] : hostToShown) write(host, host);
@@ -176,11 +177,13 @@ TEST_F(DosFilesTest, ARememberedDirectorySeesEveryLaterChange) {
   EXPECT_EQ(readAll(dos, "DOCS\\FILE.TXT"), "lower");
   EXPECT_EQ(listing(dos, "DOCS\\*.TXT", 0), "FILE.TXT LONGNA~1.TXT");
 
-  write("docs/File.TXT", "twin");  // sorts first, so it now shows as FILE.TXT
-  EXPECT_EQ(readAll(dos, "DOCS\\FILE.TXT"), "twin");
-  EXPECT_EQ(listing(dos, "DOCS\\*.TXT", 0), "FILE.TXT FILE~1.TXT LONGNA~1.TXT");
+  write("docs/File.TXT", "twin");  // now both twins show under aliases
+  EXPECT_EQ(readAll(dos, "DOCS\\FILE.TXT"), "error 254");
+  EXPECT_EQ(readAll(dos, "DOCS\\File.TXT"), "twin");
+  EXPECT_EQ(listing(dos, "DOCS\\*.TXT", 0), "FILE~1.TXT FILE~2.TXT LONGNA~1.TXT");
   ASSERT_EQ(std::remove((root + "/docs/File.TXT").c_str()), 0);
   EXPECT_EQ(readAll(dos, "DOCS\\FILE.TXT"), "lower");
+  EXPECT_EQ(listing(dos, "DOCS\\*.TXT", 0), "FILE~2.TXT LONGNA~1.TXT");  // an alias once given stays
   ASSERT_EQ(std::rename((root + "/docs/long name.txt").c_str(), (root + "/docs/longer name.txt").c_str()), 0);
   EXPECT_EQ(readAll(dos, "DOCS\\LONGNA~1.TXT"), "error 2");
   EXPECT_EQ(readAll(dos, "DOCS\\LONGER~1.TXT"), "long");
@@ -223,8 +226,9 @@ TEST_F(DosFilesTest, AttributesAndTheMaskRules) {
 
   // Read-only is decided by the mode bits alone: no write bit for anyone.
   const std::vector<std::pair<std::string, int>> attrs = {
-      {"plain.txt", 0x20}, {"ro.txt", 0x21}, {".hidden", 0x22}, {"sub", 0x10},
-      {".hdir", 0x12},     {"fifo", 0x04},   {"link.txt", 0x20}, {"dangling", 0x04},
+      // A leading dot hides nothing.
+      {"plain.txt", 0x20}, {"ro.txt", 0x21}, {".hidden", 0x20}, {"sub", 0x10},
+      {".hdir", 0x10},     {"fifo", 0x04},   {"link.txt", 0x20}, {"dangling", 0x04},
   };
   for (const auto& [name, attr] : attrs) {
     FindRecord rec;
@@ -232,12 +236,11 @@ TEST_F(DosFilesTest, AttributesAndTheMaskRules) {
     EXPECT_EQ(rec.attribute(), attr) << name;
   }
   const std::vector<std::pair<int, std::string>> masks = {
-      {0x00, "LINK.TXT PLAIN.TXT RO.TXT"},
-      {0x01, "LINK.TXT PLAIN.TXT RO.TXT"},
-      {0x10, "LINK.TXT PLAIN.TXT RO.TXT SUB"},
+      {0x00, "HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT"},
+      {0x01, "HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT"},
+      {0x10, "HDIR~1 HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT SUB"},
       {0x02, "HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT"},
-      {0x12, "HDIR~1 HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT SUB"},
-      {0x04, "DANGLING FIFO LINK.TXT PLAIN.TXT RO.TXT"},
+      {0x04, "DANGLING FIFO HIDDEN~1 LINK.TXT PLAIN.TXT RO.TXT"},
   };
   for (const auto& [mask, want] : masks) EXPECT_EQ(listing(dos, "*.*", static_cast<uint8_t>(mask)), want) << mask;
 
@@ -430,9 +433,9 @@ TEST_F(DosFilesTest, CreateWriteSeekRenameDelete) {
   ASSERT_EQ(dos.writeFile(h, buf, 0, n), DOS_OK);  // a write of nothing truncates here
   ASSERT_EQ(dos.closeFile(h), DOS_OK);
   EXPECT_EQ(dos.closeFile(h), DOS_INVALID_HANDLE);
-  EXPECT_EQ(hostRead("new.txt"), "hello");  // created in lower case
+  EXPECT_EQ(hostRead("NEW.TXT"), "hello");  // created in the spelling typed
   struct stat st {};
-  ASSERT_EQ(stat((root + "/new.txt").c_str(), &st), 0);
+  ASSERT_EQ(stat((root + "/NEW.TXT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0111, 0u);
 
   // Creating an existing name truncates that file, whatever its case.
@@ -447,10 +450,10 @@ TEST_F(DosFilesTest, CreateWriteSeekRenameDelete) {
   ASSERT_EQ(dos.closeFile(h), DOS_OK);
 
   ASSERT_EQ(dos.renameFile("NEW.TXT", "Renamed.BAK"), DOS_OK);
-  EXPECT_TRUE(exists("renamed.bak"));
-  EXPECT_FALSE(exists("new.txt"));
+  EXPECT_TRUE(exists("Renamed.BAK"));
+  EXPECT_FALSE(exists("NEW.TXT"));
   ASSERT_EQ(dos.deleteFile("RENAMED.BAK   "), DOS_OK);
-  EXPECT_FALSE(exists("renamed.bak"));
+  EXPECT_FALSE(exists("Renamed.BAK"));
 }
 
 // Reading is buffered behind the handle; positions and contents must be

@@ -241,7 +241,7 @@ TEST(BadInput, NoMessageFileTheEditorWorksOn) {
     HeadlessEditor h;
     h.start(tail);
     flushKeyQueue(*h.ed);
-    setWindowFileName(*h.ed, "C:\\OUT.TXT");
+    setWindowFileName(*h.ed, "C:\\out.txt");
     std::vector<std::string> prompts;
     h.machine->onStarved = [&](HeadlessMachine& m) {
       const std::string row = m.rowText(1);

@@ -64,7 +64,7 @@ ProgramRun runOnNotes(TempDir& dir, const std::function<void(SignalledMachine&)>
   if (whenIdle) m.onStarved = [&](HeadlessMachine&) { whenIdle(m); };
   testing::internal::CaptureStderr();
   ProgramRun run;
-  run.status = runProgram(m, StartUp{"NOTES.TXT", "", ""});
+  run.status = runProgram(m, StartUp{"NOTES.TXT", "", "", {}});
   run.stderrText = testing::internal::GetCapturedStderr();
   return run;
 }
@@ -105,7 +105,7 @@ TEST(EmergencySave, NothingModifiedOrLeftByTheUserWritesNothing) {
   SignalledMachine m(quiet.path());
   m.onStarved = [](HeadlessMachine& hm) { static_cast<SignalledMachine&>(hm).signal = SIGTERM; };
   testing::internal::CaptureStderr();
-  EXPECT_EQ(runProgram(m, StartUp{"NOTES.TXT", "", ""}), 128 + SIGTERM);
+  EXPECT_EQ(runProgram(m, StartUp{"NOTES.TXT", "", "", {}}), 128 + SIGTERM);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(quiet.exists("notes.txt.sav"));
 
@@ -114,7 +114,7 @@ TEST(EmergencySave, NothingModifiedOrLeftByTheUserWritesNothing) {
   left.write("notes.txt", ORIGINAL);
   HeadlessMachine lm(left.path());
   for (BiosKey k : parseKeys("abc<Ctrl-K>E<BS>n<Enter>")) lm.pushKey(k);
-  EXPECT_EQ(runProgram(lm, StartUp{"NOTES.TXT", "", ""}), 0);
+  EXPECT_EQ(runProgram(lm, StartUp{"NOTES.TXT", "", "", {}}), 0);
   EXPECT_EQ(fs::directory_iterator(left.path())->path().filename(), "notes.txt");
   EXPECT_EQ(std::distance(fs::directory_iterator(left.path()), fs::directory_iterator()), 1);
 }
@@ -211,13 +211,14 @@ TEST_F(Rescue, ElsewhereWhenTheFilesDirectoryTakesNoFile) {
   const std::vector<std::string> reports = rescue();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0], "saved NONAME to " + host("cwd/noname.sav"));
-  // A directory that has gone has no host name to show: the editor's name for the file.
-  EXPECT_EQ(reports[1], "saved C:\\SUB\\GONE.TXT to " + host("cwd/gone.txt.sav"));
+  // A directory that has gone has no host name to show: the editor's name for the file, whose
+  // spelling the recovery file keeps.
+  EXPECT_EQ(reports[1], "saved C:\\SUB\\GONE.TXT to " + host("cwd/GONE.TXT.SAV"));
   EXPECT_EQ(reports[2], "saved " + host("full/busy.txt") + " to " + host("cwd/busy.txt.sav"));
   EXPECT_EQ(reports[3], "could not save " + host("taken.txt") + " (" + h.dir.path() +
                             ": every recovery name is taken; " + host("cwd") + ": every recovery name is taken)");
   EXPECT_EQ(h.dir.read("cwd/noname.sav"), "new text");
-  EXPECT_EQ(h.dir.read("cwd/gone.txt.sav"), "Gg");
+  EXPECT_EQ(h.dir.read("cwd/GONE.TXT.SAV"), "Gg");
   EXPECT_EQ(h.dir.read("cwd/busy.txt.sav"), "Bb");
   EXPECT_EQ(h.dir.read("full/busy.txt.sav"), "taken");
   EXPECT_EQ(h.dir.read("cwd/taken.txt.sv9"), "taken");

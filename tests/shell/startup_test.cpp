@@ -73,7 +73,7 @@ TEST(Program, BannerThenTheWindowAndNormalEnd) {
     rowDuringRun = hm.rowText(5);
     msAtFirstWait = hm.elapsedMs();
   };
-  const int status = runProgram(m, StartUp{"", "", ""});
+  const int status = runProgram(m, StartUp{"", "", "", {}});
   EXPECT_EQ(status, 0);  // input ran out: the editor ends
   EXPECT_GE(msAtFirstWait, 5000u);
   EXPECT_EQ(rowDuringRun.find("Brimlock"), std::string::npos);  // the banner was cleared away
@@ -86,7 +86,7 @@ TEST(Program, NotEnoughMemoryMessageWaitsForAKey) {
   s.stringBytes = 1000;
   HeadlessMachine m(dir.path(), s);
   m.pushKey({0, 0x48});  // an extended key is any key too
-  const int status = runProgram(m, StartUp{"", "", ""});
+  const int status = runProgram(m, StartUp{"", "", "", {}});
   EXPECT_EQ(status, EXIT_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(m.rowText(1).substr(0, 45), "Not enough memory for text.  Press any key...");
   EXPECT_EQ(m.keysWaiting(), 0u);
@@ -97,7 +97,7 @@ TEST(Program, TallModeIsLeftAtExit) {
   HeadlessMachine m(dir.path());
   int rowsWhileRunning = 0;
   m.onStarved = [&](HeadlessMachine& hm) { rowsWhileRunning = hm.textRows(); };
-  runProgram(m, StartUp{"/E", "", ""});
+  runProgram(m, StartUp{"/E", "", "", {}});
   EXPECT_EQ(rowsWhileRunning, 50);
   EXPECT_EQ(m.textRows(), 25);
 }

@@ -108,6 +108,26 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
   EXPECT_EQ(s.h.attrs(2), runs({{80, ACTIVE_STATUS}}));
 }
 
+// Names as the host spells them: typed letter case and aliases replaced,
+// a name of a file not made yet as typed, and nothing for a window still
+// waiting for its file.
+TEST(StatusLine, NamesInTheirHostSpelling) {
+  Started s;
+  s.h.dir.write("Project Notes/ReadMe.md", "x");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C:\\PROJEC~1\\README.MD", "C:\\Project Notes\\ReadMe.md"},
+      {"C:\\project notes\\New.txt", "C:\\Project Notes\\New.txt"},
+      {"C:\\NODIR\\X.TXT", "C:\\NODIR\\X.TXT"},
+      {"NONAME", "NONAME"},
+      {"", ""},
+  };
+  for (const auto& [name, shown] : cases) {
+    s.ws().fileName[slot(s.w)] = name;
+    drawStatusLine(s.ed, s.w);
+    EXPECT_EQ(s.h.row(2).substr(4, 27), shown + std::string(27 - shown.size(), ' ')) << name;
+  }
+}
+
 TEST(TextRows, EndMarksAndRowsPastTheText) {
   Started s;
   const auto lines = setText(s.ed, s.w, {"abc", "", "", "xyz"});
