@@ -30,31 +30,27 @@ namespace brim {
 namespace {
 
 constexpr int MSG_NO_LINES = 2026;
-constexpr const char* BACKUP_EXTENSION = ".BAK";
 constexpr uint16_t MAX_WRITE = 0xFFFF;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
 void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
 
-// The backup name: everything from the first "." of the name part on
-// becomes ".BAK" (in the letter case of the file's name); a name part
-// without "." gets it added. Leading dots belong to the name (.bashrc
-// gives .bashrc.bak): else every dotfile of a directory would share the
-// one backup ".bak", each save destroying another file's backup.
-std::string backupNameOf(const Editor& ed, const std::string& typed) {
-  const std::string name = hostSpelledName(ed, typed);
-  const size_t separator = name.find_last_of("\\/:");
-  const size_t namePart = separator == std::string::npos ? 0 : separator + 1;
-  const size_t stem = name.find_first_not_of('.', namePart);
+// The backup's host name for a file's host name: everything from the
+// first "." on becomes ".bak", or ".BAK" when the name's letters are all
+// capitals; a name without "." gets it added. Leading dots belong to the
+// name (.bashrc gives .bashrc.bak): else every dotfile of a directory
+// would share the one backup ".bak", each save destroying another file's
+// backup. Worked out from the host name itself, so that a name the code
+// page cannot spell, or a case twin beside the file, never changes which
+// backup a file gets.
+std::string backupHostNameOf(const std::string& hostPath) {
+  const std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
+  const size_t stem = name.find_first_not_of('.');
   const size_t dot = stem == std::string::npos ? std::string::npos : name.find('.', stem);
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + extensionFor(ed, name, BACKUP_EXTENSION);
-}
-
-// The name part of a DOS path.
-std::string namePartOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/:");
-  return separator == std::string::npos ? path : path.substr(separator + 1);
+  const bool lower = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool upper = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + (upper && !lower ? ".BAK" : ".bak");
 }
 
 LineHandle firstOfText(const Editor& ed, LineHandle h) {
@@ -193,9 +189,10 @@ void saveText(Editor& ed, WindowSlot w, bool& ok) {
   if (error == DOS_OK && fromFile) {
     // Through a link the backup goes beside the file behind it, named
     // after that file.
+    std::string target = identity.hostPath;
     const std::string linked = dos.linkTargetOfHost(identity.hostPath);
-    const std::string backup = namePartOf(backupNameOf(ed, linked.empty() ? name : linked));
-    error = dos.openForSave(identity.hostPath, backup, file);
+    if (!linked.empty()) static_cast<void>(dos.hostPathOf(linked, target));
+    error = dos.openForSave(identity.hostPath, backupHostNameOf(target), file);
   } else if (error == DOS_OK) {
     error = dos.createFile(name, 0, file);
   }

@@ -1185,7 +1185,11 @@ int16_t DosFiles::hostPathOf(const std::string& dosPath, std::string& hostPath) 
   const int16_t err = s.resolve(dosPath, r);
   if (err != DOS_OK) return err;
   std::vector<std::string> p = r.dir;
-  if (r.hasLast) p.push_back(r.host.empty() ? cp437ToUtf8(withoutTrailingDots(r.typed)) : r.host);
+  if (r.hasLast) {
+    // A name no file could be created under has no host path to keep.
+    if (r.host.empty() && !creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
+    p.push_back(r.host.empty() ? cp437ToUtf8(withoutTrailingDots(r.typed)) : r.host);
+  }
   hostPath = s.hostPath(p);
   return DOS_OK;
 }
@@ -1447,15 +1451,19 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
   if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
   if (!hostWritable(target)) return DOS_ACCESS_DENIED;
 
-  // The backup's host name: an entry of that name in any letter case, else
-  // the name a new file gets. None off the drive, and none that is the
-  // file itself (a file named like its own backup, or a link to it).
+  // The backup: the entry of exactly that host name, else the one entry
+  // that differs from it in letter case only (an older backup made under
+  // another spelling), else a new entry of that name. None off the drive,
+  // and none that is the file itself (a file named like its own backup,
+  // or a link to it).
   std::string backup;
   std::vector<std::string> below;
-  if (!backupName.empty() && creatableName(backupName) &&
+  if (!backupName.empty() && backupName.find('/') == std::string::npos && creatableName(backupName) &&
       (underRoot(pathParts(s.root), pathParts(dir), below) || underRoot(pathParts(realOf(s.root)), pathParts(dir), below))) {
-    std::string name;
-    if (s.lookup(below, backupName, name) != DOS_OK) name = newHostName(backupName);
+    std::string name = backupName;
+    std::string twin;
+    const std::string spelled = utf8ToCp437(backupName);
+    if (cp437ToUtf8(spelled) == backupName && s.lookup(below, spelled, twin) == DOS_OK) name = twin;
     backup = (dir == "/" ? std::string() : dir) + "/" + name;
     const HostFileState there = hostFileState(backup);
     if (backup == target || (there.exists && there.device == static_cast<uint64_t>(st.st_dev) &&

@@ -179,7 +179,7 @@ class DosFiles {
   //     copied to backupName when the directory allows it. When they
   //     cannot be read, nothing is done: DOS_CANNOT_KEEP_OLD.
   //   - A file that is not there (deleted meanwhile) is created.
-  // backupName is a name in the file's own directory (empty: no backup;
+  // backupName is a host name in the file's own directory (empty: no backup;
   // a name that is the file itself makes none either). A file the user
   // may not write gives DOS_ACCESS_DENIED and is left alone.
   int16_t openForSave(const std::string& hostPath, const std::string& backupName, DosHandle& handle);

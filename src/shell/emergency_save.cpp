@@ -1,6 +1,5 @@
 #include "shell/emergency_save.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -111,9 +110,12 @@ Plan planFor(Editor& ed, WindowSlot w) {
   const bool named = !fileName.empty() && fileName != NONAME;
   plan.what = NONAME;
   if (named) {
-    const std::string host = dos.hostPathOf(fileName);
+    // The file the text was loaded from or last saved to, whatever its
+    // DOS name would find now.
+    const std::string& kept = ed.window.fileIdentity[at(w)].hostPath;
+    const std::string host = kept.empty() ? dos.hostPathOf(fileName) : kept;
     plan.what = host.empty() ? cp437ToUtf8(fileName) : host;
-    const std::string series = recoverySeriesOf(ed, fileName);
+    const std::string series = kept.empty() ? recoverySeriesOf(ed, fileName) : kept;
     std::string dir;
     splitHostPath(series, dir, plan.base);
     if (!host.empty()) plan.fileDir = dir;
@@ -175,19 +177,14 @@ void rescueText(Editor& ed, WindowSlot w) {
 }  // namespace
 
 std::string recoverySeriesOf(Editor& ed, const std::string& fileName) {
+  // An existing file by its host name, one not made yet in the spelling
+  // it would be made in.
   std::string host = ed.machine.dos().hostPathOf(fileName);
-  struct stat st {};
-  if (!host.empty() && lstat(host.c_str(), &st) == 0) return host;
-  // A file not made yet is named the way a new file would be.
+  if (!host.empty()) return host;
+  // Its directory has gone: the name part alone, as typed.
   std::string dosDir, namePart;
   resolvePath(ed, fileName, dosDir, namePart);
-  std::string name = cp437ToUtf8(namePart);
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  std::string dir, unused;
-  splitHostPath(host, dir, unused);
-  return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + name;
+  return cp437ToUtf8(namePart);
 }
 
 // Capacity only: the reserve is there to be given back, so nothing needs to

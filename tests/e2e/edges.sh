@@ -106,10 +106,10 @@ keys C-k a
 wait_row 1 "<Write to file>:" || fail "no file question"
 keys -l 'aaaaaaaa\bbbbbbbb\cccccccc\dddddddd\eeeeeeee\ffffffff\gggggggg\notes.txt'
 keys Enter
-wait_row 1 "NOTES.TXT?>:N" || fail "the question's end is not shown: $(row 1)"
+wait_row 1 "notes.txt?>:N" || fail "the question's end is not shown: $(row 1)"
 r1="$(row 1)"
 [[ "$r1" == "<Overwrite old "*"..."* ]] || fail "the path is not shortened: $r1"
-pre="${r1%%NOTES.TXT?>:N*}"
+pre="${r1%%notes.txt?>:N*}"
 [ $(( ${#pre} + 13 )) -le 61 ] || fail "fewer than 20 columns left for the answer: $r1"
 keys Escape
 # The block-write question about the same file shows its choices too.
@@ -118,7 +118,7 @@ keys C-Home C-k b End C-k k C-k w
 wait_row 1 "<Write block to file>:" || fail "no block file question"
 keys -l 'aaaaaaaa\bbbbbbbb\cccccccc\dddddddd\eeeeeeee\ffffffff\gggggggg\notes.txt'
 keys Enter
-wait_row 1 "NOTES.TXT exists. O)verwrite, A)ppend or D)on't write?>:D" || fail "the choices are not shown: $(row 1)"
+wait_row 1 "notes.txt exists. O)verwrite, A)ppend or D)on't write?>:D" || fail "the choices are not shown: $(row 1)"
 [[ "$(row 1)" == "<"*"..."* ]] || fail "the path is not shortened: $(row 1)"
 keys Escape
 

@@ -13,7 +13,7 @@ inode() { stat -c %i "$1"; }
 scenario "a copy appears beside the file"
 printf 'mine\n' >"$work/project notes.txt"
 start PROJEC~1.TXT
-wait_row 2 "PROJEC~1.TXT" || fail "file not opened by its alias"
+wait_row 2 "project notes.txt" || fail "file not opened by its alias"
 wait_row 3 "mine" || fail "file text not shown"
 keys X
 wait_row 3 "Xmine" || fail "typed character not shown"
@@ -45,7 +45,7 @@ keys C-k s
 wait_row 1 "<Save anyway?>:N" || fail "question not asked again"
 keys BSpace y Enter
 wait_file "$work/project notes.txt" 'XYZmine\n' || fail "not saved after yes: $(file_bytes "$work/project notes.txt")"
-bak="$(find "$work" -maxdepth 1 -iname 'projec~1.bak' | head -1)"
+bak="$(find "$work" -maxdepth 1 -name 'project notes.bak' | head -1)"
 [ -n "$bak" ] && same_bytes "$bak" 'theirs\n' || fail "backup does not hold the other program's version: $(ls "$work")"
 keys C-k x
 wait_exit

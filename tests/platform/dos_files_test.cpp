@@ -111,7 +111,7 @@ TEST_F(DosFilesTest, LookupIgnoresCaseAndPrefersTheExactCase) {
     std::string host;
   } paths[] = {
       {"sub\\DEEP\\F.TXT", DOS_OK, root + "/Sub/Deep/f.txt"},
-      {"SUB\\NEW.TXT", DOS_OK, root + "/Sub/new.txt"},
+      {"SUB\\NEW.TXT", DOS_OK, root + "/Sub/NEW.TXT"},
       {"SUB\\nodir\\x", DOS_PATH_NOT_FOUND, ""},
       {"D:\\x", DOS_INVALID_DRIVE, ""},
       {"SUB\\bad\x01name", DOS_PATH_NOT_FOUND, ""},
@@ -550,9 +550,10 @@ TEST_F(DosFilesTest, SavingOverAFileKeepsItsNameAndBits) {
     std::string host, backup, backupHost;
   };
   const std::vector<Case> cases = {
-      {"Notes.txt", "NOTES.BAK", "notes.bak"},
-      {"a long script name.sh", "ALONGS~1.BAK", "alongs~1.bak"},
-      {"run", "run.BAK", "run.bak"},
+      // The caller spells the backup as it is to be made.
+      {"Notes.txt", "Notes.bak", "Notes.bak"},
+      {"a long script name.sh", "a long script name.bak", "a long script name.bak"},
+      {"RUN", "RUN.BAK", "RUN.BAK"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
@@ -579,17 +580,17 @@ TEST_F(DosFilesTest, SavingOverRefusals) {
   write("locked.txt", "keep me");
   ASSERT_EQ(chmod((root + "/locked.txt").c_str(), 0444), 0);
   DosFiles dos(root, root);
-  EXPECT_EQ(saveOver(dos, root + "/dir", "DIR.BAK", "x"), DOS_ACCESS_DENIED);
-  EXPECT_EQ(saveOver(dos, root + "/locked.txt", "LOCKED.BAK", "x"), DOS_ACCESS_DENIED);
-  EXPECT_EQ(saveOver(dos, root + "/dangling.txt", "DANGLING.BAK", "x"), DOS_ACCESS_DENIED);
-  EXPECT_EQ(saveOver(dos, root + "/nodir/x.txt", "X.BAK", "x"), DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(saveOver(dos, root + "/dir", "dir.bak", "x"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(saveOver(dos, root + "/locked.txt", "locked.bak", "x"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(saveOver(dos, root + "/dangling.txt", "dangling.bak", "x"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(saveOver(dos, root + "/nodir/x.txt", "x.bak", "x"), DOS_PATH_NOT_FOUND);
   EXPECT_EQ(hostRead("locked.txt"), "keep me");
   EXPECT_FALSE(exists("locked.bak"));
   EXPECT_FALSE(exists("dir.bak"));
   EXPECT_FALSE(exists("gone.txt"));
 
   // Through a link the file behind it is saved; the link stays.
-  EXPECT_EQ(saveOver(dos, root + "/link.txt", "TARGET.BAK", "through"), DOS_OK);
+  EXPECT_EQ(saveOver(dos, root + "/link.txt", "target.bak", "through"), DOS_OK);
   EXPECT_TRUE(fs::is_symlink(root + "/link.txt"));
   EXPECT_EQ(hostRead("target.txt"), "through");
   EXPECT_EQ(hostRead("target.bak"), "t");
@@ -597,11 +598,11 @@ TEST_F(DosFilesTest, SavingOverRefusals) {
   write("kept.txt", "k");
   write("kept.bak", "protected");
   ASSERT_EQ(chmod((root + "/kept.bak").c_str(), 0444), 0);
-  EXPECT_EQ(saveOver(dos, root + "/kept.txt", "KEPT.BAK", "new"), DOS_OK);
+  EXPECT_EQ(saveOver(dos, root + "/kept.txt", "kept.bak", "new"), DOS_OK);
   EXPECT_EQ(hostRead("kept.txt"), "new");
   EXPECT_EQ(hostRead("kept.bak"), "protected");
   // A file that is not there is made, without a backup.
-  EXPECT_EQ(saveOver(dos, root + "/made.txt", "MADE.BAK", "new"), DOS_OK);
+  EXPECT_EQ(saveOver(dos, root + "/made.txt", "made.bak", "new"), DOS_OK);
   EXPECT_EQ(hostRead("made.txt"), "new");
   EXPECT_FALSE(exists("made.bak"));
 }
@@ -638,7 +639,7 @@ TEST_F(DosFilesTest, WithNoInodeLeftTheFileIsWrittenInPlace) {
   ASSERT_NE(dos.createFile("disk\\new", 0, h), DOS_OK);
   struct stat before {}, after {};
   ASSERT_EQ(stat((disk + "/f0").c_str(), &before), 0);
-  EXPECT_EQ(saveOver(dos, disk + "/f0", "F0.BAK", "rewritten"), DOS_OK);
+  EXPECT_EQ(saveOver(dos, disk + "/f0", "f0.bak", "rewritten"), DOS_OK);
   EXPECT_EQ(hostRead("disk/f0"), "rewritten");
   ASSERT_EQ(stat((disk + "/f0").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);

@@ -152,7 +152,7 @@ TEST(QuestionNaming, TheOverwriteQuestionKeepsItsAnswerOnTheRow) {
   h.runUntilIdle();
   ASSERT_GE(waits.taken(), 1u);
   EXPECT_EQ(shown.substr(0, 18), "<Overwrite old C:\\") << shown;
-  const size_t answer = shown.find("NOTES.TXT?>:N");
+  const size_t answer = shown.find("notes.txt?>:N");
   ASSERT_NE(answer, std::string::npos) << shown;
   EXPECT_NE(shown.find("..."), std::string::npos) << shown;
   // The answer's first column and the 19 behind it are on the row.

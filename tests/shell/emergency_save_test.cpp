@@ -211,14 +211,13 @@ TEST_F(Rescue, ElsewhereWhenTheFilesDirectoryTakesNoFile) {
   const std::vector<std::string> reports = rescue();
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0], "saved NONAME to " + host("cwd/noname.sav"));
-  // A directory that has gone has no host name to show: the editor's name for the file, whose
-  // spelling the recovery file keeps.
-  EXPECT_EQ(reports[1], "saved C:\\SUB\\GONE.TXT to " + host("cwd/GONE.TXT.SAV"));
+  // The text is named by the file it was loaded from, even with its directory gone.
+  EXPECT_EQ(reports[1], "saved " + host("sub/gone.txt") + " to " + host("cwd/gone.txt.sav"));
   EXPECT_EQ(reports[2], "saved " + host("full/busy.txt") + " to " + host("cwd/busy.txt.sav"));
   EXPECT_EQ(reports[3], "could not save " + host("taken.txt") + " (" + h.dir.path() +
                             ": every recovery name is taken; " + host("cwd") + ": every recovery name is taken)");
   EXPECT_EQ(h.dir.read("cwd/noname.sav"), "new text");
-  EXPECT_EQ(h.dir.read("cwd/GONE.TXT.SAV"), "Gg");
+  EXPECT_EQ(h.dir.read("cwd/gone.txt.sav"), "Gg");
   EXPECT_EQ(h.dir.read("cwd/busy.txt.sav"), "Bb");
   EXPECT_EQ(h.dir.read("full/busy.txt.sav"), "taken");
   EXPECT_EQ(h.dir.read("cwd/taken.txt.sv9"), "taken");
@@ -344,14 +343,14 @@ TEST(RescueFallbacks, EachTextGoesToTheFirstPlaceThatTakesIt) {
     const std::vector<std::string>& reports = ed.shell.rescue.reports;
     ASSERT_EQ(reports.size(), 1u);
     if (c.copy.empty()) {
-      // The directory that has gone leaves the editor's own name for the
-      // file; a current directory that has gone has no host name at all.
-      EXPECT_EQ(reports[0], "could not save C:\\SUB\\GONE.TXT (" + root +
+      // The text is named by the file it was loaded from, even with its
+      // directory gone; a current directory that has gone has no host name
+      // at all.
+      EXPECT_EQ(reports[0], "could not save " + what + " (" + root + "sub: No such file or directory; " + root +
                                 "missing-home: No such file or directory; " + root +
                                 "missing-tmp: No such file or directory)");
     } else {
-      const std::string shown = c.fileDirGone ? "C:\\SUB\\GONE.TXT" : what;
-      EXPECT_EQ(reports[0], "saved " + shown + " to " + root + c.copy);
+      EXPECT_EQ(reports[0], "saved " + what + " to " + root + c.copy);
       EXPECT_EQ(h.dir.read(c.copy), "new old");
     }
     // No copy is left anywhere under its temporary name.

@@ -83,9 +83,10 @@ TEST(RecoveryNotice, NothingToSayStaysQuiet) {
 // key to press.
 TEST(RecoveryNotice, AMissingFileOrALongName) {
   NoticeRun gone;
-  gone.h.dir.write("lost.txt.sav", "rescued");
+  // A file never made is spelled as typed, and so is its rescued copy.
+  gone.h.dir.write("LOST.TXT.sav", "rescued");
   gone.read("LOST.TXT");
-  EXPECT_EQ(gone.notices, std::vector<std::string>{" Newer recovery file beside it: lost.txt.sav - Press <Esc>"});
+  EXPECT_EQ(gone.notices, std::vector<std::string>{" Newer recovery file beside it: LOST.TXT.sav - Press <Esc>"});
 
   NoticeRun longName;
   const std::string name = std::string(60, 'n') + ".txt";
