@@ -1,10 +1,11 @@
 // Writing lines to files, and the backup that keeps the previous version.
 //
 // A run of lines is written with one line end between lines and none after
-// the last: CR LF, or LF alone for a text whose first file came with LF
-// line ends. Trailing blanks are not written, so a line that is empty or
-// all blanks is written as an empty line; every other byte goes out as it
-// is stored.
+// the last: each line's own, CR LF or LF alone, as its file had it (a line
+// made in the editor takes its parent's; a text without a file has LF).
+// Trailing blanks are not written, so a line that is empty or all blanks is
+// written as an empty line. A UTF-8 text's code page bytes go out as UTF-8;
+// in every other text each byte goes out as it is stored.
 //
 // The backup is made by renaming the file to its .BAK name before the new
 // version is written, so the previous text is always on disk under one of
@@ -19,6 +20,7 @@
 
 #include "file/file_errors.h"
 #include "file/file_names.h"
+#include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "prompt/messages.h"
 #include "shell/control.h"
@@ -32,8 +34,6 @@ namespace {
 constexpr int MSG_NO_LINES = 2026;
 constexpr const char* BACKUP_EXTENSION = ".BAK";
 constexpr uint16_t MAX_WRITE = 0xFFFF;
-
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
 void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
 
@@ -52,25 +52,6 @@ bool sameEntry(Editor& ed, const std::string& a, const std::string& b) {
   const std::string hostA = dos.hostPathOf(a);
   if (!hostA.empty()) return hostA == dos.hostPathOf(b);
   return upperCase(a) == upperCase(b);
-}
-
-LineHandle firstOfText(const Editor& ed, LineHandle h) {
-  while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
-  return h;
-}
-
-// The line ends of the text line h belongs to, as the windows showing it
-// keep them; the current window's text is looked at first.
-const char* lineEndOf(const Editor& ed, LineHandle h) {
-  const WindowState& ws = ed.window;
-  const LineHandle first = firstOfText(ed, h);
-  const WindowSlot start = ws.currentWindow;
-  WindowSlot w = start;
-  do {
-    if (firstOfText(ed, ws.topLine[at(w)]) == first) return ws.lineEnds[at(w)] == LINE_ENDS_LF ? "\n" : "\r\n";
-    w = ws.ringNext[at(w)];
-  } while (w != start);
-  return "\r\n";
 }
 
 }  // namespace
@@ -152,15 +133,16 @@ void writeLines(Editor& ed, const std::string& name, LineHandle first, LineHandl
   openOutput(ed, name, file, 0, opened);
   if (!opened) return;
 
-  const std::string lineEnd = lineEndOf(ed, first);
+  const int16_t encoding = encodingOfLine(ed, first);
   for (LineHandle h = first;;) {
     trimTrailingBlanks(ed, h);
     std::string text = getLine(ed, h);
     if (text == " ") text.clear();  // empty or all blanks: an empty line
     bool written = false;
-    writeText(ed, file, text, written);
+    writeText(ed, file, fileBytesOfLine(text, encoding), written);
     if (!written) return;
     if (h == last) break;
+    const std::string lineEnd(lineEndOf(ed, h));
     h = nextLine(ed, h);
     if (h == NO_LINE) break;
     writeText(ed, file, lineEnd, written);

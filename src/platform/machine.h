@@ -113,6 +113,9 @@ class Machine {
   virtual void restoreDisplay() {}
   // The signal that asked the program to end (SIGTERM, SIGHUP), or 0.
   virtual int terminationSignal() const { return 0; }
+  // Whether the locale's character set is UTF-8: texts made without a file
+  // are then UTF-8 texts, and files are looked at for UTF-8 when loaded.
+  virtual bool utf8Locale() const { return false; }
 
   // ---- DOS ---------------------------------------------------------------
   DosFiles& dos() { return dos_; }

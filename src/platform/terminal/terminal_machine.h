@@ -71,6 +71,7 @@ class TerminalMachine : public Machine {
   void pause(int milliseconds) override;
   void restoreDisplay() override;
   int terminationSignal() const override;
+  bool utf8Locale() const override { return utf8Locale_; }
   void frameDrawn() override;
 
  protected:
@@ -92,6 +93,7 @@ class TerminalMachine : public Machine {
 
   TerminalSettings settings_;
   bool started_ = false;
+  bool utf8Locale_ = false;  // nl_langinfo(CODESET) said UTF-8
   bool restored_ = false;
   bool inputEnded_ = false;
   int lastTermination_ = 0;
