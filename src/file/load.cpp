@@ -320,6 +320,8 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   bool fileEnded = false;
   bool startNewLine = false;  // the first piece goes into E
   bool endedEarly = false;    // a Ctrl-Z with bytes after it
+  bool sawLineEnd = false;    // and whether the last one read was CR LF
+  bool lastCrlf = false;
 
   // When the whole file fits in free text memory, lines are made without
   // asking the heap each time; otherwise a running estimate says when to.
@@ -386,6 +388,8 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
         } else {
           andLineFlags(ed, LF_END, line);
         }
+        sawLineEnd = true;
+        lastCrlf = crlf;
         lineEnded = true;
       } else if (terminator == CTRL_Z || terminator == DATA_END) {
         lineEnded = true;
@@ -415,10 +419,23 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   setMemoryCheckOn(ed, false);
   bool cut = false;
   if (split) {
-    cut = joinCuts(ed, ws.cursorLine[c], ws.cursorCol[c]);
-    static_cast<void>(joinNextLine(ed, ws.cursorLine[c], ws.cursorCol[c]));
+    const LineHandle firstLoaded = nextLine(ed, savedLine);
+    const LineHandle lastLoaded = ws.cursorLine[c];
+    cut = joinCuts(ed, lastLoaded, ws.cursorCol[c]);
+    static_cast<void>(joinNextLine(ed, lastLoaded, ws.cursorCol[c]));
     cut = joinCuts(ed, savedLine, savedCol) || cut;
     static_cast<void>(joinNextLine(ed, savedLine, savedCol));
+    // The text's last line never writes its line end; when the file's
+    // last line is it, it takes the file's last line end, so that lines
+    // added below go on as the file's lines end.
+    const LineHandle tailHolder = lastLoaded == firstLoaded ? savedLine : lastLoaded;
+    if (sawLineEnd && nextLine(ed, tailHolder) == NO_LINE) {
+      if (lastCrlf) {
+        orLineFlags(ed, LineFlag::crlfEnd, tailHolder);
+      } else {
+        andLineFlags(ed, LF_END, tailHolder);
+      }
+    }
   }
   setMemoryCheckOn(ed, true);
 

@@ -81,9 +81,9 @@ TEST_F(BlockFiles, AnExistingFileIsOverwrittenAppendedToOrLeftAlone) {
   };
   const std::string old = "last line";  // no line end at its end
   const Case cases[] = {
-      {"O overwrites", "o<Enter>", "bcd\r\nef"},
-      {"A appends onto the last line", "A<Enter>", old + "bcd\r\nef"},
-      {"a small a appends", "a<Enter>", old + "bcd\r\nef"},
+      {"O overwrites", "o<Enter>", "bcd\nef"},
+      {"A appends onto the last line", "A<Enter>", old + "bcd\nef"},
+      {"a small a appends", "a<Enter>", old + "bcd\nef"},
       {"Enter takes the default D", "<Enter>", old},
       {"any other answer writes nothing", "x<Enter>", old},
       {"Esc writes nothing", "<Esc>", old},
@@ -113,7 +113,7 @@ TEST_F(BlockFiles, TheQuestionNamesTheFile) {
   EXPECT_EQ(questions[0].substr(0, questions[0].find_last_not_of(' ') + 1),
             "<C:\\OLD.TXT exists. O)verwrite, A)ppend or D)on't write?>:D")
       << "the question, and its default answer";
-  EXPECT_EQ(h.dir.read("OLD.TXT"), "x\r\nabcd\r\n");
+  EXPECT_EQ(h.dir.read("OLD.TXT"), "x\r\nabcd\n");
 }
 
 TEST_F(BlockFiles, WithoutABlockTheQuestionsComeButNothingIsWritten) {
