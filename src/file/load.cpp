@@ -27,8 +27,8 @@
 
 #include "file/file_errors.h"
 #include "file/file_names.h"
-#include "file/text_encoding.h"
 #include "platform/dos_files.h"
+#include "platform/utf8_text.h"
 #include "prompt/messages.h"
 #include "screen/key_queue.h"
 #include "shell/control.h"

@@ -28,8 +28,14 @@ inline constexpr uint8_t MODE_MONO_TEXT = 7;
 struct BiosKey {
   uint8_t ascii = 0;
   uint8_t scan = 0;
+  char32_t unicode = 0;  // with SCAN_UNICODE_CHARACTER: the character typed
   friend bool operator==(const BiosKey&, const BiosKey&) = default;
 };
+
+// The scan code (no PC key has it) of a typed character that has no code
+// page byte from 80h to FEh, such as the euro sign; the character itself
+// travels in BiosKey::unicode.
+inline constexpr uint8_t SCAN_UNICODE_CHARACTER = 0xF0;
 
 class Machine {
  public:

@@ -19,7 +19,14 @@ std::string encodeKey(BiosKey k) {
 bool keyQueued(const Editor& ed) { return ed.screen.keys.readIndex != ed.screen.keys.writeIndex; }
 
 bool keyAvailable(Editor& ed) {
-  if (ed.machine.keyPending()) enqueueKeys(ed, encodeKey(ed.machine.takeKey()));
+  if (ed.machine.keyPending()) {
+    const BiosKey k = ed.machine.takeKey();
+    KeyQueue& q = ed.screen.keys;
+    // The character goes along only when both bytes of its key fit.
+    const int room = (q.readIndex - q.writeIndex - 1 + KEY_QUEUE_SIZE) % KEY_QUEUE_SIZE;
+    if (k.ascii == 0 && k.scan == SCAN_UNICODE_CHARACTER && room >= 2) q.unicodeCharacters.push_back(k.unicode);
+    enqueueKeys(ed, encodeKey(k));
+  }
   return keyQueued(ed);
 }
 
@@ -28,8 +35,26 @@ uint8_t nextKeyByte(Editor& ed) {
   if (q.readIndex == q.writeIndex) return NO_KEY;
   uint8_t b = q.buffer[static_cast<size_t>(q.readIndex)];
   q.readIndex = (q.readIndex + 1) % KEY_QUEUE_SIZE;
+  // Whoever reads a character key, and whether it is used or dropped, its
+  // character leaves the list with it.
+  if (q.scanCodeNext) {
+    q.scanCodeNext = false;
+    if (b == SCAN_UNICODE_CHARACTER && !q.unicodeCharacters.empty()) {
+      q.lastUnicodeCharacter = q.unicodeCharacters.front();
+      q.unicodeCharacters.pop_front();
+    }
+  } else if (b == 0x00) {
+    q.scanCodeNext = true;
+  }
   return b;
 }
+
+uint8_t peekKeyByte(const Editor& ed) {
+  const KeyQueue& q = ed.screen.keys;
+  return q.readIndex == q.writeIndex ? NO_KEY : q.buffer[static_cast<size_t>(q.readIndex)];
+}
+
+char32_t lastUnicodeCharacter(const Editor& ed) { return ed.screen.keys.lastUnicodeCharacter; }
 
 void enqueueKeys(Editor& ed, const std::string& bytes) {
   KeyQueue& q = ed.screen.keys;
@@ -51,7 +76,12 @@ void enqueueKeys(Editor& ed, const std::string& bytes) {
   }
 }
 
-void flushKeyQueue(Editor& ed) { ed.screen.keys.writeIndex = ed.screen.keys.readIndex; }
+void flushKeyQueue(Editor& ed) {
+  KeyQueue& q = ed.screen.keys;
+  q.writeIndex = q.readIndex;
+  q.unicodeCharacters.clear();
+  q.scanCodeNext = false;
+}
 
 std::string readKeyDirect(Editor& ed) {
   if (!ed.machine.keyPending()) return {};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct KeyQueue {
   int readIndex = 0;
   int writeIndex = 0;
   std::string abortSequence = std::string("\x15\x00", 2);
+  // The characters of queued SCAN_UNICODE_CHARACTER keys, oldest first; the
+  // one whose scan code was read last; whether the next byte is a scan code.
+  std::deque<char32_t> unicodeCharacters;
+  char32_t lastUnicodeCharacter = 0;
+  bool scanCodeNext = false;
 };
 
 struct CursorState {
