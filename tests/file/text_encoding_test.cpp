@@ -229,3 +229,40 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
 
 }  // namespace
 }  // namespace brim
+
+namespace brim {
+namespace {
+
+// A search typed on the prompt line (code page letters) finds its letters
+// in each kind of text; ignoring case covers the accented letters.
+TEST(Encodings, TypedSearchesFindTheirLetters) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string options;
+    int column;  // of the cursor afterwards: behind the match, or 1
+  };
+  const Case cases[] = {
+      {"UTF-8 text", "Gr\xC3\xBC\xC3\x9F" "e J\xC3\xB6rg\n", "", 11},
+      {"UTF-8 text, case ignored", "JOHN J\xC3\x96RG\n", "u", 10},
+      {"UTF-8 text, case kept", "JOHN J\xC3\x96RG\n", "", 1},
+      {"UTF-8 bytes", "5 \xE2\x82\xAC J\xC3\xB6rg\n", "", 12},
+      {"code page bytes", "J\x94rg\n", "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileSession s("", utf8Locale());
+    s.h.dir.write("search.txt", c.file);
+    ASSERT_TRUE(s.load("search.txt"));
+    s.shownNumbers.clear();
+    s.h.keys("<Ctrl-Q>fJ");
+    s.h.machine->pushKey({0x94, 0});  // o umlaut
+    s.h.keys("rg<Enter>" + c.options + "<Enter>");
+    s.h.runUntilIdle();
+    EXPECT_EQ(s.ws().cursorCol[s.cs()], c.column);
+    EXPECT_EQ(s.shownNumbers, c.column == 1 ? std::vector<int>{2038} : std::vector<int>{});
+  }
+}
+
+}  // namespace
+}  // namespace brim
