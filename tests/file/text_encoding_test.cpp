@@ -264,5 +264,21 @@ TEST(Encodings, TypedSearchesFindTheirLetters) {
   }
 }
 
+// A replacement typed on the prompt line goes into a text of UTF-8 bytes
+// as UTF-8, so the file stays valid.
+TEST(Encodings, ReplacementsKeepUtf8BytesValid) {
+  FileSession s("", utf8Locale());
+  s.h.dir.write("price.txt", "5 \xE2\x82\xAC J\xC3\xB6rg\n");
+  ASSERT_TRUE(s.load("price.txt"));
+  s.h.keys("<Ctrl-Q>a");
+  s.h.machine->pushKey({0x94, 0});  // o umlaut
+  s.h.keys("<Enter>");
+  s.h.machine->pushKey({0x81, 0});  // u umlaut
+  s.h.keys("<Enter>gn<Enter>");
+  s.h.runUntilIdle();
+  EXPECT_TRUE(s.save());
+  EXPECT_EQ(s.h.dir.read("price.txt"), "5 \xE2\x82\xAC J\xC3\xBCrg\n");
+}
+
 }  // namespace
 }  // namespace brim
