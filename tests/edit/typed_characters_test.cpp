@@ -77,6 +77,13 @@ TEST_F(TypedCharacters, BytesOfOneCharacterGoInWholeOrNotAtAll) {
   press({cp437('a'), unicode(0x20AC), cp437('b'), cp437(0x94)});
   EXPECT_EQ(text(), std::vector<std::string>{"a\xE2\x82\xAC" "b\xC3\xB6xy"});
 
+  // Overwrite mode takes the place of a whole character.
+  given({"J\xC3\xB6rg"}, 0, 2);
+  ws().insertMode[slot(w1)] = FALSE_FLAG;
+  press({cp437('o'), cp437(0x81), unicode(0x20AC), cp437('X'), cp437('Y')});
+  EXPECT_EQ(text(), std::vector<std::string>{"Jo\xC3\xBC\xE2\x82\xACXY"});
+  ws().insertMode[slot(w1)] = TRUE_FLAG;
+
   // 253 characters and the cursor behind them: the three bytes of the
   // euro sign do not fit, so none goes in.
   given({std::string(253, 'q')}, 0, 254);
