@@ -77,6 +77,12 @@ TEST_F(TypedCharacters, BytesOfOneCharacterGoInWholeOrNotAtAll) {
   press({cp437('a'), unicode(0x20AC), cp437('b'), cp437(0x94)});
   EXPECT_EQ(text(), std::vector<std::string>{"a\xE2\x82\xAC" "b\xC3\xB6xy"});
 
+  // Ctrl-P types a letter above 7Fh as the text keeps letters, a control
+  // code as itself.
+  given({""}, 0, 1);
+  press({cp437(0x10), cp437(0x81), cp437(0x10), cp437(0x01)});
+  EXPECT_EQ(text(), std::vector<std::string>{"\xC3\xBC\x01"});
+
   // Overwrite mode takes the place of a whole character.
   given({"J\xC3\xB6rg"}, 0, 2);
   ws().insertMode[slot(w1)] = FALSE_FLAG;
