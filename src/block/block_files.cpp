@@ -1,6 +1,7 @@
 // The block written in the text-file format the saver uses: trailing
-// blanks are not written (so a line of blanks goes out empty), and lines
-// end the way the block's text ends them when it is saved.
+// blanks are not written (so a line of blanks goes out empty), each line
+// ends with its own CR LF or LF, and characters are written in the
+// encoding of the block's text, as saving that text would write them.
 #include "block/block_files.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "file/file_commands.h"
 #include "file/file_names.h"
 #include "file/save.h"
+#include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "platform/dos_files.h"
 #include "prompt/messages.h"
@@ -22,21 +24,6 @@ namespace brim {
 namespace {
 
 constexpr int MSG_NO_BLOCK = 2026;
-
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
-// The line end of the block's text: LF alone when its first file came with
-// LF line ends, CR LF otherwise.
-std::string lineEndOfBlockText(const Editor& ed) {
-  const WindowState& ws = ed.window;
-  const WindowSlot start = ws.currentWindow;
-  WindowSlot w = start;
-  do {
-    if (ws.textId[at(w)] == ed.block.blockTextId) return ws.lineEnds[at(w)] == LINE_ENDS_LF ? "\n" : "\r\n";
-    w = ws.ringNext[at(w)];
-  } while (w != start);
-  return "\r\n";
-}
 
 bool plainFile(int attr) { return attr == 0 || attr == ATTR_ARCHIVE; }
 
@@ -91,7 +78,7 @@ void writeBlockToFile(Editor& ed, const std::string& name, bool append) {
   openOutput(ed, name, file, append ? 2 : 0, ok);
   if (!ok) return;
 
-  const std::string lineEnd = lineEndOfBlockText(ed);
+  const int16_t encoding = encodingOfText(ed, b.blockTextId);
   const bool endsWithLineEnd = b.blockLineMode || b.blockColumnMode;
   for (LineHandle h = b.blockBeginLine; h != NO_LINE;) {
     trimTrailingBlanks(ed, h);
@@ -106,10 +93,12 @@ void writeBlockToFile(Editor& ed, const std::string& name, bool append) {
       if (b.blockColumnMode || h == b.blockEndLine) to = std::min<int>(b.blockEndCol, length + 1);
     }
     if (from < to) {
-      writeText(ed, file, text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from)), ok);
+      const std::string_view part = std::string_view(text).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
+      writeText(ed, file, fileBytesOfLine(part, encoding), ok);
       if (!ok) return;  // shown, and the file closed
     }
     const bool last = h == b.blockEndLine;
+    const std::string lineEnd(lineEndOf(ed, h));
     h = nextLine(ed, h);
     if (!last || endsWithLineEnd) {
       writeText(ed, file, lineEnd, ok);

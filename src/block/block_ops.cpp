@@ -622,6 +622,8 @@ void copyMoveColumns(Editor& ed, bool move) {
     } while (x != cw);
   }
   for (LineHandle h : added) {
+    // A line added below the text ends as the text's last line does.
+    setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, destination.back()) & LineFlag::crlfEnd), h);
     linkAfter(ed, destination.back(), h);
     destination.push_back(h);
   }

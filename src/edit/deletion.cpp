@@ -69,6 +69,7 @@ void keepCopyForUndo(Editor& ed, LineHandle h) {
   setNextLine(ed, NO_LINE, copy);
   setPrevLine(ed, NO_LINE, copy);
   putLine(ed, getLine(ed, h), copy);
+  setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, h) & LineFlag::crlfEnd), copy);
   removeLine(ed, copy);
 }
 
@@ -171,7 +172,8 @@ void deleteLine(Editor& ed) {
   if (above == NO_LINE && below == NO_LINE) {
     // A text keeps its one line: it is emptied, and a copy of what it held
     // goes to the undelete stack.
-    setLineFlags(ed, 0, line);
+    // It keeps its line end, which the lines typed after it will take.
+    setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, line) & LineFlag::crlfEnd), line);
     if (b.blockBeginLine == line && b.blockEndLine == line) dropBlock(b);
     keepCopyForUndo(ed, line);
     fillLine(ed, BLANK, line);
@@ -186,6 +188,7 @@ void deleteLine(Editor& ed) {
     // number of lines and the cursor its row.
     const bool blockEndsHere = b.blockEndLine == line;
     const bool viewStartsHere = ws.topLine[w] == line;
+    const auto lineEnd = static_cast<int16_t>(lineFlags(ed, line) & LineFlag::crlfEnd);
     // With the store at its limit, older undo records make way for the
     // empty line, so this one can still be kept.
     LineHandle empty = allocLineForUndo(ed, 1);
@@ -201,6 +204,8 @@ void deleteLine(Editor& ed) {
       empty = allocLine(ed, 1);
       setMemoryCheckOn(ed, true);
     }
+    // The empty line ends as the line it replaces did.
+    setLineFlags(ed, lineEnd, empty);
     setNextLine(ed, NO_LINE, above);
     linkAfter(ed, above, empty);
     ws.cursorLine[w] = empty;

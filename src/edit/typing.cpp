@@ -8,6 +8,7 @@
 
 #include "edit/cursor_movement.h"
 #include "edit/deletion.h"
+#include "edit/typed_characters.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
@@ -175,7 +176,8 @@ void insertControlChar(Editor& ed) {
   // gives FFh, which types nothing.
   const uint8_t code = readSequenceKey(ed);
   clearPrompt(ed);
-  if (code != NO_KEY) typeCharacter(ed, code);
+  // A letter above 7Fh goes in as the text keeps its letters.
+  if (code != NO_KEY) typeKeyCharacter(ed, code);
 }
 
 void toggleInsert(Editor& ed) {

@@ -78,8 +78,9 @@ void undo(Editor& ed) {
   }
   --u.undoCount;
 
-  // Back as a plain line: outside the block, with a hard end.
-  setLineFlags(ed, 0, line);
+  // Back as a plain line: outside the block, with a hard end, and the
+  // CR LF or LF it had.
+  setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, line) & LineFlag::crlfEnd), line);
 
   const LineHandle below = ws.cursorLine[at(w)];
   const LineHandle above = prevLine(ed, below);

@@ -1,10 +1,13 @@
 // Reading a text file into the current window, at its cursor.
 //
 // The file is read in 512-byte records and cut into lines: LF ends a line,
-// CR is dropped (a CR LF ends one line), Ctrl-Z ends the file. Bytes are
-// stored as they are; only the /7 switch clears their top bit first, for
-// old word-processor files. The lines go in between two splits of the
-// cursor line and are joined back at the end:
+// and a CR just before it is part of that line end (the line keeps which
+// of the two it had, for saving); any other CR is a character of its line;
+// Ctrl-Z ends the file. Bytes are stored as they are, but for two cases:
+// the /7 switch clears their top bit first, for old word-processor files,
+// and the characters of a UTF-8 text become code page bytes, one each. The
+// lines go in between two splits of the cursor line and are joined back at
+// the end:
 //
 //   before   abc|def                    cursor at the bar
 //   split    abc   (empty E)   def      E holds the cursor
@@ -15,14 +18,17 @@
 // a window it named is named "NONAME" instead, so saving asks for a name.
 #include "file/load.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "file/file_errors.h"
 #include "file/file_names.h"
 #include "platform/dos_files.h"
+#include "platform/utf8_text.h"
 #include "prompt/messages.h"
 #include "screen/key_queue.h"
 #include "shell/control.h"
@@ -42,6 +48,8 @@ constexpr int MSG_LOAD_STOPPED = 2040;     // a line over 255 characters, or no 
 constexpr int MSG_LOAD_INCOMPLETE = 2043;  // the window was named NONAME instead
 constexpr int MSG_NOT_WRITABLE = 2048;     // this user may read the file but not write it
 constexpr int MSG_NOT_PLAIN_FILE = 2056;
+constexpr int MSG_KEPT_AS_BYTES = 2050;  // a UTF-8 file with characters the code page lacks
+constexpr int MSG_READ_AS_BYTES = 2051;  // a file read into a text of another encoding
 
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CR = 0x0D;
@@ -51,6 +59,12 @@ constexpr int RECORD_END = -1;  // the record ran out; the line goes on in the n
 constexpr int DATA_END = -2;    // no bytes left, or reading failed
 
 constexpr int16_t HARD_END = static_cast<int16_t>(~LineFlag::softEnd);
+constexpr int16_t LF_END = static_cast<int16_t>(~LineFlag::crlfEnd);
+// Room for a record, a CR held over from the one before and the bytes of
+// a UTF-8 character cut off between records.
+constexpr size_t RECORD_ROOM = LOAD_RECORD_BYTES + 8;
+// How much of the file its UTF-8 check reads at a time.
+constexpr uint16_t CHECK_CHUNK = 32768;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
@@ -60,56 +74,84 @@ bool allBlank(const std::string& name) {
   return trimmed.empty();
 }
 
-// The file's records, read one at a time.
+// The file's records, read one at a time. A record never ends with a CR
+// while the file goes on: it is held over to start the next one, so that
+// a CR LF is always seen whole.
 struct RecordReader {
   DosFiles& dos;
   DosHandle file;
   uint32_t bytesLeft;    // not yet read
   int32_t recordsLeft;   // records still to read, at most MAX_LOAD_RECORDS in all
   bool stripHighBit;     // the /7 switch
-  std::array<uint8_t, LOAD_RECORD_BYTES> buffer{};
+  bool decodeUtf8;       // a UTF-8 text: characters become code page bytes
+  std::array<uint8_t, LOAD_RECORD_BYTES> raw{};
+  std::array<uint8_t, RECORD_ROOM> buffer{};
+  Utf8Decoder decoder{};
   int valid = 0;         // bytes of buffer that belong to the file
   int pos = 0;           // next byte of buffer to look at
   bool holding = false;  // buffer holds bytes not yet looked at
+  bool heldCr = false;   // the last record ended with a CR not yet in buffer
+
+  bool moreToRead() const { return recordsLeft > 0 && bytesLeft > 0; }
 
   // Read the next record. False at the end of the data, or on a read
   // error (error then holds its DOS code).
   bool next(int16_t& error) {
     error = DOS_OK;
     holding = false;
-    if (recordsLeft <= 0 || bytesLeft == 0) return false;
-    --recordsLeft;
-    const uint16_t want = bytesLeft < LOAD_RECORD_BYTES ? static_cast<uint16_t>(bytesLeft) : LOAD_RECORD_BYTES;
-    uint16_t got = 0;
-    error = dos.readFile(file, buffer.data(), want, got);
-    if (error != DOS_OK) return false;
-    // A file that shrank while it was read ends where its bytes end.
-    bytesLeft = got < want ? 0 : bytesLeft - got;
-    if (got == 0) return false;
-    if (stripHighBit) {
-      for (uint16_t i = 0; i < got; ++i) buffer[i] &= 0x7F;
+    size_t n = 0;
+    if (heldCr) buffer[n++] = CR;
+    heldCr = false;
+    for (;;) {
+      if (moreToRead()) {
+        --recordsLeft;
+        const uint16_t want =
+            bytesLeft < LOAD_RECORD_BYTES ? static_cast<uint16_t>(bytesLeft) : LOAD_RECORD_BYTES;
+        uint16_t got = 0;
+        error = dos.readFile(file, raw.data(), want, got);
+        if (error != DOS_OK) return false;
+        // A file that shrank while it was read ends where its bytes end.
+        bytesLeft = got < want ? 0 : bytesLeft - got;
+        if (stripHighBit) {
+          for (uint16_t i = 0; i < got; ++i) raw[i] &= 0x7F;
+        }
+        if (decodeUtf8) {
+          n += decoder.decode(raw.data(), got, buffer.data() + n);
+        } else {
+          std::memcpy(buffer.data() + n, raw.data(), got);
+          n += got;
+        }
+      }
+      const bool more = moreToRead();
+      if (!more && decodeUtf8) n += decoder.finish(buffer.data() + n);
+      if (more && n > 0 && buffer[n - 1] == CR) {
+        heldCr = true;
+        --n;
+      }
+      if (n > 0 || !more) break;
     }
-    valid = got;
+    if (n == 0) return false;
+    valid = static_cast<int>(n);
     pos = 0;
     holding = true;
     return true;
   }
 
   // Bytes of the file after the current position.
-  bool moreBytes() const { return (holding && pos < valid) || bytesLeft > 0; }
+  bool moreBytes() const { return (holding && pos < valid) || heldCr || bytesLeft > 0; }
 
   std::string_view bytes() const { return {reinterpret_cast<const char*>(buffer.data()), buffer.size()}; }
 };
 
-// The bytes before the first terminator from pos on, and that terminator
-// (RECORD_END when the record holds none). Lines are short and records
+// The bytes before the first terminator (LF or Ctrl-Z) from pos on, and
+// that terminator (RECORD_END when the record holds none). Lines are short and records
 // long, so each terminator is looked for with memchr only as far as the
 // nearest one found so far.
 void scanRecord(const RecordReader& r, int& found, int& terminator) {
   const uint8_t* from = r.buffer.data() + r.pos;
   const uint8_t* end = r.buffer.data() + r.valid;
   terminator = RECORD_END;
-  for (const uint8_t t : {LF, CR, CTRL_Z}) {
+  for (const uint8_t t : {LF, CTRL_Z}) {
     const auto* hit = static_cast<const uint8_t*>(std::memchr(from, t, static_cast<size_t>(end - from)));
     if (hit != nullptr) {
       end = hit;
@@ -157,6 +199,40 @@ void openForLoad(Editor& ed, const std::string& name, DosHandle& file, bool& exi
   setFileError(ed, error);
 }
 
+// What the file's bytes up to its first Ctrl-Z are, read from the start
+// and put back there. False (lastError set) when the file cannot be read
+// back from its start.
+bool checkCharset(Editor& ed, DosHandle file, uint32_t length, FileCharset& charset) {
+  DosFiles& dos = ed.machine.dos();
+  Utf8Check check;
+  std::vector<uint8_t> chunk(CHECK_CHUNK);
+  const bool strip = ed.shell.stripHighBit != 0;
+  uint32_t left = std::min<uint32_t>(length, static_cast<uint32_t>(MAX_LOAD_RECORDS) * LOAD_RECORD_BYTES);
+  int16_t error = DOS_OK;
+  bool unreadable = false;
+  while (left > 0) {
+    const auto want = static_cast<uint16_t>(std::min<uint32_t>(left, CHECK_CHUNK));
+    uint16_t got = 0;
+    error = dos.readFile(file, chunk.data(), want, got);
+    if (error != DOS_OK) {
+      unreadable = true;  // the load itself meets and reports it
+      break;
+    }
+    if (strip) {
+      for (uint16_t i = 0; i < got; ++i) chunk[i] &= 0x7F;
+    }
+    const auto* end = static_cast<const uint8_t*>(std::memchr(chunk.data(), CTRL_Z, got));
+    check.feed(chunk.data(), end == nullptr ? got : static_cast<size_t>(end - chunk.data()));
+    if (end != nullptr || got < want) break;
+    left -= got;
+  }
+  charset = unreadable ? FileCharset::bytes : check.result();
+  uint32_t start = 0;
+  error = dos.seekFile(file, 0, SEEK_FROM_START, start);
+  setFileError(ed, error);
+  return error == DOS_OK;
+}
+
 }  // namespace
 
 void loadFile(Editor& ed, const std::string& name, bool& ok) {
@@ -187,6 +263,34 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   }
   if (!exists) return;
 
+  // In a UTF-8 locale the file's bytes decide how a new text keeps its
+  // characters; a file read into a UTF-8 text becomes code page bytes
+  // when it is valid UTF-8, and goes in as its bytes otherwise.
+  const int16_t encoding = ws.encoding[c];
+  int16_t loadedEncoding = TEXT_BYTES;
+  bool decode = false;
+  bool keptAsBytes = false;
+  if (ed.machine.utf8Locale() && (namesWindow || encoding != TEXT_BYTES)) {
+    FileCharset charset = FileCharset::bytes;
+    if (!checkCharset(ed, file, length, charset)) {
+      static_cast<void>(dos.closeFile(file));
+      showMessage(ed, ed.shell.control.lastError);
+      return;
+    }
+    if (namesWindow) {
+      loadedEncoding = charset == FileCharset::utf8Bridged   ? TEXT_UTF8
+                       : charset == FileCharset::utf8Foreign ? TEXT_UTF8_BYTES
+                                                             : TEXT_BYTES;
+      decode = loadedEncoding == TEXT_UTF8;
+    } else {
+      decode = encoding == TEXT_UTF8 && charset != FileCharset::bytes;
+      // Characters the code page lacks go into a UTF-8 text as their
+      // bytes; a byte file into a text kept as UTF-8 stays bytes too.
+      keptAsBytes = (encoding == TEXT_UTF8 && charset != FileCharset::utf8Bridged) ||
+                    (encoding == TEXT_UTF8_BYTES && charset == FileCharset::bytes);
+    }
+  }
+
   ed.block.blockMarksStale = TRUE_FLAG;
   const LineHandle savedTop = ws.topLine[c];
   const LineHandle savedLine = ws.cursorLine[c];
@@ -208,7 +312,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   }
   setMemoryCheckOn(ed, true);
 
-  RecordReader r{dos, file, length, 0, ed.shell.stripHighBit != 0};
+  RecordReader r{dos, file, length, 0, ed.shell.stripHighBit != 0, decode};
   const uint32_t records = length / LOAD_RECORD_BYTES + (length % LOAD_RECORD_BYTES != 0 ? 1 : 0);
   r.recordsLeft = records > static_cast<uint32_t>(MAX_LOAD_RECORDS) ? MAX_LOAD_RECORDS : static_cast<int32_t>(records);
 
@@ -217,10 +321,8 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   bool fileEnded = false;
   bool startNewLine = false;  // the first piece goes into E
   bool endedEarly = false;    // a Ctrl-Z with bytes after it
-  // The first line decides the text's line ends.
-  bool firstLine = true;
-  bool crInFirstLine = false;
-  int16_t style = LINE_ENDS_CRLF;
+  bool sawLineEnd = false;    // and whether the last one read was CR LF
+  bool lastCrlf = false;
 
   // When the whole file fits in free text memory, lines are made without
   // asking the heap each time; otherwise a running estimate says when to.
@@ -248,6 +350,10 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
       int found = 0;
       int terminator = DATA_END;
       if (!stopped && r.holding) scanRecord(r, found, terminator);
+      // A CR right before the LF is the line end's, not the line's.
+      const bool crlf = terminator == LF && found > 0 && r.buffer[static_cast<size_t>(r.pos + found - 1)] == CR;
+      const int skip = (terminator == RECORD_END || terminator == DATA_END ? 0 : 1) + (crlf ? 1 : 0);
+      if (crlf) --found;
 
       if (!stopped && startNewLine) {
         if (!fits) {
@@ -276,12 +382,15 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
       if (stopped) break;
 
       const LineHandle line = ws.cursorLine[c];
-      if (terminator == CR) {
+      if (terminator == LF) {
         andLineFlags(ed, HARD_END, line);
-        if (firstLine) crInFirstLine = true;
-      } else if (terminator == LF) {
-        // An LF ends its line hard, as a CR LF does.
-        andLineFlags(ed, HARD_END, line);
+        if (crlf) {
+          orLineFlags(ed, LineFlag::crlfEnd, line);
+        } else {
+          andLineFlags(ed, LF_END, line);
+        }
+        sawLineEnd = true;
+        lastCrlf = crlf;
         lineEnded = true;
       } else if (terminator == CTRL_Z || terminator == DATA_END) {
         lineEnded = true;
@@ -296,19 +405,9 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
         }
         if (!startNewLine) putLinePart(ed, r.bytes(), line, r.pos + 1, ws.cursorCol[c], found);
         ws.cursorCol[c] = static_cast<int16_t>(ws.cursorCol[c] + found);
-        r.pos += found;
-        if (terminator != RECORD_END) ++r.pos;
-        // A CR directly followed by LF ends the line with it.
-        if (terminator == CR && r.pos < r.valid && r.buffer[static_cast<size_t>(r.pos)] == LF) {
-          ++r.pos;
-          lineEnded = true;
-        }
+        r.pos += found + skip;
         if (terminator == CTRL_Z) endedEarly = r.moreBytes();
         if (r.pos >= r.valid) r.holding = false;
-      }
-      if (lineEnded && firstLine) {
-        firstLine = false;
-        if (terminator == LF && !crInFirstLine) style = LINE_ENDS_LF;
       }
       startNewLine = false;
     } while (!stopped && !lineEnded);
@@ -321,10 +420,23 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   setMemoryCheckOn(ed, false);
   bool cut = false;
   if (split) {
-    cut = joinCuts(ed, ws.cursorLine[c], ws.cursorCol[c]);
-    static_cast<void>(joinNextLine(ed, ws.cursorLine[c], ws.cursorCol[c]));
+    const LineHandle firstLoaded = nextLine(ed, savedLine);
+    const LineHandle lastLoaded = ws.cursorLine[c];
+    cut = joinCuts(ed, lastLoaded, ws.cursorCol[c]);
+    static_cast<void>(joinNextLine(ed, lastLoaded, ws.cursorCol[c]));
     cut = joinCuts(ed, savedLine, savedCol) || cut;
     static_cast<void>(joinNextLine(ed, savedLine, savedCol));
+    // The text's last line never writes its line end; when the file's
+    // last line is it, it takes the file's last line end, so that lines
+    // added below go on as the file's lines end.
+    const LineHandle tailHolder = lastLoaded == firstLoaded ? savedLine : lastLoaded;
+    if (sawLineEnd && nextLine(ed, tailHolder) == NO_LINE) {
+      if (lastCrlf) {
+        orLineFlags(ed, LineFlag::crlfEnd, tailHolder);
+      } else {
+        andLineFlags(ed, LF_END, tailHolder);
+      }
+    }
   }
   setMemoryCheckOn(ed, true);
 
@@ -337,8 +449,10 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   setFileError(ed, closeError);
   if (closeError != DOS_OK) showMessage(ed, ed.shell.control.lastError);
 
-  if (split && ws.lineEnds[c] == LINE_ENDS_UNDECIDED) setLineEnds(ed, cw, style);
+  if (split && namesWindow) setTextEncoding(ed, cw, loadedEncoding);
   resyncViews(ed);
+  if (split && namesWindow && loadedEncoding == TEXT_UTF8_BYTES) showMessage(ed, MSG_KEPT_AS_BYTES);
+  if (split && keptAsBytes) showMessage(ed, MSG_READ_AS_BYTES);
 
   const bool incomplete = stopped || endedEarly || cut || r.moreBytes();
   if (incomplete && namesWindow) {

@@ -1,10 +1,11 @@
 // Writing lines to files, and the backup that keeps the previous version.
 //
 // A run of lines is written with one line end between lines and none after
-// the last: CR LF, or LF alone for a text whose first file came with LF
-// line ends. Trailing blanks are not written, so a line that is empty or
-// all blanks is written as an empty line; every other byte goes out as it
-// is stored.
+// the last: each line's own, CR LF or LF alone, as its file had it (a line
+// made in the editor takes its parent's; a text without a file has LF).
+// Trailing blanks are not written, so a line that is empty or all blanks is
+// written as an empty line. A UTF-8 text's code page bytes go out as UTF-8;
+// in every other text each byte goes out as it is stored.
 //
 // A save over a text's own file goes to the host file its name was tied
 // to when it was loaded or last saved, never to whatever the name would
@@ -19,6 +20,8 @@
 
 #include "file/file_errors.h"
 #include "file/file_names.h"
+#include "file/text_encoding.h"
+#include "platform/char_case.h"
 #include "prompt/messages.h"
 #include "shell/control.h"
 #include "shell/editor.h"
@@ -56,20 +59,6 @@ std::string backupHostNameOf(const std::string& hostPath) {
 LineHandle firstOfText(const Editor& ed, LineHandle h) {
   while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
   return h;
-}
-
-// The line ends of the text line h belongs to, as the windows showing it
-// keep them; the current window's text is looked at first.
-const char* lineEndOf(const Editor& ed, LineHandle h) {
-  const WindowState& ws = ed.window;
-  const LineHandle first = firstOfText(ed, h);
-  const WindowSlot start = ws.currentWindow;
-  WindowSlot w = start;
-  do {
-    if (firstOfText(ed, ws.topLine[at(w)]) == first) return ws.lineEnds[at(w)] == LINE_ENDS_LF ? "\n" : "\r\n";
-    w = ws.ringNext[at(w)];
-  } while (w != start);
-  return "\r\n";
 }
 
 }  // namespace
@@ -157,15 +146,16 @@ void writeLines(Editor& ed, const std::string& name, LineHandle first, LineHandl
 void writeOpenLines(Editor& ed, DosHandle file, LineHandle first, LineHandle last, bool& ok) {
   ok = false;
 
-  const std::string lineEnd = lineEndOf(ed, first);
+  const int16_t encoding = encodingOfLine(ed, first);
   for (LineHandle h = first;;) {
     trimTrailingBlanks(ed, h);
     std::string text = getLine(ed, h);
     if (text == " ") text.clear();  // empty or all blanks: an empty line
     bool written = false;
-    writeText(ed, file, text, written);
+    writeText(ed, file, fileBytesOfLine(text, encoding), written);
     if (!written) return;
     if (h == last) break;
+    const std::string lineEnd(lineEndOf(ed, h));
     h = nextLine(ed, h);
     if (h == NO_LINE) break;
     writeText(ed, file, lineEnd, written);

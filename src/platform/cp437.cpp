@@ -42,6 +42,8 @@ constexpr char HIGH_ASCII[129] =
     "aBgpSsutPOOdIpeU"
     "=+><()/=o..Vn2# ";
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -59,8 +61,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(uint8_t byte) {
   if (byte >= 0x80) return HIGH[byte & 0x7F];

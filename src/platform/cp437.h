@@ -12,6 +12,8 @@ namespace brim {
 char32_t cp437ToUnicode(uint8_t byte);
 // The byte of a Unicode character, or -1 when the code page lacks it.
 int unicodeToCp437(char32_t cp);
+// Append the UTF-8 bytes of a Unicode character.
+void appendUtf8(std::string& out, char32_t cp);
 // A plain-ASCII stand-in for a byte, for terminals without UTF-8.
 char cp437AsciiFallback(uint8_t byte);
 

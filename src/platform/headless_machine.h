@@ -21,6 +21,7 @@ struct HeadlessSettings {
   bool monochrome = false;      // a mode-7 adapter
   uint32_t freeBytes = 600u * 1024u;
   uint32_t stringBytes = 60000u;
+  bool utf8Locale = false;      // the locale's character set is UTF-8
 };
 
 class HeadlessMachine : public Machine {
@@ -62,6 +63,7 @@ class HeadlessMachine : public Machine {
   uint32_t freeStringBytes() const override { return settings_.stringBytes; }
   void tone(int hz, int ticks) override;
   void pause(int milliseconds) override;
+  bool utf8Locale() const override { return settings_.utf8Locale; }
 
  protected:
   int tallRows() const override { return settings_.tallRows; }

@@ -29,6 +29,7 @@ inline constexpr uint8_t MODE_MONO_TEXT = 7;
 struct BiosKey {
   uint8_t ascii = 0;
   uint8_t scan = 0;
+  char32_t unicode = 0;  // with SCAN_UNICODE_CHARACTER: the character typed
   friend bool operator==(const BiosKey&, const BiosKey&) = default;
 };
 
@@ -36,6 +37,10 @@ struct BiosKey {
 // is fetched with Machine::takePaste right after the key is taken.
 inline constexpr uint8_t SCAN_PASTE = 0xF0;
 inline constexpr BiosKey PASTE_KEY{0, SCAN_PASTE};
+// The scan code (no PC key has it) of a typed character that has no code
+// page byte from 80h to FEh, such as the euro sign; the character itself
+// travels in BiosKey::unicode.
+inline constexpr uint8_t SCAN_UNICODE_CHARACTER = 0xF1;
 
 class Machine {
  public:
@@ -135,6 +140,9 @@ class Machine {
   // Holds nest.
   virtual void holdTermination() {}
   virtual void releaseTermination() {}
+  // Whether the locale's character set is UTF-8: texts made without a file
+  // are then UTF-8 texts, and files are looked at for UTF-8 when loaded.
+  virtual bool utf8Locale() const { return false; }
 
   // ---- DOS ---------------------------------------------------------------
   DosFiles& dos() { return dos_; }

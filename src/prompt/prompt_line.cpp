@@ -96,6 +96,9 @@ void editingKeyOnExtended(Editor& ed, AnswerEdit& a, uint8_t scan) {
       a.replaceDefault = false;
       a.cursor = length(a) + 1;
       break;
+    case SCAN_UNICODE_CHARACTER:
+      beep(ed);  // an answer holds code page characters only
+      break;
     default:
       break;  // other extended keys mean nothing in an answer
   }

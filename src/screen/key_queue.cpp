@@ -43,6 +43,10 @@ bool keyAvailable(Editor& ed) {
     if (k == PASTE_KEY) {
       enqueuePaste(ed, ed.machine.takePaste());
     } else {
+      KeyQueue& q = ed.screen.keys;
+      // The character goes along only when both bytes of its key fit.
+      const int room = (q.readIndex - q.writeIndex - 1 + KEY_QUEUE_SIZE) % KEY_QUEUE_SIZE;
+      if (k.ascii == 0 && k.scan == SCAN_UNICODE_CHARACTER && room >= 2) q.unicodeCharacters.push_back(k.unicode);
       enqueueKeys(ed, encodeKey(k));
     }
   }
@@ -55,8 +59,26 @@ uint8_t nextKeyByte(Editor& ed) {
   if (!q.pastes.empty() && q.pastes.front().index == q.readIndex) q.pastes.pop_front();
   uint8_t b = q.buffer[static_cast<size_t>(q.readIndex)];
   q.readIndex = (q.readIndex + 1) % KEY_QUEUE_SIZE;
+  // Whoever reads a character key, and whether it is used or dropped, its
+  // character leaves the list with it.
+  if (q.scanCodeNext) {
+    q.scanCodeNext = false;
+    if (b == SCAN_UNICODE_CHARACTER && !q.unicodeCharacters.empty()) {
+      q.lastUnicodeCharacter = q.unicodeCharacters.front();
+      q.unicodeCharacters.pop_front();
+    }
+  } else if (b == 0x00) {
+    q.scanCodeNext = true;
+  }
   return b;
 }
+
+uint8_t peekKeyByte(const Editor& ed) {
+  const KeyQueue& q = ed.screen.keys;
+  return q.readIndex == q.writeIndex ? NO_KEY : q.buffer[static_cast<size_t>(q.readIndex)];
+}
+
+char32_t lastUnicodeCharacter(const Editor& ed) { return ed.screen.keys.lastUnicodeCharacter; }
 
 void enqueueKeys(Editor& ed, const std::string& bytes) {
   KeyQueue& q = ed.screen.keys;
@@ -79,8 +101,11 @@ void enqueueKeys(Editor& ed, const std::string& bytes) {
 }
 
 void flushKeyQueue(Editor& ed) {
-  ed.screen.keys.writeIndex = ed.screen.keys.readIndex;
-  ed.screen.keys.pastes.clear();
+  KeyQueue& q = ed.screen.keys;
+  q.writeIndex = q.readIndex;
+  q.pastes.clear();
+  q.unicodeCharacters.clear();
+  q.scanCodeNext = false;
 }
 
 bool pasteNext(const Editor& ed) {

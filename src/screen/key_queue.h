@@ -20,6 +20,11 @@ bool keyAvailable(Editor& ed);
 bool keyQueued(const Editor& ed);
 // The next queued byte, or NO_KEY (FFh) when the queue is empty.
 uint8_t nextKeyByte(Editor& ed);
+// The byte nextKeyByte would return, left in the queue.
+uint8_t peekKeyByte(const Editor& ed);
+// The character of the SCAN_UNICODE_CHARACTER key whose scan code
+// nextKeyByte returned last.
+char32_t lastUnicodeCharacter(const Editor& ed);
 // Queue key bytes as if typed: the abort key is caught, a full queue
 // drops the bytes that do not fit.
 void enqueueKeys(Editor& ed, const std::string& bytes);

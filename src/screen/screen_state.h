@@ -63,6 +63,11 @@ struct KeyQueue {
   int writeIndex = 0;
   std::string abortSequence = std::string("\x15\x00", 2);
   std::deque<QueuedPaste> pastes;  // oldest first
+  // The characters of queued SCAN_UNICODE_CHARACTER keys, oldest first; the
+  // one whose scan code was read last; whether the next byte is a scan code.
+  std::deque<char32_t> unicodeCharacters;
+  char32_t lastUnicodeCharacter = 0;
+  bool scanCodeNext = false;
 };
 
 struct CursorState {

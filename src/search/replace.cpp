@@ -10,6 +10,7 @@
 
 #include "edit/cursor_movement.h"
 #include "platform/char_case.h"
+#include "platform/cp437.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
@@ -96,8 +97,10 @@ void runReplace(Editor& ed) {
 
   WindowState& ws = ed.window;
   const size_t w = static_cast<size_t>(ws.currentWindow);
-  const std::string& pattern = s.lastSearchText;
-  const std::string& replacement = s.lastReplaceText;
+  // Typed text is code page bytes; a text of UTF-8 bytes holds it as UTF-8.
+  const bool utf8Bytes = ws.encoding[w] == TEXT_UTF8_BYTES;
+  const std::string pattern = utf8Bytes ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
+  const std::string replacement = utf8Bytes ? cp437ToUtf8(s.lastReplaceText) : s.lastReplaceText;
   const int p = static_cast<int>(pattern.size());
   const int r = static_cast<int>(replacement.size());
   const char* status = options.noAsking ? "[Replacing]" : "[Searching]";

@@ -10,6 +10,7 @@
 
 #include "edit/cursor_movement.h"
 #include "platform/char_case.h"
+#include "platform/cp437.h"
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
@@ -241,7 +242,9 @@ void runSearch(Editor& ed) {
 
   WindowState& ws = ed.window;
   const size_t w = static_cast<size_t>(ws.currentWindow);
-  const std::string& pattern = s.lastSearchText;
+  // Typed letters are code page bytes; a text of UTF-8 bytes holds them as
+  // their UTF-8 bytes.
+  const std::string pattern = ws.encoding[w] == TEXT_UTF8_BYTES ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
   const int len = static_cast<int>(pattern.size());
   for (int i = 0; i < options.count; ++i) {
     const SearchHit hit = options.backward

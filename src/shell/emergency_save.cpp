@@ -11,6 +11,7 @@
 
 #include "file/file_names.h"
 #include "platform/cp437.h"
+#include "file/text_encoding.h"
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"
 #include "platform/terminal_safe_text.h"
@@ -44,21 +45,23 @@ struct Output {
 };
 
 // The text's lines from its first, as saving would write them: trailing
-// blanks dropped (a blank line is written empty) and the text's own line
-// ends between lines. Links are followed at most once per handle, so broken
+// blanks dropped (a blank line is written empty), in the text's encoding,
+// each line's own line end between lines. Links are followed at most once per handle, so broken
 // ones cannot loop; a handle outside the store ends the program through the
 // store's own check, so each line is on disk before the next is looked at.
 void writeTextOf(Editor& ed, WindowSlot w, Output& out) {
   const WindowState& ws = ed.window;
-  const std::string lineEnd = ws.lineEnds[at(w)] == LINE_ENDS_LF ? "\n" : "\r\n";
+  const int16_t encoding = ws.encoding[at(w)];
   const int steps = maxLineIndex(ed) + 1;
   LineHandle h = ws.topLine[at(w)];
   for (int i = 0; i < steps && prevLine(ed, h) != NO_LINE; ++i) h = prevLine(ed, h);
+  LineHandle before = NO_LINE;
   for (int i = 0; i < steps && h != NO_LINE && out.ok(); ++i) {
-    if (i > 0) out.add(lineEnd);
+    if (before != NO_LINE) out.add(std::string(lineEndOf(ed, before)));
     std::string text = getLine(ed, h);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    out.add(text);
+    out.add(fileBytesOfLine(text, encoding));
+    before = h;
     out.flush();
     h = nextLine(ed, h);
   }

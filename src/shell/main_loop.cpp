@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "edit/paste.h"
+#include "edit/typed_characters.h"
 #include "edit/typing.h"
 #include "file/file_commands.h"
 #include "screen/key_queue.h"
@@ -46,7 +47,10 @@ void processKey(Editor& ed) {
     const uint8_t k = nextKeyByte(ed);
     if (k == NO_KEY) return;
     if (k >= 0x20) {
-      typeCharacter(ed, k);
+      typeKeyCharacter(ed, k);
+    } else if (k == 0x00 && peekKeyByte(ed) == SCAN_UNICODE_CHARACTER) {
+      static_cast<void>(nextKeyByte(ed));
+      typeUnicodeCharacter(ed, lastUnicodeCharacter(ed));
     } else {
       followCursor(ed);
       dispatch(ed, k);

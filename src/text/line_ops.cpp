@@ -35,6 +35,15 @@ void setSoftEnd(Editor& ed, LineHandle h, bool soft) {
 
 bool hasFlag(const Editor& ed, LineHandle h, int16_t bit) { return (lineFlags(ed, h) & bit) != 0; }
 
+// Line h's line end (CR LF or LF) becomes that of line from.
+void takeLineEnd(Editor& ed, LineHandle h, LineHandle from) {
+  if (hasFlag(ed, from, LineFlag::crlfEnd)) {
+    orLineFlags(ed, LineFlag::crlfEnd, h);
+  } else {
+    andLineFlags(ed, static_cast<int16_t>(~LineFlag::crlfEnd), h);
+  }
+}
+
 void dropBlock(BlockMark& b) {
   b.blockBeginLine = NO_LINE;
   b.blockEndLine = NO_LINE;
@@ -198,6 +207,7 @@ bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft) {
   linkAfter(ed, h, added);
   if (hasFlag(ed, h, LineFlag::inBlock)) ed.block.blockMarksStale = TRUE_FLAG;
   setSoftEnd(ed, added, hasFlag(ed, h, LineFlag::softEnd));
+  takeLineEnd(ed, added, h);
   setSoftEnd(ed, h, soft);
   // A line block may be marked with its begin behind its end on one line.
   // Split between them, the begin alone would go below the end; it stays.
@@ -236,6 +246,7 @@ bool joinNextLine(Editor& ed, LineHandle h, int c) {
     return false;
   }
   setSoftEnd(ed, h, hasFlag(ed, n, LineFlag::softEnd));
+  takeLineEnd(ed, h, n);
   // A view starting at n starts at h from now on. Moving it before the
   // copy lets the copy's resynchronisation find the cursors it carries to
   // h inside their views instead of sending them back to n.

@@ -16,6 +16,9 @@ inline constexpr int MAX_LINE_LENGTH = 255;
 struct LineFlag {
   static constexpr int16_t inBlock = 1;  // drawn in the block colour
   static constexpr int16_t softEnd = 2;  // the paragraph goes on in the next line
+  // Written with CR LF after it; without the bit, with LF alone. Each line
+  // keeps the end it had in its file, and a new line takes its parent's.
+  static constexpr int16_t crlfEnd = 4;
 };
 
 }  // namespace brim

@@ -142,14 +142,14 @@ void emptyWindow(Editor& ed, WindowSlot w) {
   ws.cursorCol[at(w)] = 1;
   ws.fileName[at(w)] = ed.shell.defaultFileName;
   ws.modified[at(w)] = FALSE_FLAG;
-  ws.lineEnds[at(w)] = LINE_ENDS_UNDECIDED;  // a new text, no file loaded into it yet
+  ws.encoding[at(w)] = newTextEncoding(ed);  // a new text, no file loaded into it yet
   ws.fileIdentity[at(w)] = FileIdentity{};
   const int16_t id = newTextId(ed);
   for (WindowSlot x = ws.ringNext[at(w)]; x != w; x = ws.ringNext[at(x)]) {
     if (ws.textId[at(x)] != oldId) continue;
     ws.textId[at(x)] = id;
     ws.fileName[at(x)] = ws.fileName[at(w)];
-    ws.lineEnds[at(x)] = ws.lineEnds[at(w)];
+    ws.encoding[at(x)] = ws.encoding[at(w)];
     ws.fileIdentity[at(x)] = ws.fileIdentity[at(w)];
     ws.topLine[at(x)] = h;
     ws.cursorLine[at(x)] = h;
@@ -174,7 +174,7 @@ void shareText(Editor& ed, WindowSlot w, WindowSlot from) {
   const bool blockMet = discardUnshownText(ed, w);
   ws.textId[at(w)] = ws.textId[at(from)];
   ws.fileName[at(w)] = ws.fileName[at(from)];
-  ws.lineEnds[at(w)] = ws.lineEnds[at(from)];  // the line-end style goes with the name
+  ws.encoding[at(w)] = ws.encoding[at(from)];  // the encoding goes with the name
   ws.fileIdentity[at(w)] = ws.fileIdentity[at(from)];
   ws.topLine[at(w)] = ws.topLine[at(from)];
   ws.cursorLine[at(w)] = ws.topLine[at(from)];

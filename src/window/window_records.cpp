@@ -46,7 +46,7 @@ void createWindowSlots(Editor& ed) {
   ws.leftMargin.assign(slots, 1);
   ws.rightMargin.assign(slots, 1);
   ws.modified.assign(slots, FALSE_FLAG);
-  ws.lineEnds.assign(slots, LINE_ENDS_UNDECIDED);
+  ws.encoding.assign(slots, TEXT_BYTES);
   ws.fileIdentity.assign(slots, FileIdentity{});
 
   // Each slot is pushed on the list in turn, so the highest window slot is
@@ -113,7 +113,7 @@ void initWindowRecord(Editor& ed, WindowSlot w) {
   ws.cursorLineNo[i] = 0;
   ws.modified[i] = FALSE_FLAG;
   ws.leftColumn[i] = 1;
-  ws.lineEnds[i] = LINE_ENDS_UNDECIDED;  // a new text: no file loaded into it yet
+  ws.encoding[i] = newTextEncoding(ed);  // a new text: no file loaded into it yet
   ws.fileIdentity[i] = FileIdentity{};
 
   // The first line of a new text comes out of the handles held back for
@@ -167,15 +167,17 @@ void setModifiedInText(Editor& ed, WindowSlot w, Flag value) {
 
 void markModified(Editor& ed, WindowSlot w) { setModifiedInText(ed, w, TRUE_FLAG); }
 
-void setLineEnds(Editor& ed, WindowSlot w, int16_t style) {
+void setTextEncoding(Editor& ed, WindowSlot w, int16_t encoding) {
   WindowState& ws = ed.window;
   const int16_t id = ws.textId[at(w)];
   WindowSlot v = w;
   do {
-    if (ws.textId[at(v)] == id) ws.lineEnds[at(v)] = style;
+    if (ws.textId[at(v)] == id) ws.encoding[at(v)] = encoding;
     v = ws.ringNext[at(v)];
   } while (v != w);
 }
+
+int16_t newTextEncoding(const Editor& ed) { return ed.machine.utf8Locale() ? TEXT_UTF8 : TEXT_BYTES; }
 
 void clearModified(Editor& ed, WindowSlot w) { setModifiedInText(ed, w, FALSE_FLAG); }
 
@@ -228,8 +230,8 @@ void setWindowFileName(Editor& ed, const std::string& name) {
   do {
     if (ws.textId[at(v)] == id) {
       ws.fileName[at(v)] = full;
-      // The line-end style belongs to the text as its name does.
-      ws.lineEnds[at(v)] = ws.lineEnds[at(cw)];
+      // The encoding belongs to the text as its name does.
+      ws.encoding[at(v)] = ws.encoding[at(cw)];
       ws.fileIdentity[at(v)] = identity;
     }
     v = ws.ringNext[at(v)];

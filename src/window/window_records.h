@@ -34,9 +34,11 @@ void selectWindow(Editor& ed, WindowSlot w);
 void setWindowFileName(Editor& ed, const std::string& name);
 // The host file of window w's text, in every window showing it.
 void setFileIdentity(Editor& ed, WindowSlot w, const FileIdentity& identity);
-// The line-end style (LINE_ENDS_*) of window w's text, in every window
-// showing it.
-void setLineEnds(Editor& ed, WindowSlot w, int16_t style);
+// The encoding (TEXT_*) of window w's text, in every window showing it.
+void setTextEncoding(Editor& ed, WindowSlot w, int16_t encoding);
+// The encoding a text starts with before any file is loaded into it:
+// UTF-8 where the locale's character set is UTF-8, bytes elsewhere.
+int16_t newTextEncoding(const Editor& ed);
 
 // Convenience reads used everywhere.
 inline int textHeight(const WindowState& ws, WindowSlot w) {

@@ -22,13 +22,16 @@ inline constexpr WindowSlot NO_WINDOW = -1;
 inline constexpr int SPARE_SLOTS = 9;
 inline constexpr const char* NONAME = "NONAME";
 
-// How a text's lines end when it is written (lineEnds). The first file
-// loaded into a text decides: LF alone when that file's first line ended
-// with LF alone, CR LF otherwise; a text no file was loaded into yet is
-// written with CR LF.
-inline constexpr int16_t LINE_ENDS_UNDECIDED = 0;
-inline constexpr int16_t LINE_ENDS_CRLF = 1;
-inline constexpr int16_t LINE_ENDS_LF = 2;
+// How a text's characters are kept (encoding). A file's bytes decide when
+// it is loaded into a new text; a text without a file follows the locale.
+//   TEXT_BYTES       every byte stored as read, shown in code page 437
+//   TEXT_UTF8_BYTES  the same, for a valid UTF-8 file the code page cannot
+//                    show: typed characters go in as their UTF-8 bytes
+//   TEXT_UTF8        a UTF-8 file whose characters the code page holds:
+//                    one code page byte per character, written as UTF-8
+inline constexpr int16_t TEXT_BYTES = 0;
+inline constexpr int16_t TEXT_UTF8_BYTES = 1;
+inline constexpr int16_t TEXT_UTF8 = 2;
 
 // The host file a text's name stands for, as it was when the text was
 // loaded from it or last saved to it. Saves go to that exact file, whatever
@@ -64,10 +67,10 @@ struct WindowState {
   std::vector<int16_t> leftMargin;
   std::vector<int16_t> rightMargin;
   std::vector<Flag> modified;
-  // LINE_ENDS_*; shared by the windows showing one text, like fileName.
-  std::vector<int16_t> lineEnds;
   // Shared by the windows showing one text, like fileName.
   std::vector<FileIdentity> fileIdentity;
+  // TEXT_*; shared by the windows showing one text, like fileName.
+  std::vector<int16_t> encoding;
 
   // ---- Globals
   WindowSlot currentWindow = 0;

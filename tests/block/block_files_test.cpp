@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "block/block_fixture.h"
+#include "text/line_store.h"
 #include "window/window_state.h"
 
 namespace brim {
@@ -27,33 +28,40 @@ class BlockFiles : public test::BlockFixture {
 };
 
 TEST_F(BlockFiles, EachKindOfBlockByteForByte) {
+  // Each line's own line end: "c" marks a line ending with CR LF, "l" one
+  // ending with LF alone (a line made in the editor, as in a new text).
   struct Case {
     const char* what;
     BlockKind kind;
     Lines text;
+    std::string ends;
     Pos begin, end;
-    int16_t lineEnds;
     std::string bytes;
   };
   const Case cases[] = {
-      {"line block", BlockKind::line, {"one", "two", "three"}, {1, 3}, {2, 1}, LINE_ENDS_UNDECIDED,
-       "one\r\ntwo\r\n"},
-      {"stream block", BlockKind::stream, {"abcd", "efgh"}, {1, 2}, {2, 3}, LINE_ENDS_CRLF, "bcd\r\nef"},
-      {"stream block within one line", BlockKind::stream, {"abcdef"}, {1, 2}, {1, 5}, LINE_ENDS_CRLF, "bcd"},
-      {"column block over short lines, unpadded", BlockKind::column, {"abcdef", "ab", "abc"}, {1, 3}, {3, 5},
-       LINE_ENDS_CRLF, "cd\r\n\r\nc\r\n"},
-      {"blank and empty lines go out empty", BlockKind::line, {"a", "", "   ", "b  "}, {1, 1}, {4, 1},
-       LINE_ENDS_CRLF, "a\r\n\r\n\r\nb\r\n"},
-      {"stream block beginning behind its first line", BlockKind::stream, {"ab", "cd"}, {1, 5}, {2, 2},
-       LINE_ENDS_CRLF, "\r\nc"},
-      {"a text of LF line ends", BlockKind::line, {"one", "two"}, {1, 1}, {2, 1}, LINE_ENDS_LF, "one\ntwo\n"},
-      {"column block in LF text", BlockKind::column, {"abcd", "efgh"}, {1, 2}, {2, 4}, LINE_ENDS_LF, "bc\nfg\n"},
+      {"line block of a new text", BlockKind::line, {"one", "two", "three"}, "lll", {1, 3}, {2, 1}, "one\ntwo\n"},
+      {"line block", BlockKind::line, {"one", "two", "three"}, "ccc", {1, 3}, {2, 1}, "one\r\ntwo\r\n"},
+      {"stream block", BlockKind::stream, {"abcd", "efgh"}, "cc", {1, 2}, {2, 3}, "bcd\r\nef"},
+      {"stream block within one line", BlockKind::stream, {"abcdef"}, "c", {1, 2}, {1, 5}, "bcd"},
+      {"column block over short lines, unpadded", BlockKind::column, {"abcdef", "ab", "abc"}, "ccc", {1, 3},
+       {3, 5}, "cd\r\n\r\nc\r\n"},
+      {"blank and empty lines go out empty", BlockKind::line, {"a", "", "   ", "b  "}, "cccc", {1, 1}, {4, 1},
+       "a\r\n\r\n\r\nb\r\n"},
+      {"stream block beginning behind its first line", BlockKind::stream, {"ab", "cd"}, "cc", {1, 5}, {2, 2},
+       "\r\nc"},
+      {"LF line ends", BlockKind::line, {"one", "two"}, "ll", {1, 1}, {2, 1}, "one\ntwo\n"},
+      {"column block, LF line ends", BlockKind::column, {"abcd", "efgh"}, "ll", {1, 2}, {2, 4}, "bc\nfg\n"},
+      {"mixed line ends, each its own", BlockKind::line, {"a", "b", "c"}, "clc", {1, 1}, {3, 1}, "a\r\nb\nc\r\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     given(c.text);
-    ws().lineEnds[slot(w1)] = c.lineEnds;
+    LineHandle line = ws().topLine[slot(w1)];
+    for (const char e : c.ends) {
+      if (e == 'c') orLineFlags(ed(), LineFlag::crlfEnd, line);
+      line = nextLine(ed(), line);
+    }
     markBlock(w1, c.kind, c.begin, c.end);
     // A new file takes its name in small letters on the host.
     const std::string name = "out" + std::to_string(++n) + ".txt";
@@ -73,9 +81,9 @@ TEST_F(BlockFiles, AnExistingFileIsOverwrittenAppendedToOrLeftAlone) {
   };
   const std::string old = "last line";  // no line end at its end
   const Case cases[] = {
-      {"O overwrites", "o<Enter>", "bcd\r\nef"},
-      {"A appends onto the last line", "A<Enter>", old + "bcd\r\nef"},
-      {"a small a appends", "a<Enter>", old + "bcd\r\nef"},
+      {"O overwrites", "o<Enter>", "bcd\nef"},
+      {"A appends onto the last line", "A<Enter>", old + "bcd\nef"},
+      {"a small a appends", "a<Enter>", old + "bcd\nef"},
       {"Enter takes the default D", "<Enter>", old},
       {"any other answer writes nothing", "x<Enter>", old},
       {"Esc writes nothing", "<Esc>", old},
@@ -105,7 +113,7 @@ TEST_F(BlockFiles, TheQuestionNamesTheFile) {
   EXPECT_EQ(questions[0].substr(0, questions[0].find_last_not_of(' ') + 1),
             "<C:\\old.txt exists. O)verwrite, A)ppend or D)on't write?>:D")
       << "the question, and its default answer";
-  EXPECT_EQ(h.dir.read("OLD.TXT"), "x\r\nabcd\r\n");
+  EXPECT_EQ(h.dir.read("OLD.TXT"), "x\r\nabcd\n");
 }
 
 TEST_F(BlockFiles, WithoutABlockTheQuestionsComeButNothingIsWritten) {

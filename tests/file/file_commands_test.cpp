@@ -142,7 +142,7 @@ TEST(SaveFile, NamedWindowIsSavedOverItsFileWhoseOldVersionBecomesTheBackup) {
   saveFile(s.ed);
   EXPECT_TRUE(s.seen.empty());  // no question
   EXPECT_EQ(trimmedRow(s.h.row(1)), "<Save file><Name>:C:\\a.txt  [Standby 1...]");
-  EXPECT_EQ(s.h.dir.read("a.txt"), "new\r\ntext");
+  EXPECT_EQ(s.h.dir.read("a.txt"), "new\ntext");  // lines made here end with LF
   EXPECT_EQ(s.h.dir.read("a.bak"), "old");
   EXPECT_FALSE(s.modified());
   EXPECT_FALSE(s.aborted());
@@ -404,7 +404,7 @@ TEST(WriteFile, WritesTheWholeTextUnderANewNameWhichTheWindowTakes) {
     const std::string target = c.answers[0].rfind("old", 0) == 0 ? "old.txt" : "new.txt";
     EXPECT_NE(s.seen.at(0).find("<Write to file>:"), std::string::npos) << c.answers[0];
     if (c.written) {
-      EXPECT_EQ(s.h.dir.read(target), "first\r\n\r\nlast") << c.answers[0];
+      EXPECT_EQ(s.h.dir.read(target), "first\n\nlast") << c.answers[0];
       EXPECT_EQ(s.name(), "C:\\" + target);
       EXPECT_FALSE(s.modified());
     } else {

@@ -4,8 +4,8 @@
 //
 // Files the editor cannot hold are left out: more than 5,460 lines, a line
 // over 255 characters, trailing blanks (they are not written), NUL bytes,
-// and line ends the text format cannot keep (a CR without LF, a Ctrl-Z,
-// or CR LF and LF mixed in one file). The run stops after a few thousand
+// and a Ctrl-Z (it ends a text file). Every other file goes through in a
+// UTF-8 locale or a plain one by turns. The run stops after a few thousand
 // files or some seconds, so that it suits every build.
 #include <gtest/gtest.h>
 
@@ -47,28 +47,19 @@ constexpr size_t MAX_LINES = 5460;
 // Why a file was left out, or "" when the editor can hold it.
 std::string exclusion(const std::string& bytes) {
   if (bytes.find('\0') != std::string::npos) return "NUL bytes";
-  if (bytes.find('\x1A') != std::string::npos) return "line ends the format cannot keep";
-  size_t lines = 1, crlf = 0, lf = 0;
+  if (bytes.find('\x1A') != std::string::npos) return "a Ctrl-Z, which ends a text file";
+  size_t lines = 1;
   size_t start = 0;
   for (;;) {
     const size_t end = bytes.find('\n', start);
     std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (end != std::string::npos) {
-      if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-        ++crlf;
-      } else {
-        ++lf;
-      }
-    }
-    if (line.find('\r') != std::string::npos) return "line ends the format cannot keep";
+    if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 255) return "a line over 255 characters";
     if (!line.empty() && line.back() == ' ') return "trailing blanks";
     if (end == std::string::npos) break;
     ++lines;
     start = end + 1;
   }
-  if (crlf > 0 && lf > 0) return "line ends the format cannot keep";
   if (lines > MAX_LINES) return "more than 5,460 lines";
   return "";
 }
@@ -153,6 +144,9 @@ TEST(RoundTrip, RealTextFilesComeBackByteForByte) {
       continue;
     }
 
+    // Every other file in a UTF-8 locale, where UTF-8 files are converted
+    // on the way in and out.
+    machine.settings().utf8Locale = covered % 2 == 0;
     emptyWindow(ed, ed.window.currentWindow);
     messages = 0;
     bool ok = false;
@@ -168,7 +162,9 @@ TEST(RoundTrip, RealTextFilesComeBackByteForByte) {
     while (prevLine(ed, first) != NO_LINE) first = prevLine(ed, first);
     writeLines(ed, target, first, NO_LINE, ok);
     ASSERT_TRUE(ok) << path;
-    EXPECT_EQ(messages, 0) << path;
+    // Only the notice for UTF-8 kept as bytes may come.
+    EXPECT_LE(messages, ed.window.encoding[static_cast<size_t>(ed.window.currentWindow)] == TEXT_UTF8_BYTES ? 1 : 0)
+        << path;
     ++covered;
     if (readHost(out.path() + "/out.txt") != bytes && differing.size() < 10) differing.push_back(path);
   }

@@ -24,17 +24,18 @@ struct WriteCase {
   std::string bytes;
 };
 
+// Lines made in the editor, in a text without a file, end with LF.
 TEST_F(FileFixture, WrittenBytes) {
   const std::vector<WriteCase> cases = {
-      {{"a", "", "b  "}, "a\r\n\r\nb"},  // an empty line is written empty
+      {{"a", "", "b  "}, "a\n\nb"},  // an empty line is written empty
       {{"x"}, "x"},
       {{""}, ""},
       {{"   "}, ""},                      // all blanks count as empty
       {{"a\t"}, "a\t"},
       {{"\t"}, "\t"},
-      {{"  indented  ", ""}, "  indented\r\n"},
-      {{"\x01\x1A\x7F\x80\xE9\xFF", "\r"}, "\x01\x1A\x7F\x80\xE9\xFF\r\n\r"},
-      {{std::string(255, 'w'), "end"}, std::string(255, 'w') + "\r\nend"},
+      {{"  indented  ", ""}, "  indented\n"},
+      {{"\x01\x1A\x7F\x80\xE9\xFF", "\r"}, "\x01\x1A\x7F\x80\xE9\xFF\n\r"},
+      {{std::string(255, 'w'), "end"}, std::string(255, 'w') + "\nend"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -57,7 +58,7 @@ TEST_F(FileFixture, WritingARunOfLines) {
   bool ok = false;
   writeLines(ed(), "run.txt", l[1], l[2], ok);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(h.dir.read("run.txt"), "two\r\nthree");
+  EXPECT_EQ(h.dir.read("run.txt"), "two\nthree");
   writeLines(ed(), "run.txt", l[3], l[3], ok);
   EXPECT_EQ(h.dir.read("run.txt"), "four");
 
@@ -71,20 +72,26 @@ TEST_F(FileFixture, WritingARunOfLines) {
   EXPECT_EQ(shownNumbers, std::vector<int>{2026});
 }
 
-// The first file loaded into a text decides its line ends: LF alone when
-// that file's first line ended so; CR LF otherwise and for new texts.
-TEST(LineEnds, KeptPerText) {
+// Each line keeps the line end it had in its file, CR LF or LF alone; a
+// CR that is not followed by LF is a character of its line. A text that
+// never had a file writes LF.
+TEST(LineEnds, EachLineKeepsItsOwn) {
   struct Case {
     std::string what, first, second, saved;
   };
   const std::vector<Case> cases = {
       {"LF file", "a\nb\n", "", "a\nb\n"},
-      {"CR LF file", "a\r\nb\n", "", "a\r\nb\r\n"},
-      {"CR CR LF file", "a\r\r\nb", "", "a\r\nb"},
+      {"CR LF file", "a\r\nb\r\n", "", "a\r\nb\r\n"},
+      {"mixed line ends", "a\r\nb\nc\r\n\nd", "", "a\r\nb\nc\r\n\nd"},
+      {"first line LF, then CR LF", "a\nb\r\nc\r\n", "", "a\nb\r\nc\r\n"},
+      {"lone CRs", "a\rb\r\nc\r", "", "a\rb\r\nc\r"},
+      {"CR CR LF", "a\r\r\nb", "", "a\r\r\nb"},
+      {"a line of CRs", "\r\r\r\n\r", "", "\r\r\r\n\r"},
       {"one line without an end", "a", "", "a"},
-      {"a CR LF file read into an LF text", "a\nb\n", "X\r\n", "X\na\nb\n"},
-      {"an LF file read into a CR LF text", "a\r\n", "X\n", "X\r\na\r\n"},
-      {"an LF file after an empty one", "", "X\nY", "X\r\nY"},
+      {"last line without an end after CR LF", "a\r\nb", "", "a\r\nb"},
+      {"a CR LF file read into an LF text", "a\nb\n", "X\r\n", "X\r\na\nb\n"},
+      {"an LF file read into a CR LF text", "a\r\n", "X\n", "X\na\r\n"},
+      {"an LF file after an empty one", "", "X\nY", "X\nY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,44 +106,48 @@ TEST(LineEnds, KeptPerText) {
     EXPECT_EQ(s.h.dir.read("first.txt"), c.saved);
   }
 
-  // A new text, and a NONAME text that then reads an LF file.
+  // A new text writes LF, and so does a NONAME text, until a file brings
+  // lines of its own.
   FileSession s;
   s.setLines({"p", "q"});
   bool ok = false;
   writeLines(s.ed(), "new.txt", s.firstLine(), NO_LINE, ok);
-  EXPECT_EQ(s.h.dir.read("new.txt"), "p\r\nq");
+  EXPECT_EQ(s.h.dir.read("new.txt"), "p\nq");
   FileSession later;
   EXPECT_TRUE(later.load(" "));
-  later.h.dir.write("lf.txt", "1\n2\n");
-  EXPECT_TRUE(later.load("lf.txt"));
+  later.h.dir.write("crlf.txt", "1\r\n2\r\n");
+  EXPECT_TRUE(later.load("crlf.txt"));
   writeLines(later.ed(), "out.txt", later.firstLine(), NO_LINE, ok);
-  EXPECT_EQ(later.h.dir.read("out.txt"), "1\n2\n");
+  EXPECT_EQ(later.h.dir.read("out.txt"), "1\r\n2\r\n");
 }
 
-TEST_F(FileFixture, LinkedWindowsShareTheLineEnds) {
-  h.dir.write("lf.txt", "a\nb");
-  EXPECT_TRUE(load("lf.txt"));
-  const WindowSlot first = cw();
-  const WindowSlot second = openWindowBelow(ed(), 10);
-  ASSERT_NE(second, NO_WINDOW);
-  shareText(ed(), second, first);
-  const WindowSlot third = openWindowBelow(ed(), 5);
-  ASSERT_NE(third, NO_WINDOW);
-  ws().currentWindow = second;
-  bool ok = false;
-  writeLines(ed(), "copy.txt", firstLine(), NO_LINE, ok);
-  EXPECT_EQ(h.dir.read("copy.txt"), "a\nb");
-  // The third window's own new text writes CR LF.
-  ws().currentWindow = third;
-  setLines({"c", "d"});
-  writeLines(ed(), "other.txt", firstLine(), NO_LINE, ok);
-  EXPECT_EQ(h.dir.read("other.txt"), "c\r\nd");
-  // An emptied text starts afresh.
-  ws().currentWindow = second;
-  emptyWindow(ed(), second);
-  setLines({"e", "f"});
-  writeLines(ed(), "emptied.txt", firstLine(), NO_LINE, ok);
-  EXPECT_EQ(h.dir.read("emptied.txt"), "e\r\nf");
+// Lines made by editing take the end of the line they came from: a split
+// gives both halves the line's end, a join takes the end of the line
+// joined on, a deleted line comes back with its own.
+TEST(LineEnds, EditedLinesTakeTheirParentsEnd) {
+  struct Case {
+    std::string what, file, keys, saved;
+  };
+  const std::vector<Case> cases = {
+      {"Enter in a CR LF line and in an LF line", "a\r\nb\nc", "<End><Enter>n<Down><End><Enter>m",
+       "a\r\nn\r\nb\nm\nc"},
+      {"Enter at the start of a line", "a\r\nb\nc", "<Down><Enter>", "a\r\n\nb\nc"},
+      {"Del joins onto the next line's end", "a\nb\r\nc", "<End><Del>", "ab\r\nc"},
+      {"Ctrl-Y and Esc bring the line back as it was", "a\r\nb\nc\r\n", "<Ctrl-Y><Esc>", "a\r\nb\nc\r\n"},
+      {"lines typed below the last line end as the file's last line did", "a\r\nb", "<Down><End><Enter>c<Enter>d",
+       "a\r\nb\r\nc\r\nd"},
+      {"the same in an LF file", "a\r\nb\nc", "<Down><Down><End><Enter>d", "a\r\nb\nc\nd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileSession s;
+    s.h.dir.write("mixed.txt", c.file);
+    EXPECT_TRUE(s.load("mixed.txt"));
+    s.h.keys(c.keys);
+    s.h.runUntilIdle();
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.h.dir.read("mixed.txt"), c.saved);
+  }
 }
 
 struct BackupCase {

@@ -213,6 +213,22 @@ TEST(EditAnswer, DefaultIsReplacedByTypingAndKeptByEditingKeys) {
   }
 }
 
+// A typed character without a code page byte (the euro sign) has no place
+// in an answer: a beep, and the keys after it go on as typed.
+TEST(EditAnswer, ACharacterTheCodePageLacksIsRefusedWithABeep) {
+  HeadlessEditor h;
+  startQuiet(h);
+  writePrompt(*h.ed, "<Search for>:");
+  h.machine->pushKey({'a', 0});
+  h.machine->pushKey({0, SCAN_UNICODE_CHARACTER, 0x20AC});
+  h.machine->pushKey({0x81, 0});
+  h.machine->pushKey({0x0D, 0});
+  std::string answer;
+  editAnswer(*h.ed, answer);
+  EXPECT_EQ(answer, "a\x81");
+  EXPECT_EQ(beepsHeard(h), 1u);
+}
+
 TEST(EditAnswer, AnswerStopsAt255CharactersWithABeep) {
   HeadlessEditor h;
   startQuiet(h);

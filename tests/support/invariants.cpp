@@ -188,7 +188,7 @@ std::string windowViolation(const Editor& e) {
       if (!sameText) continue;
       if (w.fileName[i] != w.fileName[j]) return broken("linked windows ", x, " and ", y, " differ in file name");
       if (w.modified[i] != w.modified[j]) return broken("linked windows ", x, " and ", y, " differ in modified");
-      if (w.lineEnds[i] != w.lineEnds[j]) return broken("linked windows ", x, " and ", y, " differ in line ends");
+      if (w.encoding[i] != w.encoding[j]) return broken("linked windows ", x, " and ", y, " differ in encoding");
     }
   }
   for (size_t s = at(maxWindow) + 1; s < slots; ++s) texts.insert(w.textId[s]);

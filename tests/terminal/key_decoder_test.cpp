@@ -16,6 +16,7 @@ struct Case {
 
 constexpr BiosKey ext(uint8_t scan) { return {0, scan}; }
 constexpr BiosKey chr(uint8_t ascii) { return {ascii, 0}; }
+constexpr BiosKey uni(char32_t cp) { return {0, SCAN_UNICODE_CHARACTER, cp}; }
 
 const BiosKey UP = ext(0x48), DOWN = ext(0x50), LEFT = ext(0x4B), RIGHT = ext(0x4D);
 const BiosKey HOME = ext(0x47), END = ext(0x4F), PGUP = ext(0x49), PGDN = ext(0x51);
@@ -37,12 +38,16 @@ const std::vector<Case> CASES = {
     {"Esc Esc", "\x1b\x1b", {ESC, ESC}},
     {"Esc Esc Esc", "\x1b\x1b\x1b", {ESC, ESC, ESC}},
     {"Esc, then Alt with a letter", "\x1b\x1bq", {ESC, ext(0x10)}},
-    // UTF-8 text becomes code-page bytes; what the code page lacks is dropped.
+    {"Esc before a control key", "\x1b\x0b", {ESC, chr(0x0B)}},
+    // UTF-8 text becomes code-page bytes; what the code page lacks above 7Fh
+    // goes on whole, for the text to take or refuse.
     {"accented letters", "\xc3\xa9\xc3\x84", {chr(0x82), chr(0x8E)}},
     {"box drawing and shades", "\xe2\x95\x94\xe2\x94\x80\xe2\x96\x91", {chr(0xC9), chr(0xC4), chr(0xB0)}},
-    {"outside the code page", "\xe2\x82\xac" "a", {chr('a')}},
-    {"glyphs of control bytes do not become commands", "\xe2\x96\xb2\xe2\x86\x91", {}},
-    {"no-break space would be FFh", "\xc2\xa0", {}},
+    {"outside the code page", "\xe2\x82\xac" "a", {uni(0x20AC), chr('a')}},
+    {"Cyrillic and quotation marks", "\xd0\x96\xe2\x80\x9c", {uni(0x0416), uni(0x201C)}},
+    {"outside the basic plane", "\xf0\x9f\x98\x80", {uni(0x1F600)}},
+    {"glyphs of control bytes do not become commands", "\xe2\x96\xb2\xe2\x86\x91", {uni(0x25B2), uni(0x2191)}},
+    {"no-break space would be FFh", "\xc2\xa0", {uni(0xA0)}},
     {"broken UTF-8 keeps the next byte", "\xc3" "a\x80\xff", {chr('a')}},
     {"overlong encoding", "\xe0\x81\x81", {}},
     // Cursor keys in every common form.

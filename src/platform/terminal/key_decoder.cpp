@@ -242,11 +242,16 @@ void KeyDecoder::utf8(uint8_t byte) {
   state_ = State::Ground;
   const char32_t cp = utf8Value_;
   if (cp < utf8Min_ || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
-  // Only the code page's upper half can be typed this way: a glyph that
+  // Only the code page's upper half is typed as its byte: a glyph that
   // stands for a control byte (a typed arrow or smiley) must not turn into
-  // a command, and FFh means "no key" to the editor.
+  // a command, and FFh means "no key" to the editor. Every other
+  // character goes on whole, for the text to keep or refuse.
   const int b = unicodeToCp437(cp);
-  if (b >= 0x80 && b <= 0xFE) emit({static_cast<uint8_t>(b), 0});
+  if (b >= 0x80 && b <= 0xFE) {
+    emit({static_cast<uint8_t>(b), 0});
+  } else {
+    emit({0, SCAN_UNICODE_CHARACTER, cp});
+  }
 }
 
 void KeyDecoder::startSequence(State s) {

@@ -392,6 +392,7 @@ void TerminalMachine::start() {
   if (sigState.installed) return;  // another terminal machine owns the terminal
   setlocale(LC_ALL, "");
   const bool utf8 = localeIsUtf8();
+  utf8Locale_ = utf8;
   if (tcgetattr(STDIN_FILENO, &sigState.shellModes) != 0) return;
   if (!installSignals()) return;
   // The terminfo entry for TERM; LINES and COLS become the terminal's size.

@@ -80,6 +80,7 @@ class TerminalMachine : public Machine {
   int terminationSignal() const override;
   void holdTermination() override;
   void releaseTermination() override;
+  bool utf8Locale() const override { return utf8Locale_; }
   void frameDrawn() override;
 
  protected:
@@ -101,6 +102,7 @@ class TerminalMachine : public Machine {
 
   TerminalSettings settings_;
   bool started_ = false;
+  bool utf8Locale_ = false;  // nl_langinfo(CODESET) said UTF-8
   bool restored_ = false;
   bool inputEnded_ = false;
   int lastTermination_ = 0;

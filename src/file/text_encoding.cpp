@@ -1,0 +1,51 @@
+#include "file/text_encoding.h"
+
+#include "platform/cp437.h"
+#include "shell/editor.h"
+#include "text/line_store.h"
+#include "window/window_state.h"
+
+namespace brim {
+namespace {
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+}  // namespace
+
+std::string fileBytesOfLine(std::string_view stored, int16_t encoding) {
+  std::string text(stored);
+  return encoding == TEXT_UTF8 ? cp437ToUtf8(text) : text;
+}
+
+std::string_view lineEndOf(const Editor& ed, LineHandle h) {
+  return (lineFlags(ed, h) & LineFlag::crlfEnd) != 0 ? std::string_view("\r\n") : std::string_view("\n");
+}
+
+int16_t encodingOfText(const Editor& ed, int16_t textId) {
+  const WindowState& ws = ed.window;
+  const WindowSlot start = ws.currentWindow;
+  WindowSlot w = start;
+  do {
+    if (ws.textId[at(w)] == textId) return ws.encoding[at(w)];
+    w = ws.ringNext[at(w)];
+  } while (w != start);
+  return TEXT_BYTES;
+}
+
+int16_t encodingOfLine(const Editor& ed, LineHandle h) {
+  auto firstOf = [&](LineHandle x) {
+    while (prevLine(ed, x) != NO_LINE) x = prevLine(ed, x);
+    return x;
+  };
+  const WindowState& ws = ed.window;
+  const LineHandle first = firstOf(h);
+  const WindowSlot start = ws.currentWindow;
+  WindowSlot w = start;
+  do {
+    if (firstOf(ws.topLine[at(w)]) == first) return ws.encoding[at(w)];
+    w = ws.ringNext[at(w)];
+  } while (w != start);
+  return TEXT_BYTES;
+}
+
+}  // namespace brim
