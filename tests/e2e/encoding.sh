@@ -62,7 +62,7 @@ wait_file "$work/mixed.txt" 'a\r\nb\nnew\nc\rd\r\n' || fail "saved bytes: $(file
 
 scenario "a new text"
 start new.sh
-wait_row 2 "NEW.SH" || fail "no window for the new file"
+wait_row 2 "new.sh" || fail "no window for the new file"
 send_text "echo hi"
 keys Enter
 send_text "exit 0"

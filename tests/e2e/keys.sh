@@ -23,7 +23,7 @@ e2e_init "$1" keys
   printf 'int main(void) { return step1(0) + step4(1); }\n'
 } >"$work/source.c"
 lines=$(wc -l <"$work/source.c")
-sed 's/$/\r/' "$work/source.c" >"$work/expected.c"
+cp "$work/source.c" "$work/expected.c"  # a new text is written with LF, as the source was
 
 start pasted.c
 wait_row 2 "Line 1 " || fail "no status line"

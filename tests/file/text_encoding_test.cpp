@@ -207,7 +207,7 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
   EXPECT_EQ(s.ws().encoding[static_cast<size_t>(second)], TEXT_UTF8);
   s.ws().currentWindow = second;
   bool ok = false;
-  writeLines(s.ed(), "COPY.TXT", s.firstLine(), NO_LINE, ok);
+  writeLines(s.ed(), "copy.txt", s.firstLine(), NO_LINE, ok);
   EXPECT_EQ(s.h.dir.read("copy.txt"), "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
 
   BlockMark& b = s.ed().block;
@@ -219,7 +219,7 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
   b.blockHidden = FALSE_FLAG;
   b.blockLineMode = FALSE_FLAG;
   b.blockColumnMode = FALSE_FLAG;
-  writeBlockToFile(s.ed(), "BLOCK.TXT", false);
+  writeBlockToFile(s.ed(), "block.txt", false);
   EXPECT_EQ(s.h.dir.read("block.txt"), "\xC3\xB6rg\r\nGr\xC3\xBC");
 
   markModified(s.ed(), first);
