@@ -66,7 +66,7 @@ void followDisplaySize(Editor& ed) {
   if (rows != d.screenRows || columns != d.screenColumns) {
     resizeScreen(ed, rows, columns);
     createPromptLine(ed);
-    layOutWindows(ed);
+    fitWindowsToScreen(ed);
     requestCursorPlacing(ed);
   }
   // Video memory was cleared, or the terminal may have lost what it showed.

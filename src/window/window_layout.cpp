@@ -84,7 +84,7 @@ void keepCursorInView(Editor& ed, WindowSlot w) {
 
 int openWindowCount(const Editor& ed) { return static_cast<int>(windowsInOrder(ed.window).size()); }
 
-bool layOutWindows(Editor& ed) {
+bool fitWindowsToScreen(Editor& ed) {
   WindowState& ws = ed.window;
   const int total = ed.screen.display.screenRows - 1;
   const std::vector<WindowSlot> ring = windowsInOrder(ws);

@@ -12,6 +12,6 @@ int openWindowCount(const Editor& ed);
 // to their shares, none lower than a status line and two text rows; then
 // bring each cursor back into its window's rows and columns. False, with
 // nothing changed, when the screen is too low for the open windows.
-bool layOutWindows(Editor& ed);
+bool fitWindowsToScreen(Editor& ed);
 
 }  // namespace brim

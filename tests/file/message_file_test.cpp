@@ -28,7 +28,7 @@ std::filesystem::path messageFilePath() {
 // Every number the editor shows: its own conditions and the file errors.
 const std::set<int> kNumbersInUse = {
     2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031,
-    2035, 2037, 2038, 2040, 2041, 2042, 2043, 2055, 2056, 2058, 2060,
+    2035, 2037, 2038, 2040, 2041, 2042, 2043, 2055, 2056, 2058, 2059, 2060, 2063,
     7,    27,   51,   53,   57,   61,   67,   70,   71,   72,   74,   75,   76,
 };
 
