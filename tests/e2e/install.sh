@@ -23,7 +23,7 @@ done
 
 # --help: no terminal needed, status 0, everything a user looks for.
 help="$("$prefix/bin/brimlock" --help)" || fail "--help status"
-for word in /E /C /S=n /H=path /7 --version \
+for word in /E /C /W /S=n /H=path /7 --version \
   cursor typing deleting formatting settings blocks search goto files windows \
   BRIMLOCK.MSG .BAK .SAV .SV1 share/brimlock "255 characters a line" "5,460 lines" "Exit status"; do
   grep -qF -- "$word" <<<"$help" || fail "--help does not mention '$word'"
