@@ -40,7 +40,7 @@ if command -v man >/dev/null; then
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES LIMITS "EXIT STATUS"; do
     grep -q "^$section" <<<"$page" || fail "man page lacks $section"
   done
-  for word in /E /C /S= /H= /7 Cursor Blocks Search "Files and windows" BRIMLOCK.MSG .BAK .SAV .SV1 \
+  for word in /E /C /W /S= /H= /7 Cursor Blocks Search "Files and windows" BRIMLOCK.MSG .BAK .SAV .SV1 \
     "255 characters" "5,460"; do
     grep -qF -- "$word" <<<"$page" || fail "man page does not mention '$word'"
   done
