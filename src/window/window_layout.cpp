@@ -35,7 +35,7 @@ void takeSharesFromUser(WindowState& ws, const std::vector<WindowSlot>& ring) {
   const size_t slots = ws.topRow.size();
   if (ws.shareRows.size() != slots) ws.shareRows.assign(slots, 0);
   if (ws.laidOutRows.size() != slots) ws.laidOutRows.assign(slots, 0);
-  bool asLaidOut = static_cast<int>(ring.size()) == ws.laidOutCount;
+  bool asLaidOut = ring == ws.laidOutRing;
   for (WindowSlot w : ring) asLaidOut = asLaidOut && ws.laidOutRows[at(w)] == windowRows(ws, w);
   if (asLaidOut) return;
   ws.shareTotal = 0;
@@ -100,7 +100,7 @@ bool fitWindowsToScreen(Editor& ed) {
     top += heights[k];
     keepCursorInView(ed, w);
   }
-  ws.laidOutCount = static_cast<int>(ring.size());
+  ws.laidOutRing = ring;
   followCursorHorizontally(ed);
   return true;
 }
