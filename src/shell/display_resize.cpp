@@ -15,8 +15,6 @@
 namespace brim {
 namespace {
 
-constexpr int MIN_WINDOW_ROWS = 3;
-
 // Shown without waiting for Esc: the user is busy resizing, and the editor
 // goes on working meanwhile.
 void showNotice(Editor& ed, int number) {
@@ -48,7 +46,7 @@ void followDisplaySize(Editor& ed) {
   int refusal = 0;
   if (rows < WHOLE_MIN_ROWS || columns < WHOLE_MIN_COLUMNS) {
     refusal = MSG_DISPLAY_TOO_SMALL;
-  } else if (rows - 1 < MIN_WINDOW_ROWS * openWindowCount(ed)) {
+  } else if (rows - 1 < rowsNeededByWindows(ed)) {
     refusal = MSG_TOO_LOW_FOR_WINDOWS;
   }
   if (refusal != 0) {

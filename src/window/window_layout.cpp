@@ -82,7 +82,9 @@ void keepCursorInView(Editor& ed, WindowSlot w) {
 
 }  // namespace
 
-int openWindowCount(const Editor& ed) { return static_cast<int>(windowsInOrder(ed.window).size()); }
+int rowsNeededByWindows(const Editor& ed) {
+  return MIN_WINDOW_ROWS * static_cast<int>(windowsInOrder(ed.window).size());
+}
 
 bool fitWindowsToScreen(Editor& ed) {
   WindowState& ws = ed.window;

@@ -6,8 +6,9 @@ namespace brim {
 
 struct Editor;
 
-// The number of open windows.
-int openWindowCount(const Editor& ed);
+// The rows below the prompt line the open windows need at the least: a
+// status line and two text rows each.
+int rowsNeededByWindows(const Editor& ed);
 // Tile the windows, in ring order, over rows 2 .. screenRows in proportion
 // to their shares, none lower than a status line and two text rows; then
 // bring each cursor back into its window's rows and columns. False, with
