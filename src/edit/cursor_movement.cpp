@@ -337,7 +337,8 @@ void bringCursorIntoView(Editor& ed) {
   const int last = ed.screen.display.lastColumn;
   if (v.cursorCol >= v.leftColumn + last || v.cursorCol < v.leftColumn) {
     const int left = v.cursorCol - last / 2;
-    const int rightmost = MAX_LINE_LENGTH + 2 - last;
+    // A screen wider than the longest line never needs to scroll far.
+    const int rightmost = std::max(1, MAX_LINE_LENGTH + 2 - last);
     v.leftColumn = static_cast<int16_t>(left < 1 ? 1 : std::min(left, rightmost));
   }
 }

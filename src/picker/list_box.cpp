@@ -22,7 +22,9 @@
 namespace brim {
 namespace {
 
-// Box geometry, fixed whatever the number of screen rows.
+// Box geometry, fixed whatever the number of screen rows. The columns are
+// those of an 80-column screen; a wider one keeps the box as far from its
+// right edge.
 constexpr int BOX_TOP = 4;
 constexpr int BOX_LEFT = 60;
 constexpr int BOX_HEIGHT = 22;
@@ -76,11 +78,14 @@ struct Batch {
   bool moreOnDisk = false;  // the batch filled up before the search ended
 };
 
-int cellOf(int row, int col) { return (row - 1) * VIDEO_PITCH + (col - 1); }
+int cellOf(const Editor& ed, int row, int col) {
+  const int shift = ed.screen.display.screenColumns - VIDEO_PITCH;
+  return (row - 1) * ed.machine.videoColumns() + (col + shift - 1);
+}
 
 void putCells(Editor& ed, int row, int col, const std::string& chars, uint8_t attr) {
   const int n = static_cast<int>(chars.size());
-  fastWriteCells(ed.machine, n, chars, std::string(chars.size(), static_cast<char>(attr)), 0, cellOf(row, col));
+  fastWriteCells(ed.machine, n, chars, std::string(chars.size(), static_cast<char>(attr)), 0, cellOf(ed, row, col));
 }
 
 bool isDirectory(const PickerEntry& e) { return (e.attribute & ATTR_DIRECTORY) != 0; }
@@ -276,7 +281,7 @@ void listDirectory(Editor& ed, const std::string& pattern, uint8_t& key, std::st
   std::string savedChars(cells, ' ');
   std::string savedAttrs(cells, '\0');
   for (int r = 0; r < BOX_HEIGHT; ++r) {
-    fastReadCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(BOX_TOP + r, BOX_LEFT));
+    fastReadCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(ed, BOX_TOP + r, BOX_LEFT));
   }
   drawBox(ed);
   putCells(ed, WAIT_ROW, WAIT_COLUMN, WAIT_TEXT, ed.picker.waitAttr);
@@ -310,7 +315,7 @@ void listDirectory(Editor& ed, const std::string& pattern, uint8_t& key, std::st
   }
 
   for (int r = 0; r < BOX_HEIGHT; ++r) {
-    fastWriteCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(BOX_TOP + r, BOX_LEFT));
+    fastWriteCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(ed, BOX_TOP + r, BOX_LEFT));
   }
 }
 

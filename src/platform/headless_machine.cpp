@@ -1,5 +1,6 @@
 #include "platform/headless_machine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace brim {
@@ -67,6 +68,16 @@ bool HeadlessMachine::waitForInput() {
   return false;
 }
 
+void HeadlessMachine::resize(int rows, int columns) {
+  settings_.displayRows = rows;
+  settings_.displayColumns = columns;
+}
+
+void HeadlessMachine::displaySize(int& rows, int& columns) {
+  rows = settings_.displayRows;
+  columns = settings_.displayColumns;
+}
+
 void HeadlessMachine::tone(int hz, int ticks) {
   tones_.emplace_back(hz, ticks);
   elapsedMs_ += static_cast<uint64_t>(ticks) * 55u;
@@ -78,17 +89,19 @@ void HeadlessMachine::pause(int milliseconds) {
 
 std::string HeadlessMachine::rowText(int row) const {
   std::string s;
-  if (row < 1 || row > MAX_VIDEO_ROWS) return s;
-  s.reserve(VIDEO_PITCH);
-  for (int c = 0; c < VIDEO_PITCH; ++c) s += static_cast<char>(cellChar((row - 1) * VIDEO_PITCH + c));
+  const int cols = videoColumns();
+  if (row < 1 || row > std::max(textRows(), MAX_VIDEO_ROWS)) return s;
+  s.reserve(static_cast<size_t>(cols));
+  for (int c = 0; c < cols; ++c) s += static_cast<char>(cellChar((row - 1) * cols + c));
   return s;
 }
 
 std::vector<uint8_t> HeadlessMachine::rowAttrs(int row) const {
   std::vector<uint8_t> a;
-  if (row < 1 || row > MAX_VIDEO_ROWS) return a;
-  a.reserve(VIDEO_PITCH);
-  for (int c = 0; c < VIDEO_PITCH; ++c) a.push_back(cellAttr((row - 1) * VIDEO_PITCH + c));
+  const int cols = videoColumns();
+  if (row < 1 || row > std::max(textRows(), MAX_VIDEO_ROWS)) return a;
+  a.reserve(static_cast<size_t>(cols));
+  for (int c = 0; c < cols; ++c) a.push_back(cellAttr((row - 1) * cols + c));
   return a;
 }
 

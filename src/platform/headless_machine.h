@@ -17,6 +17,10 @@ namespace brim {
 struct HeadlessSettings {
   int normalRows = 25;
   int tallRows = 50;            // 43 for an EGA
+  // The display's whole area (what a terminal of that size offers); resize()
+  // changes it as a terminal being resized would.
+  int displayRows = 25;
+  int displayColumns = 80;
   bool ega = true;              // an EGA/VGA BIOS answers
   bool monochrome = false;      // a mode-7 adapter
   uint32_t freeBytes = 600u * 1024u;
@@ -51,8 +55,11 @@ class HeadlessMachine : public Machine {
   const std::vector<std::pair<int, int>>& tones() const { return tones_; }
 
   HeadlessSettings& settings() { return settings_; }
+  // The display is resized to rows x columns: displaySize reports it from now on.
+  void resize(int rows, int columns);
 
   bool egaPresent() const override { return settings_.ega; }
+  void displaySize(int& rows, int& columns) override;
   bool keyPending() override;
   BiosKey takeKey() override;
   bool waitForInput() override;

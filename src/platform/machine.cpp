@@ -12,9 +12,17 @@ void Machine::clearScreen() {
   std::fill(attrs_.begin(), attrs_.end(), static_cast<uint8_t>(0x07));
 }
 
+void Machine::shapeVideo(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  const size_t cells = std::max(static_cast<size_t>(VIDEO_CELLS), static_cast<size_t>(rows) * static_cast<size_t>(columns));
+  chars_.assign(cells, ' ');
+  attrs_.assign(cells, 0x07);
+}
+
 void Machine::setTextMode() {
   mode_ = monochrome() ? MODE_MONO_TEXT : MODE_COLOUR_TEXT;
-  rows_ = normalRows();
+  shapeVideo(normalRows(), VIDEO_PITCH);
   clearScreen();
   cursorRow_ = 0;
   cursorCol_ = 0;
@@ -33,28 +41,28 @@ void Machine::setCursorShape(uint8_t startLine, uint8_t endLine) {
 }
 
 void Machine::setCursorPosition(int row0, int col0) {
-  cursorRow_ = std::clamp(row0, 0, MAX_VIDEO_ROWS - 1);
-  cursorCol_ = std::clamp(col0, 0, VIDEO_PITCH - 1);
+  cursorRow_ = std::clamp(row0, 0, std::max(rows_, MAX_VIDEO_ROWS) - 1);
+  cursorCol_ = std::clamp(col0, 0, columns_ - 1);
 }
 
 void Machine::scrollRegion(int direction, int top, int bottom, int left, int right, uint8_t attr) {
   top = std::clamp(top, 1, rows_);
   bottom = std::clamp(bottom, 1, rows_);
-  left = std::clamp(left, 1, VIDEO_PITCH);
-  right = std::clamp(right, 1, VIDEO_PITCH);
+  left = std::clamp(left, 1, columns_);
+  right = std::clamp(right, 1, columns_);
   if (top > bottom || left > right) return;
   // Whole stretches of a row at a time: a window scrolls on every cursor
   // key at the edge of its view.
   const auto width = static_cast<size_t>(right - left + 1);
   auto copyRow = [&](int from, int to) {
-    const auto src = static_cast<size_t>((from - 1) * VIDEO_PITCH + left - 1);
-    const auto dst = static_cast<size_t>((to - 1) * VIDEO_PITCH + left - 1);
+    const auto src = static_cast<size_t>((from - 1) * columns_ + left - 1);
+    const auto dst = static_cast<size_t>((to - 1) * columns_ + left - 1);
     std::copy_n(chars_.begin() + src, width, chars_.begin() + dst);
     std::copy_n(attrs_.begin() + src, width, attrs_.begin() + dst);
     cellWrites_ += width;
   };
   auto blankRow = [&](int row) {
-    for (int c = left; c <= right; ++c) pokeCell((row - 1) * VIDEO_PITCH + c - 1, ' ', attr);
+    for (int c = left; c <= right; ++c) pokeCell((row - 1) * columns_ + c - 1, ' ', attr);
   };
   if (direction == 0) {
     for (int r = top; r < bottom; ++r) copyRow(r + 1, r);
@@ -71,10 +79,17 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
 void Machine::setColourRows(int rows) {
   if (monochrome() || !egaPresent()) return;
   mode_ = MODE_COLOUR_TEXT;
-  rows_ = rows;
+  shapeVideo(rows, VIDEO_PITCH);
   clearScreen();
   cursorStart_ = 6;
   cursorEnd_ = 7;
+}
+
+void Machine::setTextSize(int rows, int columns) {
+  mode_ = monochrome() ? MODE_MONO_TEXT : MODE_COLOUR_TEXT;
+  shapeVideo(std::clamp(rows, 1, SIZED_MAX_ROWS), std::clamp(columns, 1, SIZED_MAX_COLUMNS));
+  cursorRow_ = std::min(cursorRow_, rows_ - 1);
+  cursorCol_ = std::min(cursorCol_, columns_ - 1);
 }
 
 void Machine::enterTallMode() { setColourRows(tallRows()); }
@@ -82,7 +97,7 @@ void Machine::enterTallMode() { setColourRows(tallRows()); }
 void Machine::leaveTallMode() { setColourRows(normalRows()); }
 
 void Machine::pokeCell(int cell, uint8_t ch, uint8_t attr) {
-  if (cell < 0 || cell >= VIDEO_CELLS) return;
+  if (!inVideo(cell)) return;
   chars_[static_cast<size_t>(cell)] = ch;
   attrs_[static_cast<size_t>(cell)] = attr;
   ++cellWrites_;

@@ -9,17 +9,24 @@
 // come from, and how they wait.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 
 namespace brim {
 
-inline constexpr int VIDEO_PITCH = 80;     // cells per video row
+inline constexpr int VIDEO_PITCH = 80;     // cells per video row in the PC's text modes
 inline constexpr int MAX_VIDEO_ROWS = 50;  // the tallest text mode
 inline constexpr int VIDEO_CELLS = VIDEO_PITCH * MAX_VIDEO_ROWS;
+
+// The text mode of any size (setTextSize) that a terminal's whole area gets.
+// At most 255 rows, the most the BIOS row byte can count, which also keeps
+// window numbers to two digits; the columns are capped so that one absurd
+// size cannot take the memory of the screen copies.
+inline constexpr int SIZED_MAX_ROWS = 255;
+inline constexpr int SIZED_MAX_COLUMNS = 512;
 
 inline constexpr uint8_t MODE_COLOUR_TEXT = 3;
 inline constexpr uint8_t MODE_MONO_TEXT = 7;
@@ -51,8 +58,9 @@ class Machine {
   // ---- Video BIOS --------------------------------------------------------
   // Current video mode (3 colour text, 7 monochrome text).
   uint8_t videoMode() const { return mode_; }
-  // Column count the BIOS reports with the mode.
-  int videoColumns() const { return VIDEO_PITCH; }
+  // Column count the BIOS reports with the mode; also the cells per row of
+  // video memory.
+  int videoColumns() const { return columns_; }
   // True when an EGA/VGA BIOS answers its information call.
   virtual bool egaPresent() const = 0;
   // Select the normal text mode for the adapter and clear video memory.
@@ -77,12 +85,21 @@ class Machine {
   // The BIOS data area row count: text rows minus 1 (byte 0040h:0084h).
   uint8_t biosRowsMinusOne() const { return static_cast<uint8_t>(rows_ - 1); }
   int textRows() const { return rows_; }
+  // A colour (or, on a monochrome adapter, monochrome) text mode of rows x
+  // columns, clamped to 1..SIZED_MAX_ROWS and 1..SIZED_MAX_COLUMNS; video
+  // memory is cleared. The other modes are 80 columns wide again.
+  void setTextSize(int rows, int columns);
+  // What the display itself could show now: a terminal's rows and columns
+  // (after any resize), a test's settings. 0 for a size it cannot tell.
+  virtual void displaySize(int& rows, int& columns) = 0;
 
   // ---- Video memory ------------------------------------------------------
-  // Cells are numbered row * 80 + column from the top left, both from 0.
+  // Cells are numbered row * videoColumns() + column from the top left,
+  // both from 0. A cell outside video memory takes no store and reads as a
+  // blank.
   void pokeCell(int cell, uint8_t ch, uint8_t attr);
-  uint8_t cellChar(int cell) const { return chars_[static_cast<size_t>(cell)]; }
-  uint8_t cellAttr(int cell) const { return attrs_[static_cast<size_t>(cell)]; }
+  uint8_t cellChar(int cell) const { return inVideo(cell) ? chars_[static_cast<size_t>(cell)] : ' '; }
+  uint8_t cellAttr(int cell) const { return inVideo(cell) ? attrs_[static_cast<size_t>(cell)] : 0x07; }
   // Number of cell stores since start, so tests can tell whether a row
   // reached video memory at all.
   uint64_t cellWrites() const { return cellWrites_; }
@@ -166,15 +183,20 @@ class Machine {
     (void)direction, (void)top, (void)bottom, (void)left, (void)right, (void)attr;
   }
 
-  std::array<uint8_t, VIDEO_CELLS> chars_{};
-  std::array<uint8_t, VIDEO_CELLS> attrs_{};
+  // At least VIDEO_CELLS, so that the fixed-place boxes of the 80-column
+  // modes always land in memory; more for a larger sized mode.
+  std::vector<uint8_t> chars_ = std::vector<uint8_t>(VIDEO_CELLS);
+  std::vector<uint8_t> attrs_ = std::vector<uint8_t>(VIDEO_CELLS);
 
  private:
   void setColourRows(int rows);
+  void shapeVideo(int rows, int columns);
+  bool inVideo(int cell) const { return cell >= 0 && static_cast<size_t>(cell) < chars_.size(); }
 
   DosFiles dos_;
   uint8_t mode_ = MODE_COLOUR_TEXT;
   int rows_ = 25;
+  int columns_ = VIDEO_PITCH;
   int cursorRow_ = 0;
   int cursorCol_ = 0;
   uint8_t cursorStart_ = 6;

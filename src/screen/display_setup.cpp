@@ -1,10 +1,24 @@
 #include "screen/display_setup.h"
 
+#include <algorithm>
+
+#include "screen/screen_image.h"
 #include "shell/editor.h"
 
 namespace brim {
 
-bool setUpDisplay(Editor& ed, bool wantTall) {
+namespace {
+
+void takeMachineSize(Editor& ed) {
+  DisplayValues& d = ed.screen.display;
+  d.screenRows = static_cast<int16_t>(ed.machine.textRows());
+  d.screenColumns = static_cast<int16_t>(ed.machine.videoColumns());
+  d.lastColumn = static_cast<int16_t>(d.screenColumns - 1);
+}
+
+}  // namespace
+
+bool setUpDisplay(Editor& ed, bool wantTall, bool wholeTerminal) {
   Machine& m = ed.machine;
   DisplayValues& d = ed.screen.display;
   d.videoMode = m.videoMode();
@@ -18,6 +32,25 @@ bool setUpDisplay(Editor& ed, bool wantTall) {
     d.cursorStartLine = 6;
     d.cursorEndLine = 7;
     d.waitRetrace = m.egaPresent() ? 0 : -1;
+  }
+
+  if (wholeTerminal) {
+    int rows = 0;
+    int columns = 0;
+    m.displaySize(rows, columns);
+    // A display that cannot tell its size gets the normal screen.
+    if (rows <= 0 || columns <= 0) {
+      rows = 25;
+      columns = VIDEO_PITCH;
+    }
+    rows = std::clamp(rows, WHOLE_MIN_ROWS, SIZED_MAX_ROWS);
+    columns = std::clamp(columns, WHOLE_MIN_COLUMNS, SIZED_MAX_COLUMNS);
+    m.setTextSize(rows, columns);
+    d.videoMode = m.videoMode();
+    ed.screen.watch = DisplayWatch{rows, columns, false, false};
+    takeMachineSize(ed);
+    d.promptRow = 1;
+    return false;
   }
 
   bool tall = wantTall;
@@ -40,6 +73,12 @@ bool setUpDisplay(Editor& ed, bool wantTall) {
   d.lastColumn = static_cast<int16_t>(d.screenColumns - 1);
   d.promptRow = 1;
   return tall;
+}
+
+void resizeScreen(Editor& ed, int rows, int columns) {
+  ed.machine.setTextSize(rows, columns);
+  takeMachineSize(ed);
+  createScreenImage(ed);
 }
 
 void setColourAttributes(Editor& ed) {

@@ -48,7 +48,7 @@ void scrollScreenRows(Editor& ed, int direction, int top, int bottom, uint8_t at
   ed.machine.scrollRegion(direction, top, bottom, 1, d.screenColumns, attr);
   ScreenImage& img = ed.screen.image;
   const auto cols = static_cast<size_t>(d.screenColumns);
-  if (top < 1 || bottom > d.screenRows || top > bottom || d.screenColumns > VIDEO_PITCH ||
+  if (top < 1 || bottom > d.screenRows || top > bottom || d.screenColumns > ed.machine.videoColumns() ||
       static_cast<size_t>(bottom) >= img.rowTags.size()) {
     // The shadow cannot follow; every row goes out again instead.
     for (int r = top; r <= bottom; ++r) forgetRow(img, r);
@@ -108,7 +108,7 @@ void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr)
   }
   if (ed.screen.screenWriteMode == WRITE_ALL_ROWS || (changed && ed.screen.screenWriteMode == WRITE_CHANGED_ROWS)) {
     fastWriteCells(ed.machine, static_cast<int>(cols), img.screenChars, img.screenAttrs, static_cast<int>(pos),
-                   (row - 1) * VIDEO_PITCH);
+                   (row - 1) * ed.machine.videoColumns());
   }
 }
 

@@ -16,6 +16,11 @@ inline constexpr int KEY_QUEUE_SIZE = 512;
 inline constexpr uint8_t NO_KEY = 0xFF;
 inline constexpr uint8_t ABORT_KEY = 0x15;  // Ctrl-U
 
+// The smallest screen the whole-terminal mode lays out: the prompt line
+// and one window of a status line and two text rows, 80 columns wide.
+inline constexpr int WHOLE_MIN_ROWS = 4;
+inline constexpr int WHOLE_MIN_COLUMNS = 80;
+
 struct DisplayValues {
   uint8_t videoMode = 3;
   uint16_t videoSegment = 0xB800;
@@ -76,6 +81,15 @@ struct CursorState {
   int visible = -1;
 };
 
+// In the whole-terminal mode: the display size last looked at, and whether
+// it could not be used (the screen then stays as it was and says so).
+struct DisplayWatch {
+  int seenRows = 0;
+  int seenColumns = 0;
+  bool unusable = false;
+  bool noticeShown = false;  // the prompt line tells that the size is kept
+};
+
 struct ScreenState {
   DisplayValues display;
   int16_t screenWriteMode = 0;  // 0: changed rows only, 2: every row
@@ -83,6 +97,7 @@ struct ScreenState {
   KeyQueue keys;
   CursorState cursor;
   FindRecord searchArea;        // the editor's own directory-search record
+  DisplayWatch watch;
 };
 
 }  // namespace brim

@@ -17,7 +17,7 @@ namespace brim {
 namespace {
 
 void printAtCursor(Machine& m, std::string_view text) {
-  int cell = m.cursorRow() * VIDEO_PITCH + m.cursorCol();
+  int cell = m.cursorRow() * m.videoColumns() + m.cursorCol();
   for (char c : text) m.pokeCell(cell++, static_cast<uint8_t>(c), 0x07);
   m.setCursorPosition(m.cursorRow() + 1, 0);
 }
@@ -51,7 +51,10 @@ void runCaught(Editor& ed, std::string& cause) {
 void takeCommandTail(Editor& ed, const std::string& rawTail) {
   ed.shell.commandTail = makeCommandTail(rawTail);
   const bool ega = ed.machine.egaPresent();
-  ed.shell.tallScreen = (tailWantsTallMode(ed.shell.commandTail) && ega) ? TRUE_FLAG : FALSE_FLAG;
+  const bool whole = tailWantsWholeTerminal(ed.shell.commandTail);
+  ed.shell.wholeTerminal = whole ? TRUE_FLAG : FALSE_FLAG;
+  // The whole terminal is at least as tall as the tall mode would be.
+  ed.shell.tallScreen = (tailWantsTallMode(ed.shell.commandTail) && ega && !whole) ? TRUE_FLAG : FALSE_FLAG;
 }
 
 int runProgram(Machine& m, const StartUp& start) {

@@ -32,7 +32,7 @@ struct StartUp {
 };
 
 // Take the command tail and decide on the tall mode (the adapter is asked
-// in every case).
+// in every case) and the whole-terminal mode, which excludes it.
 void takeCommandTail(Editor& ed, const std::string& rawTail);
 
 // Runs the whole program and returns the process exit status: 0 after a

@@ -33,7 +33,7 @@ void initialise(Editor& ed) {
   resolvePath(ed, "", dir, name);
   sh.messageDir = dir;
 
-  sh.tallScreen = setUpDisplay(ed, sh.tallScreen != 0) ? TRUE_FLAG : FALSE_FLAG;
+  sh.tallScreen = setUpDisplay(ed, sh.tallScreen != 0, sh.wholeTerminal != 0) ? TRUE_FLAG : FALSE_FLAG;
   const DisplayValues& d = ed.screen.display;
 
   ed.screen.keys = KeyQueue{};
@@ -49,7 +49,9 @@ void initialise(Editor& ed) {
   sh.control = ControlState{};
   setScreenWriteMode(ed, WRITE_CHANGED_ROWS);
 
-  const int textRows = d.screenRows - 1;
+  // A screen that follows the terminal may grow: its slots are counted for
+  // the tallest screen it can become.
+  const int textRows = (sh.wholeTerminal ? SIZED_MAX_ROWS : d.screenRows) - 1;
   sh.maxWindowIndex = static_cast<int16_t>(textRows / 3 - 1);
   parseOptions(ed);
 

@@ -6,6 +6,7 @@
 #include "file/file_commands.h"
 #include "screen/key_queue.h"
 #include "shell/dispatch.h"
+#include "shell/display_resize.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "text/line_store.h"
@@ -33,6 +34,8 @@ void runEditor(Editor& ed) {
 
 bool runTurn(Editor& ed) {
   ed.shell.control.abortRequested = FALSE_FLAG;
+  // Between commands, where no question or list box is on the screen.
+  followDisplaySize(ed);
   if (keyAvailable(ed)) {
     processKey(ed);
     return true;

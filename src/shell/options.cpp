@@ -23,6 +23,8 @@ bool tailWantsTallMode(const std::string& tail) {
   return tail.find("/C") == std::string::npos && tail.find("/E") != std::string::npos;
 }
 
+bool tailWantsWholeTerminal(const std::string& tail) { return tail.find("/W") != std::string::npos; }
+
 void parseOptions(Editor& ed) {
   ShellState& sh = ed.shell;
   for (auto& ch : sh.commandTail) {

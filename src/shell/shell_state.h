@@ -48,6 +48,8 @@ struct ShellState {
   // ---- From the command line
   std::string commandTail;       // upper-cased, leading blanks skipped
   Flag tallScreen = 0;
+  // /W: the screen takes the terminal's whole size and follows its resizes.
+  Flag wholeTerminal = 0;
   Flag initFailed = 0;
   int16_t systemReserveKB = 16;  // kilobytes the text store leaves free
   std::string messageDir;        // ends in "\" or ":"

@@ -78,6 +78,17 @@ struct WindowState {
   WindowSlot freeWindowList = NO_WINDOW;
   int16_t nextTextId = 0;
 
+  // Laying the windows out on a screen of another height: each window's
+  // rows in the layout whose shares are kept (shareRows, by slot, and
+  // their sum), and the rows the last new layout gave (laidOutRows, by
+  // slot, with the windows in screen order then). A layout that differs
+  // from the last one given was made by the user, and its rows become the
+  // shares.
+  std::vector<int16_t> shareRows;
+  int shareTotal = 0;
+  std::vector<int16_t> laidOutRows;
+  std::vector<WindowSlot> laidOutRing;
+
   // The display composes every row here before writing it, and the
   // colours of a row that is only partly in the block here.
   std::string rowBuffer;

@@ -23,7 +23,7 @@ done
 
 # --help: no terminal needed, status 0, everything a user looks for.
 help="$("$prefix/bin/brimlock" --help)" || fail "--help status"
-for word in /E /C /S=n /H=path /7 --version \
+for word in /E /C /W /S=n /H=path /7 --version \
   cursor typing deleting formatting settings blocks search goto files windows \
   BRIMLOCK.MSG .BAK .SAV .SV1 share/brimlock "255 characters a line" "5,436 lines" "Exit status" \
   "F1 for help" Pasting ESCDELAY; do
@@ -41,7 +41,7 @@ if command -v man >/dev/null; then
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES LIMITS "EXIT STATUS"; do
     grep -q "^$section" <<<"$page" || fail "man page lacks $section"
   done
-  for word in /E /C /S= /H= /7 Cursor Blocks Search "Files and windows" BRIMLOCK.MSG .BAK .SAV .SV1 \
+  for word in /E /C /W /S= /H= /7 Cursor Blocks Search "Files and windows" BRIMLOCK.MSG .BAK .SAV .SV1 \
     "255 characters" "5,460" F1 Pasting ESCDELAY; do
     grep -qF -- "$word" <<<"$page" || fail "man page does not mention '$word'"
   done

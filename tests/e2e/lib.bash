@@ -49,20 +49,21 @@ keys() { tmux -L "$sock" send-keys -t e2e "$@"; }
 # send_text TEXT: the characters as they are.
 send_text() { tmux -L "$sock" send-keys -t e2e -l "$1"; }
 
-# start [-rows N] ARG...: a fresh editor in an 80-column terminal of N rows
-# (25 unless given) in $work, its banner waited out.
+# start [-rows N] [-cols N] ARG...: a fresh editor in a terminal of N rows
+# (25 unless given) and N columns (80 unless given) in $work, its banner
+# waited out.
 start() {
-  local rows=25
-  if [ "${1:-}" = "-rows" ]; then
-    rows="$2"
+  local rows=25 cols=80
+  while [ "${1:-}" = "-rows" ] || [ "${1:-}" = "-cols" ]; do
+    [ "$1" = "-rows" ] && rows="$2" || cols="$2"
     shift 2
-  fi
+  done
   tmux -L "$sock" kill-server 2>/dev/null || true
   e2e_runs=$((e2e_runs + 1))
   sock="brim-e2e-$e2e_name-$$-$e2e_runs"
   local args=""
   for a in "$@"; do args+=" \"$a\""; done
-  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y "$rows" -c "$work" \
+  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" -c "$work" \
     "env TERM=xterm-256color LANG=C.UTF-8 sh -c '\"$bin\"$args; echo EXIT=\$?; sleep 60'"
   tmux -L "$sock" set-option -t e2e status off >/dev/null
   wait_row 5 "Brimlock v1.0" 4 || fail "no banner"

@@ -26,6 +26,7 @@ TEST(CommandLine, ArgumentsBecomeTheDosTail) {
       // Switches pass as typed, in either case and in any position.
       {{"/E", "x.txt"}, "/E x.txt"},
       {{"x.txt", "/e", "/c", "/7"}, "x.txt /e /c /7"},
+      {{"/w", "x.txt", "/W"}, "/w x.txt /W"},
       {{"/S=40", "/s=-12"}, "/S=40 /s=-12"},
       // The message directory is a host path too.
       {{"/H=/usr/share/brim"}, "/H=C:\\usr\\share\\brim"},
@@ -37,6 +38,7 @@ TEST(CommandLine, ArgumentsBecomeTheDosTail) {
       {{"/7/x"}, "C:\\7\\x"},
       {{"/Sx"}, "C:\\Sx"},
       {{"/c/data.txt", "/E"}, "C:\\c\\data.txt /E"},
+      {{"/w/x.txt"}, "C:\\w\\x.txt"},
       // Host names are UTF-8; the editor works in code page 437.
       {{"/tmp/b\xC3\xA4r.txt"}, "C:\\tmp\\b\x84r.txt"},
       {{"\xC3\x9C" "ber/na\xC3\xAFve"}, "\x9A" "ber\\na\x8Bve"},
@@ -58,10 +60,10 @@ TEST(CommandLine, EachFileArgumentStaysOneName) {
 }
 
 TEST(CommandLine, SwitchRecognition) {
-  for (const char* s : {"/E", "/e", "/C", "/c", "/7", "/S=", "/s=99", "/H=x", "/h="}) {
+  for (const char* s : {"/E", "/e", "/C", "/c", "/7", "/W", "/w", "/S=", "/s=99", "/H=x", "/h="}) {
     EXPECT_TRUE(isSwitchArgument(s)) << s;
   }
-  for (const char* s : {"/", "/EE", "/E ", "E", "/S", "/H", "/8", "/etc/hosts", "-E", "x/E"}) {
+  for (const char* s : {"/", "/EE", "/E ", "E", "/WW", "/S", "/H", "/8", "/etc/hosts", "-E", "x/E"}) {
     EXPECT_FALSE(isSwitchArgument(s)) << s;
   }
 }

@@ -543,5 +543,60 @@ TEST(FrameWriter, ScrollsBeyondHalfTheRegionAreDrawnInstead) {
   EXPECT_EQ(out.find("\x1b[3;25r"), std::string::npos) << "no scrolling for a region mostly replaced";
 }
 
+
+// Video memory wider and taller than the terminal, as a screen laid out for
+// a larger terminal that has since shrunk: the terminal shows its top left
+// corner, read with the memory's own row pitch, scrolls included.
+TEST(FrameWriter, WiderVideoMemoryShowsItsCornerAtItsPitch) {
+  constexpr int PITCH = 120;
+  constexpr int VROWS = 30;
+  FrameWriter w;
+  w.setup(xterm(), ansiFormat, Palette::Colours16, asciiGlyphs(), ROWS, COLS);
+  w.setVideoShape(PITCH, VROWS);
+  std::vector<uint8_t> chars(static_cast<size_t>(PITCH * VROWS));
+  std::vector<uint8_t> attrs(chars.size(), 0x0E);
+  auto fill = [&](int shift) {
+    for (int r = 0; r < VROWS; ++r) {
+      for (int c = 0; c < PITCH; ++c) chars[static_cast<size_t>(r * PITCH + c)] = static_cast<uint8_t>('A' + (r + shift + c) % 26);
+    }
+  };
+  auto expectShown = [&](Model& m, const std::string& when) {
+    for (int r = 0; r < ROWS; ++r) {
+      for (int c = 0; c < COLS; ++c) {
+        ASSERT_EQ(m.at(r, c).ch, static_cast<char>(chars[static_cast<size_t>(r * PITCH + c)]))
+            << when << ": row " << r << " col " << c;
+      }
+    }
+  };
+  Model m;
+  const CursorLook cursor{5, 5, 1};
+  std::string out;
+  fill(0);
+  w.compose(chars.data(), attrs.data(), VROWS, PITCH, cursor, out);
+  m.feed(out);
+  ASSERT_EQ(m.error, "");
+  expectShown(m, "first frame");
+
+  // Rows 3..20 move up by one line, and the freed row is drawn.
+  for (int r = 2; r < 19; ++r) std::copy_n(chars.begin() + (r + 1) * PITCH, PITCH, chars.begin() + r * PITCH);
+  std::fill_n(chars.begin() + 19 * PITCH, PITCH, ' ');
+  w.noteScroll(0, 3, 20, 0x0E);
+  out.clear();
+  w.compose(chars.data(), attrs.data(), VROWS, PITCH, cursor, out);
+  m.feed(out);
+  ASSERT_EQ(m.error, "");
+  expectShown(m, "after a scroll");
+
+  // Back to 80 columns: the next frame draws everything at the new pitch.
+  w.setVideoShape(VIDEO_PITCH, ROWS);
+  std::vector<uint8_t> narrow(static_cast<size_t>(VIDEO_CELLS), 'n');
+  std::vector<uint8_t> narrowAttrs(narrow.size(), 0x0E);
+  out.clear();
+  w.compose(narrow.data(), narrowAttrs.data(), ROWS, COLS, cursor, out);
+  m.feed(out);
+  EXPECT_EQ(m.at(ROWS - 1, COLS - 1).ch, 'n');
+  EXPECT_EQ(m.at(0, 0).ch, 'n');
+}
+
 }  // namespace
 }  // namespace brim

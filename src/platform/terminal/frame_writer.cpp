@@ -79,6 +79,17 @@ void FrameWriter::resize(int termRows, int termCols) {
   invalidate();
 }
 
+void FrameWriter::setVideoShape(int pitch, int rows) {
+  rows = std::clamp(rows, 1, SIZED_MAX_ROWS);
+  invalidate();
+  if (pitch == pitch_ && rows <= videoRows_) return;
+  pitch_ = pitch;
+  videoRows_ = std::max(rows, MAX_VIDEO_ROWS);
+  const auto cells = static_cast<size_t>(pitch_) * static_cast<size_t>(videoRows_);
+  shownChars_.assign(cells, 0);
+  shownAttrs_.assign(cells, 0);
+}
+
 void FrameWriter::noteScroll(int direction, int top, int bottom, uint8_t attr) {
   if (!valid_) return;  // everything is drawn anew anyway
   if (scrollCount_ == MAX_SCROLLS) {
@@ -295,7 +306,7 @@ void FrameWriter::putCell(int row, int col, uint8_t ch, uint8_t attr, std::strin
   if (guarded) out += s_.rmam;
   out += styles_[attr].hidden ? std::string_view(" ") : std::string_view(glyphs_[ch]);
   if (guarded) out += s_.smam;
-  const auto i = static_cast<size_t>(row * VIDEO_PITCH + col);
+  const auto i = static_cast<size_t>(row * pitch_ + col);
   shownChars_[i] = ch;
   shownAttrs_[i] = attr;
   curRow_ = row;
@@ -310,7 +321,7 @@ void FrameWriter::putCell(int row, int col, uint8_t ch, uint8_t attr, std::strin
 
 void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint8_t* attrs, int cols,
                           std::string& out) {
-  const auto base = static_cast<size_t>(row * VIDEO_PITCH);
+  const auto base = static_cast<size_t>(row * pitch_);
   const uint8_t* nc = chars + base;
   const uint8_t* na = attrs + base;
   uint8_t* sc = shownChars_.data() + base;
@@ -397,7 +408,7 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
 void FrameWriter::shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, int cols, std::string& out) {
   constexpr int MIN_SHIFTED = 12;  // a shorter change is cheaper sent
   if (s_.ich.empty() || s_.dch.empty() || cols != termCols_ || cols < MIN_SHIFTED) return;
-  const auto base = static_cast<size_t>(row * VIDEO_PITCH);
+  const auto base = static_cast<size_t>(row * pitch_);
   const uint8_t* nc = chars + base;
   const uint8_t* na = attrs + base;
   uint8_t* sc = shownChars_.data() + base;
@@ -441,7 +452,7 @@ void FrameWriter::shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, 
 // ---- Scrolling -----------------------------------------------------------------------
 
 void FrameWriter::shiftShown(const Scroll& s, int count) {
-  const auto pitch = static_cast<size_t>(VIDEO_PITCH);
+  const auto pitch = static_cast<size_t>(pitch_);
   const int height = s.bottom - s.top + 1;
   const auto moved = static_cast<size_t>(height - count) * pitch;
   uint8_t* chars = shownChars_.data();
@@ -536,8 +547,8 @@ void FrameWriter::presentCursor(const CursorLook& cursor, std::string& out) {
 
 void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, int cols, const CursorLook& cursor,
                           std::string& out) {
-  rows = std::min({rows, termRows_, MAX_VIDEO_ROWS});
-  cols = std::min({cols, termCols_, VIDEO_PITCH});
+  rows = std::min({rows, termRows_, videoRows_});
+  cols = std::min({cols, termCols_, pitch_});
   if (!valid_) {
     curAttr_ = -1;
     appendRendition(s_.sgr0, out);
@@ -575,14 +586,14 @@ void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, 
   for (int r = 0; r < rows; ++r) {
     if (!rowStale_[static_cast<size_t>(r)]) continue;
     // Shown as the opposite of every cell, so that every cell is drawn.
-    const auto base = static_cast<size_t>(r * VIDEO_PITCH);
+    const auto base = static_cast<size_t>(r * pitch_);
     for (int c = 0; c < cols; ++c) shownChars_[base + static_cast<size_t>(c)] = chars[base + static_cast<size_t>(c)] ^ 1;
     rowStale_[static_cast<size_t>(r)] = false;
   }
   // The row under the terminal's cursor goes first (typing at the cursor,
   // the row a scroll brought in), so that it needs no movement.
   if (curRow_ >= 0 && curRow_ < rows && curCol_ >= 0 && curCol_ < cols && !pendingWrap_) {
-    const auto at = static_cast<size_t>(curRow_ * VIDEO_PITCH + curCol_);
+    const auto at = static_cast<size_t>(curRow_ * pitch_ + curCol_);
     if (chars[at] != shownChars_[at] || attrs[at] != shownAttrs_[at]) {
       shiftRow(curRow_, chars, attrs, cols, out);
       drawRow(curRow_, curCol_, chars, attrs, cols, out);
@@ -593,7 +604,7 @@ void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, 
     }
   }
   for (int r = 0; r < rows; ++r) {
-    const auto base = static_cast<size_t>(r * VIDEO_PITCH);
+    const auto base = static_cast<size_t>(r * pitch_);
     if (std::memcmp(chars + base, shownChars_.data() + base, static_cast<size_t>(cols)) == 0 &&
         std::memcmp(attrs + base, shownAttrs_.data() + base, static_cast<size_t>(cols)) == 0) {
       continue;

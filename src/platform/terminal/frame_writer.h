@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/terminal/cell_style.h"
@@ -52,11 +53,14 @@ class FrameWriter {
   // frame clears it and draws every cell.
   void invalidate();
   void resize(int termRows, int termCols);
+  // The shape of the video memory compose reads: cells per row and rows
+  // (80 x 50 until told otherwise). The next frame draws everything anew.
+  void setVideoShape(int pitch, int rows);
   // Video memory rows top..bottom (from 1, the full width) moved by one
   // line: direction 0 up, 1 down; the freed row holds blanks in attr.
   void noteScroll(int direction, int top, int bottom, uint8_t attr);
   // Appends the frame that shows rows x cols cells of chars/attrs (rows of
-  // VIDEO_PITCH cells) and the cursor. Appends nothing when the terminal
+  // the pitch set by setVideoShape) and the cursor. Appends nothing when the terminal
   // already shows all of it.
   void compose(const uint8_t* chars, const uint8_t* attrs, int rows, int cols, const CursorLook& cursor,
                std::string& out);
@@ -110,11 +114,13 @@ class FrameWriter {
   bool lineFeedMoves_ = false;   // cud1 is a line feed, one byte a row
   int termRows_ = 0;
   int termCols_ = 0;
+  int pitch_ = VIDEO_PITCH;
+  int videoRows_ = MAX_VIDEO_ROWS;
 
-  // What the terminal shows.
-  std::array<uint8_t, VIDEO_CELLS> shownChars_{};
-  std::array<uint8_t, VIDEO_CELLS> shownAttrs_{};
-  std::array<bool, MAX_VIDEO_ROWS> rowStale_{};  // draw every cell of the row
+  // What the terminal shows, in rows of pitch_ cells.
+  std::vector<uint8_t> shownChars_ = std::vector<uint8_t>(VIDEO_CELLS);
+  std::vector<uint8_t> shownAttrs_ = std::vector<uint8_t>(VIDEO_CELLS);
+  std::array<bool, SIZED_MAX_ROWS> rowStale_{};  // draw every cell of the row
   bool valid_ = false;
   int curRow_ = -1;  // -1: unknown
   int curCol_ = -1;

@@ -480,6 +480,30 @@ int TerminalMachine::normalRows() const { return normalRowsFor(terminalRows()); 
 
 int TerminalMachine::tallRows() const { return tallRowsFor(terminalRows()); }
 
+// A resize signal since the last look: the size is asked again and the
+// next frame repaints everything, as the terminal may have reflowed what it
+// showed.
+void TerminalMachine::takeResize() {
+  if (!sigState.resized) return;
+  sigState.resized = 0;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    noteTerminalSize(ws.ws_row, ws.ws_col);
+  writer_.resize(LINES, COLS);
+  repaintDue_ = true;
+}
+
+void TerminalMachine::displaySize(int& rows, int& columns) {
+  if (!active()) {
+    rows = 0;
+    columns = 0;
+    return;
+  }
+  takeResize();
+  rows = LINES;
+  columns = COLS;
+}
+
 // ---- Output ----------------------------------------------------------------------
 
 // The terminal's control strings for the frame writer, the glyphs of the
@@ -570,35 +594,31 @@ void TerminalMachine::setUpFrames(bool utf8) {
 
 void TerminalMachine::regionScrolled(int direction, int top, int bottom, int left, int right, uint8_t attr) {
   // Only whole rows can scroll on a terminal.
-  if (left == 1 && right == VIDEO_PITCH) writer_.noteScroll(direction, top, bottom, attr);
+  if (left == 1 && right == videoColumns()) writer_.noteScroll(direction, top, bottom, attr);
 }
 
 void TerminalMachine::present() {
   if (!active()) return;
   lastPresentUs_ = monotonicUs();
   keyUnshown_ = false;
-  const int cursorPos = cursorRow() * 256 + cursorCol();
+  const int cursorPos = cursorRow() * 65536 + cursorCol();
   const int cursorLines = cursorStartLine() * 256 + cursorEndLine();
-  if (!sigState.resized && shownRows_ == textRows() && cellWrites() == shownWrites_ &&
+  takeResize();
+  if (!repaintDue_ && shownRows_ == textRows() && shownColumns_ == videoColumns() && cellWrites() == shownWrites_ &&
       cursorPos == shownCursorPos_ && cursorLines == shownCursorLines_) {
     return;  // nothing was drawn and the cursor stayed
   }
+  repaintDue_ = false;
   shownWrites_ = cellWrites();
   shownCursorPos_ = cursorPos;
   shownCursorLines_ = cursorLines;
-  if (sigState.resized) {
-    sigState.resized = 0;
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-      noteTerminalSize(ws.ws_row, ws.ws_col);
-    writer_.resize(LINES, COLS);  // the terminal may have reflowed what it showed
-  }
-  if (shownRows_ != textRows()) {
-    writer_.invalidate();
+  if (shownRows_ != textRows() || shownColumns_ != videoColumns()) {
+    writer_.setVideoShape(videoColumns(), textRows());
     shownRows_ = textRows();
+    shownColumns_ = videoColumns();
   }
   const int rows = std::min(textRows(), LINES);
-  const int cols = std::min(VIDEO_PITCH, COLS);
+  const int cols = std::min(videoColumns(), COLS);
   CursorLook look{cursorRow(), cursorCol(), cursorVisibility(cursorStartLine())};
   if (look.row >= rows || look.col >= cols) look.level = 0;  // clipped off the terminal
   frame_.clear();

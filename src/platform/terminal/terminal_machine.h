@@ -66,6 +66,7 @@ class TerminalMachine : public Machine {
   bool started() const { return started_; }
 
   bool egaPresent() const override { return palette_ != Palette::Monochrome; }
+  void displaySize(int& rows, int& columns) override;
   bool keyPending() override;
   BiosKey takeKey() override;
   bool waitForInput() override;
@@ -99,6 +100,7 @@ class TerminalMachine : public Machine {
   void finishPendingSequence();
   void sleepFor(int milliseconds);
   int terminalRows() const;
+  void takeResize();
 
   TerminalSettings settings_;
   bool started_ = false;
@@ -114,12 +116,14 @@ class TerminalMachine : public Machine {
   std::string frame_;  // the bytes of one frame, kept for its capacity
   std::string cursorShapeReset_;  // Se: the terminal's own cursor shape again
   int shownRows_ = 0;
+  int shownColumns_ = 0;
+  bool repaintDue_ = false;  // the terminal was resized or taken over again
   int64_t lastBellMs_ = -1000000;
 
   // What the last frame was made from, so that an unchanged screen costs
   // nothing to present.
   uint64_t shownWrites_ = 0;
-  int shownCursorPos_ = -1;  // row * 256 + column the last frame saw
+  int shownCursorPos_ = -1;  // row * 65536 + column the last frame saw
   int shownCursorLines_ = -1;
 
   // Busy callers poll once per line or row; the terminal itself is asked
