@@ -27,6 +27,22 @@ bool isContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
+size_t utf8CharacterAt(std::string_view s, size_t i, char32_t& value) {
+  if (i >= s.size()) return 0;
+  const Lead lead = leadOf(static_cast<uint8_t>(s[i]));
+  const auto length = static_cast<size_t>(lead.length);
+  if (length == 0 || i + length > s.size()) return 0;
+  char32_t v = lead.bits;
+  for (size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<uint8_t>(s[i + k]);
+    if (!isContinuation(b)) return 0;
+    v = (v << 6) | (b & 0x3F);
+  }
+  if (!isScalar(v, lead.min)) return 0;
+  value = v;
+  return length;
+}
+
 void Utf8Check::feed(const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count && valid_; ++i) {
     const uint8_t b = bytes[i];

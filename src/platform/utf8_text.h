@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace brim {
 
@@ -50,6 +51,11 @@ class Utf8Decoder {
   size_t heldCount_ = 0;
   size_t heldWant_ = 0;  // length of the sequence being held
 };
+
+// The length (2 to 4) of the valid UTF-8 character that starts at s[i],
+// with its value; 0 when the bytes there are not one (a lone or cut-off
+// sequence, an overlong form, a surrogate, a value past 10FFFFh).
+size_t utf8CharacterAt(std::string_view s, size_t i, char32_t& value);
 
 // The code page byte (80h-FFh) of a Unicode character, or -1.
 int upperCp437Byte(char32_t cp);
