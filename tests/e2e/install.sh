@@ -26,7 +26,7 @@ help="$("$prefix/bin/brimlock" --help)" || fail "--help status"
 for word in /E /C /W /S=n /H=path /7 --version \
   cursor typing deleting formatting settings blocks search goto files windows \
   BRIMLOCK.MSG .BAK .SAV .SV1 share/brimlock "255 characters a line" "5,436 lines" "Exit status" \
-  "F1 for help" Pasting ESCDELAY; do
+  "F1 for help" Pasting ESCDELAY UTF-8 "CR LF"; do
   grep -qF -- "$word" <<<"$help" || fail "--help does not mention '$word'"
 done
 awk 'length($0) > 79 { exit 1 }' <<<"$help" || fail "--help has lines over 79 columns"
