@@ -7,6 +7,9 @@
 // written as an empty line. A UTF-8 text's code page bytes go out as UTF-8;
 // in every other text each byte goes out as it is stored.
 //
+// Writing a text or a block over another existing file, or adding a block
+// at its end, is as safe: a write that fails leaves that file as it was.
+//
 // A save over a text's own file goes to the host file its name was tied
 // to when it was loaded or last saved, never to whatever the name would
 // reach now. The previous version stays complete on disk at every moment,
@@ -67,13 +70,13 @@ void openOutput(Editor& ed, const std::string& name, DosHandle& file, int mode, 
   DosFiles& dos = ed.machine.dos();
   ok = false;
   int16_t error = DOS_OK;
+  std::string hostPath;
   if (mode == 2) {
-    error = dos.openFile(name, OPEN_WRITE, file);
-    uint32_t end = 0;
-    if (error == DOS_OK) {
-      error = dos.seekFile(file, 0, SEEK_FROM_END, end);
-      if (error != DOS_OK) static_cast<void>(dos.closeFile(file));
-    }
+    error = dos.openForAppend(name, file);
+  } else if (dos.hostPathOf(name, hostPath) == DOS_OK && dos.hostFileState(hostPath).exists) {
+    // The new bytes take the file's place only once all are written; these
+    // writes make no backup.
+    error = dos.openForSave(hostPath, std::string(), file);
   } else {
     error = dos.createFile(name, 0, file);
   }

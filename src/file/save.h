@@ -25,7 +25,10 @@ void writeOpenLines(Editor& ed, DosHandle file, LineHandle first, LineHandle las
 void saveText(Editor& ed, WindowSlot w, bool& ok);
 
 // Each sets lastError, shows the message for it on failure, and reports ok.
-// mode 0 creates (or truncates) the file; mode 2 opens it to append at its end.
+// mode 0 creates the file, or writes an existing one anew: it takes the new
+// bytes on a successful close and keeps its old ones after a failed write.
+// mode 2 opens an existing file to append at its end; after a failed write
+// it is cut back to its old length on close.
 void openOutput(Editor& ed, const std::string& name, DosHandle& file, int mode, bool& ok);
 // The bytes of text, no line end; closes the file on failure.
 void writeText(Editor& ed, DosHandle file, const std::string& text, bool& ok);

@@ -387,6 +387,7 @@ enum class SaveWay : uint8_t {
   Fresh,    // there was no file: it is written as it is
   Replace,  // written under a temporary name beside the file
   InPlace,  // written over the file, its old bytes kept aside
+  Append,   // added to at its end, its old length kept
 };
 
 struct OpenFile {
@@ -400,6 +401,7 @@ struct OpenFile {
   std::string temp;          // Replace: where the new version is written
   std::string backup;        // Replace: where the old version goes; empty for none
   std::vector<uint8_t> old;  // InPlace: the bytes to put back after a failed write
+  off_t keptLength = 0;      // Append: the length to cut back to after a failed write
 
   size_t unread() const { return ahead.size() - aheadPos; }
   void dropAhead() {
@@ -713,9 +715,11 @@ struct DosFiles::State {
     for (int slot = 0; slot < MAX_OPEN_FILES; ++slot) {
       auto& f = files[static_cast<size_t>(slot)];
       if (f.fd < 0) {
+        // Nothing of the file that had the slot before, above all not its
+        // failed write: that would make the next save discard its work.
+        f = OpenFile{};
         f.fd = fd;
         f.mode = mode;
-        f.dropAhead();
         handle = static_cast<DosHandle>(FIRST_HANDLE + slot);
         return DOS_OK;
       }
@@ -1524,6 +1528,21 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
   return DOS_OK;
 }
 
+int16_t DosFiles::openForAppend(const std::string& path, DosHandle& handle) {
+  const int16_t e = openFile(path, OPEN_WRITE, handle);
+  if (e != DOS_OK) return e;
+  OpenFile& f = *state_->fileOf(handle);
+  const off_t end = lseek(f.fd, 0, SEEK_END);
+  if (end < 0) {
+    const int err = errno;
+    static_cast<void>(closeFile(handle));
+    return dosErrorOf(err);
+  }
+  f.save = SaveWay::Append;
+  f.keptLength = end;
+  return DOS_OK;
+}
+
 namespace {
 
 int16_t finishSave(OpenFile& f) {
@@ -1532,7 +1551,9 @@ int16_t finishSave(OpenFile& f) {
   const bool failed = f.writeFailed;
   const std::string target = std::move(f.target), temp = std::move(f.temp), backup = std::move(f.backup);
   std::vector<uint8_t> old = std::move(f.old);
+  const off_t keptLength = f.keptLength;
   f.fd = -1;
+  f.keptLength = 0;
   f.save = SaveWay::None;
   f.writeFailed = false;
   f.dropAhead();
@@ -1581,6 +1602,14 @@ int16_t finishSave(OpenFile& f) {
             fsync(fd) != 0)
           err = errno != 0 ? errno : EIO;
       }
+      if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
+      break;
+    }
+    case SaveWay::Append: {
+      // The added bytes count only once they are on the disk. Otherwise
+      // the file loses them again; cutting it needs no room.
+      if (!failed && fsync(fd) != 0) err = errno;
+      if ((failed || err != 0) && (ftruncate(fd, keptLength) != 0 || fsync(fd) != 0)) err = errno != 0 ? errno : EIO;
       if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
       break;
     }

@@ -183,6 +183,11 @@ class DosFiles {
   // a name that is the file itself makes none either). A file the user
   // may not write gives DOS_ACCESS_DENIED and is left alone.
   int16_t openForSave(const std::string& hostPath, const std::string& backupName, DosHandle& handle);
+  // Open an existing file by its DOS name, as openFile does for writing,
+  // to add bytes at its end. Closing it after a failed (or short) write,
+  // or when the added bytes cannot be flushed to the disk, cuts the file
+  // back to the length it had: it is left as it was.
+  int16_t openForAppend(const std::string& path, DosHandle& handle);
   // At most this many more bytes go out through writeFile; past them a
   // write comes back short, as on a full disk. The headless machine's
   // small disks; below 0 (the default) the host alone decides.

@@ -320,6 +320,7 @@ TEST_F(FileFixture, AFullDiskAgainAndAgain) {
       {"two names", true, "the previous version\r\n"},
   };
   std::vector<std::string> text;
+  text.reserve(400);
   for (int i = 0; i < 400; ++i) text.push_back(std::string(99, static_cast<char>('a' + i % 26)));
   for (const bool tmpfs : {false, true}) {
     for (const auto& c : cases) {
@@ -366,6 +367,102 @@ TEST_F(FileFixture, AFullDiskAgainAndAgain) {
       for (const auto& e : fs::directory_iterator(host("full"))) fs::remove_all(e.path());
     }
   }
+}
+
+// Writing over another file that exists, or after its end, on a full
+// disk: the text under another name (Ctrl-K A), the block over a file
+// (Ctrl-K W, O) and after it (A). Every failed attempt shows message 61
+// and leaves that file byte for byte as it was, under each of its names,
+// with nothing left beside it and no backup made; these writes make none.
+// With room the write goes through. The emulated disk, and a small tmpfs
+// where one can be mounted.
+TEST_F(FileFixture, WritingOverAnotherFileOnAFullDisk) {
+  struct Case {
+    std::string what;
+    std::string keys;     // the command and its answers
+    std::string written;  // the file after a write of "small" with room
+  };
+  const std::string old = "the other file\r\nends here";
+  const std::string markAll = "<Ctrl-Home><Ctrl-K>b<Ctrl-End><Ctrl-K>k";
+  const std::vector<Case> cases = {
+      {"the text under another name", "<Ctrl-K>afull\\other.txt<Enter>y<Enter>", "small"},
+      {"the block over a file", markAll + "<Ctrl-K>wfull\\other.txt<Enter>o<Enter>", "small"},
+      {"the block after a file", markAll + "<Ctrl-K>wfull\\other.txt<Enter>a<Enter>", old + "small"},
+  };
+  std::vector<std::string> text;
+  text.reserve(400);
+  for (int i = 0; i < 400; ++i) text.push_back(std::string(99, static_cast<char>('a' + i % 26)));
+  for (const bool tmpfs : {false, true}) {
+    for (const bool secondLink : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.what + (secondLink ? ", a file with two names" : "") +
+                     (tmpfs ? " on a tmpfs" : " on the emulated disk"));
+        std::optional<SmallDisk> disk;
+        if (tmpfs) {
+          disk.emplace(host("full"), "size=16k");
+          if (!disk->mounted) continue;  // mounting needs the superuser
+        }
+        h.dir.write("full/mine.txt", "mine\n");
+        h.dir.write("full/other.txt", old);
+        if (secondLink) fs::create_hard_link(host("full/other.txt"), host("full/same.txt"));
+        const auto entries = std::distance(fs::directory_iterator(host("full")), fs::directory_iterator());
+        EXPECT_TRUE(load("FULL\\MINE.TXT"));
+        setLines(text);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+          SCOPED_TRACE(attempt);
+          if (!tmpfs) ed().machine.dos().setWriteRoom(8000);
+          shownNumbers.clear();
+          h.keys(c.keys);
+          h.runUntilIdle();
+          EXPECT_EQ(shownNumbers, std::vector<int>{61});
+          EXPECT_EQ(h.dir.read("full/other.txt"), old);
+          if (secondLink) {
+            EXPECT_EQ(h.dir.read("full/same.txt"), old);
+          }
+          EXPECT_EQ(std::distance(fs::directory_iterator(host("full")), fs::directory_iterator()), entries);
+          EXPECT_EQ(lines(), text);
+        }
+        // A fresh text, so that the long one's lines go back to the store.
+        emptyWindow(ed(), cw());
+        EXPECT_TRUE(load("FULL\\MINE.TXT"));
+        setLines({"small"});
+        if (!tmpfs) ed().machine.dos().setWriteRoom(8000);
+        shownNumbers.clear();
+        h.keys(c.keys);
+        h.runUntilIdle();
+        EXPECT_TRUE(shownNumbers.empty());
+        EXPECT_EQ(h.dir.read("full/other.txt"), c.written);
+        if (secondLink) {
+          EXPECT_EQ(h.dir.read("full/same.txt"), c.written);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(host("full")), fs::directory_iterator()), entries);
+        ed().machine.dos().setWriteRoom(-1);
+        emptyWindow(ed(), cw());
+        for (const auto& e : fs::directory_iterator(host("full"))) fs::remove_all(e.path());
+      }
+    }
+  }
+}
+
+// A write cut short by a full disk fails that write alone: the next file
+// written, in the same DOS handle, is written in full. Here the new file
+// the failed Ctrl-K A left behind is saved again with room.
+TEST_F(FileFixture, AFullDiskFailsOnlyTheWriteItCutShort) {
+  h.dir.write("mine.txt", "mine\n");
+  EXPECT_TRUE(load("MINE.TXT"));
+  const std::vector<std::string> text(100, "a line of the text");
+  setLines(text);
+  ed().machine.dos().setWriteRoom(100);
+  h.keys("<Ctrl-K>anew.txt<Enter>");
+  h.runUntilIdle();
+  EXPECT_EQ(shownNumbers, std::vector<int>{61});
+  ed().machine.dos().setWriteRoom(-1);
+  shownNumbers.clear();
+  EXPECT_TRUE(save());
+  std::string bytes;
+  for (const auto& line : text) bytes += (bytes.empty() ? "" : "\n") + line;
+  EXPECT_EQ(h.dir.read("new.txt"), bytes);
+  EXPECT_TRUE(shownNumbers.empty());
 }
 
 // A file with a second name keeps its inode: both names show the new
@@ -435,8 +532,7 @@ TEST_F(FileFixture, ADirectoryThatRefusesNewEntries) {
       emptyWindow(ed(), cw());
       fs::permissions(host("shutfull"), fs::perms(0555));
       EXPECT_TRUE(load("SHUTFULL\\BIG.TXT"));
-      std::vector<std::string> text;
-      for (int i = 0; i < 400; ++i) text.push_back(std::string(99, 'x'));
+      const std::vector<std::string> text(400, std::string(99, 'x'));
       setLines(text);
       for (int attempt = 1; attempt <= 2; ++attempt) {
         shownNumbers.clear();
