@@ -42,9 +42,8 @@ if screen | LC_ALL=C grep -q '[^ -~]'; then fail "bytes beyond ASCII on the scre
 # ---- 10,000 characters pasted at once into the text.
 start
 wait_row 2 "NONAME" || fail "no window"
-paste="$(for _ in $(seq 1 1000); do printf 'abcdefghi '; done)"
-tmux -L "$sock" set-buffer -b paste "$paste"
-tmux -L "$sock" paste-buffer -b paste -t e2e
+for _ in $(seq 1 1000); do printf 'abcdefghi '; done >"$e2e_tmp/paste"
+paste_file "$e2e_tmp/paste"
 wait_still || fail "the screen does not settle after the paste"
 keys C-k s
 wait_row 1 "<Save file>" || fail "no save question after the paste"

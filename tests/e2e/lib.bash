@@ -59,9 +59,19 @@ row() { screen | sed -n "${1}p"; }
 keys() { tmux -L "$sock" send-keys -t e2e "$@"; }
 # send_text TEXT: the characters as they are.
 send_text() { tmux -L "$sock" send-keys -t e2e -l "$1"; }
+# paste_file [-p] PATH: the file's bytes pasted into the terminal at once,
+# with -p in bracketed paste where the editor asked for it.
+paste_file() {
+  local bracket=""
+  if [ "$1" = "-p" ]; then bracket="-p"; shift; fi
+  tmux -L "$sock" load-buffer -b e2e "$1"
+  tmux -L "$sock" paste-buffer -d -b e2e $bracket -t e2e
+}
 # pane_info FORMAT: a tmux format about the pane ('#{alternate_on}',
 # '#{cursor_flag}', '#{cursor_y} #{cursor_x}' ...).
 pane_info() { tmux -L "$sock" display -p -t e2e "$1"; }
+# kill_pane: the terminal closed under the editor.
+kill_pane() { tmux -L "$sock" kill-pane -t e2e; }
 # resize COLS ROWS: the terminal made this size.
 resize() { tmux -L "$sock" resize-window -t e2e -x "$1" -y "$2"; }
 
@@ -183,6 +193,7 @@ row_is() {
 cell_is() { local r; r="$(row "$1")"; [ "${r:$(($2 - 1)):1}" = "$3" ]; }
 # not COMMAND...: the command fails (for the waits).
 not() { ! "$@"; }
+screen_is() { [ "$(screen)" = "$1" ]; }
 screen_has() { screen | grep -qF -- "$1"; }
 cursor_at() { [ "$(pane_info '#{cursor_y} #{cursor_x}')" = "$(($1 - 1)) $(($2 - 1))" ]; }
 # same_bytes PATH BYTES: the file holds exactly these bytes (printf %b).

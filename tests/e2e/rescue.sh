@@ -48,7 +48,7 @@ wait_row 2 "NONAME" || fail "no NONAME window"
 keys "lost and found" Enter "second"
 wait_row 4 "second" || fail "typed text not shown"
 pid="$editor_pid"
-tmux -L "$sock" kill-pane -t e2e
+kill_pane
 wait_gone "$pid" || fail "editor still running after its pane was killed"
 same_bytes "$work/noname.sav" 'lost and found\nsecond' || fail "recovery file after kill-pane: $(od -c "$work/noname.sav" 2>&1)"
 grep -qx "brimlock: saved NONAME to $work/noname.sav" "$work/err" || fail "stderr after kill-pane"
