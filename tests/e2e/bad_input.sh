@@ -11,6 +11,7 @@ e2e_init "$1" bad
 
 # ---- Terminals the editor cannot use: one line on stderr, status 1, the
 # modes as they were and the screen not touched.
+scenario "terminals refused"
 check_refused() {  # WIDTH ENVIRONMENT EXPECTED-TEXT
   start -nowait -cols "$1" -env "$2" -err "$work/err" -prefix "stty -g >$work/before" -after "stty -g >$work/after"
   wait_until exit_shown || true
@@ -27,6 +28,7 @@ check_refused 80 "-u TERM" "TERM is not set"
 check_refused 79 "TERM=xterm-256color" "79 columns wide; it needs at least 80"
 
 # ---- A locale without UTF-8: the banner frame and the marks in ASCII.
+scenario "a locale without UTF-8"
 start -banner -env "LANG=C LC_ALL=C"
 row5="$(row 5)"
 [ "${row5:4:1}" = "+" ] && [ "${row5:74:1}" = "+" ] && [ "${row5:5:1}" = "-" ] || fail "banner corners in ASCII: '$row5'"
@@ -40,6 +42,7 @@ row3="$(row 3)"
 if screen | LC_ALL=C grep -q '[^ -~]'; then fail "bytes beyond ASCII on the screen in the C locale"; fi
 
 # ---- 10,000 characters pasted at once into the text.
+scenario "a paste of 10,000 characters"
 start
 wait_row 2 "NONAME" || fail "no window"
 for _ in $(seq 1 1000); do printf 'abcdefghi '; done >"$e2e_tmp/paste"
@@ -56,6 +59,7 @@ words="$(tr -s ' \r\n' '\n\n\n' <"$work/pasted.txt" | grep -c '^abcdefghi$' || t
 # ---- Resized in the middle of redraws: a long file paged through while
 # the terminal changes size; back at 80x25 the window shows consecutive
 # lines and the line the status line names.
+scenario "resized during redraws"
 for i in $(seq 1 3000); do printf 'line %04d\r\n' "$i"; done >"$work/long.txt"
 for i in $(seq 1 30); do : >"$work/file$i.txt"; done
 start long.txt
@@ -78,6 +82,7 @@ done
 [ "$at" -ge "$((10#$first))" ] && [ "$at" -le "$((10#$first + 22))" ] || fail "cursor line $at not in view"
 
 # ---- Resized under the list box: the box comes back as it was.
+scenario "resized under the list box"
 keys C-k r
 wait_row 1 "<Read file>" || fail "no read question"
 keys "*.txt" Enter

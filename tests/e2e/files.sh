@@ -17,6 +17,7 @@ mkdir "$work/sub"
 printf 'second file\r\n' >"$work/sub/Second.txt"
 
 # ---- 1. An absolute path in other letters; type, save, question, leave.
+scenario "an absolute path"
 start "$work/Notes.TXT"
 wait_row 2 "notes.txt" || fail "file from the command line not named in the status line"
 wait_row 3 "alpha" || fail "file text not shown"
@@ -53,6 +54,7 @@ wait_file "$work/notes.txt" 'XYalpha\r\nbeta\r\n' || fail "Ctrl-K X did not save
 wait_file "$bak" 'Xalpha\r\nbeta\r\n' || fail "backup of the second save"
 
 # ---- 2. A relative path; a second window with a second file; the list box.
+scenario "a relative path and a second window"
 start sub/SECOND.txt
 wait_row 2 "Second.txt" || fail "relative name not opened"
 wait_row 3 "second file" || fail "relative file text not shown"

@@ -13,6 +13,7 @@ wait_row 3 "one cat" || fail "file text not shown"
 
 # Find the whole word cat from the second line on: the cat inside
 # concatenate is passed over, the cursor stops behind "the cat".
+scenario "whole-word find"
 keys Down
 keys C-q f
 wait_row 1 "<Search for>:" || fail "no search question"
@@ -25,6 +26,7 @@ wait_cursor 5 8 || fail "cursor not behind the match on row 5: $(pane_info '#{cu
 wait_row 2 "Col 8" || fail "status line does not show column 8"
 
 # Replace every a with o, without asking.
+scenario "global replace"
 keys C-q a
 wait_row 1 "<Search for>:cat" || fail "the last search text is not offered"
 keys -l "a"
@@ -41,6 +43,7 @@ wait_row 4 "concotenote" || fail "second line not replaced"
 wait_row 5 "the cot sot" || fail "third line not replaced"
 
 # Saved, the file holds the replacements.
+scenario "saved"
 keys C-k s
 wait_file "$work/pets.txt" 'one cot\r\nconcotenote\r\nthe cot sot\r\n' || fail "saved file: $(file_bytes "$work/pets.txt")"
 echo "PASS"
