@@ -7,80 +7,29 @@
 # during a redraw and under the list box (the screen comes back whole).
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
-export LC_ALL=C.UTF-8
-bin="$1"
-work="$(mktemp -d)"
-runs=0
-sock="brim-e2e-bad-$$-0"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$work"; }
-trap cleanup EXIT
-screen() { tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; }
-fail() { echo "FAIL: $*"; echo "--- screen:"; screen; exit 1; }
-row() { screen | sed -n "${1}p"; }
-keys() { tmux -L "$sock" send-keys -t e2e "$@"; }
-wait_row() {
-  local tries=$(( ${3:-5} * 10 ))
-  for _ in $(seq 1 "$tries"); do
-    [[ "$(row "$1")" == *"$2"* ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# new_session WIDTH COMMAND: a fresh tmux server running COMMAND in $work.
-new_session() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  runs=$((runs + 1))
-  sock="brim-e2e-bad-$$-$runs"
-  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x "$1" -y 25 -c "$work" "$2"
-  tmux -L "$sock" set-option -t e2e status off >/dev/null
-  tmux -L "$sock" set-option -t e2e window-size manual >/dev/null
-}
-# Start the editor (extra environment first) and wait out the banner.
-start() {
-  new_session 80 "env TERM=xterm-256color LANG=C.UTF-8 $1 \"$bin\" $2; echo EXIT=\$?; sleep 60"
-  wait_row 5 "Brimlock v1.0" || fail "no banner"
-  for _ in $(seq 1 80); do
-    screen | grep -q "Brimlock v1.0" || return 0
-    sleep 0.1
-  done
-  fail "banner still shown"
-}
-# wait_still: until two captures a moment apart agree.
-wait_still() {
-  local a b
-  a="$(screen)"
-  for _ in $(seq 1 50); do
-    sleep 0.2
-    b="$(screen)"
-    [ "$a" = "$b" ] && return 0
-    a="$b"
-  done
-  return 1
-}
+e2e_init "$1" bad
 
 # ---- Terminals the editor cannot use: one line on stderr, status 1, the
 # modes as they were and the screen not touched.
+scenario "terminals refused"
 check_refused() {  # WIDTH ENVIRONMENT EXPECTED-TEXT
-  new_session "$1" "sh -c 'stty -g >\"$work/before\"; env $2 \"$bin\" 2>\"$work/err\"; echo EXIT=\$?; stty -g >\"$work/after\"; sleep 60'"
-  for _ in $(seq 1 50); do
-    screen | grep -q "EXIT=" && break
-    sleep 0.1
-  done
+  start -nowait -cols "$1" -env "$2" -err "$work/err" -prefix "stty -g >$work/before" -after "stty -g >$work/after"
+  wait_until exit_shown || true
   screen | grep -q "^EXIT=1$" || fail "$2 (width $1): exit status"
   [ "$(wc -l <"$work/err")" = 1 ] || fail "$2: stderr is not one line: $(cat "$work/err")"
   grep -q "^brimlock: .*$3" "$work/err" || fail "$2: message: $(cat "$work/err")"
-  for _ in $(seq 1 20); do [ -s "$work/after" ] && break; sleep 0.1; done
+  wait_until -s 2 test -s "$work/after" || true
   cmp -s "$work/before" "$work/after" || fail "$2: terminal modes changed"
   [ "$(screen | grep -cv '^$')" = 1 ] || fail "$2: the editor drew on the screen"
-  [ "$(tmux -L "$sock" display -p -t e2e '#{alternate_on}')" = "0" ] || fail "$2: alternate screen"
+  [ "$(pane_info '#{alternate_on}')" = "0" ] || fail "$2: alternate screen"
 }
 check_refused 80 "TERM=dumb" "cannot move the cursor"
 check_refused 80 "-u TERM" "TERM is not set"
 check_refused 79 "TERM=xterm-256color" "79 columns wide; it needs at least 80"
 
 # ---- A locale without UTF-8: the banner frame and the marks in ASCII.
-new_session 80 "env TERM=xterm-256color LANG=C LC_ALL=C \"$bin\"; sleep 60"
-wait_row 5 "Brimlock v1.0" || fail "no banner in the C locale"
+scenario "a locale without UTF-8"
+start -banner -env "LANG=C LC_ALL=C"
 row5="$(row 5)"
 [ "${row5:4:1}" = "+" ] && [ "${row5:74:1}" = "+" ] && [ "${row5:5:1}" = "-" ] || fail "banner corners in ASCII: '$row5'"
 [ "$(row 7 | cut -c5)" = "|" ] || fail "banner side in ASCII"
@@ -93,16 +42,16 @@ row3="$(row 3)"
 if screen | LC_ALL=C grep -q '[^ -~]'; then fail "bytes beyond ASCII on the screen in the C locale"; fi
 
 # ---- 10,000 characters pasted at once into the text.
-start "" ""
+scenario "a paste of 10,000 characters"
+start
 wait_row 2 "NONAME" || fail "no window"
-paste="$(for _ in $(seq 1 1000); do printf 'abcdefghi '; done)"
-tmux -L "$sock" set-buffer -b paste "$paste"
-tmux -L "$sock" paste-buffer -b paste -t e2e
+for _ in $(seq 1 1000); do printf 'abcdefghi '; done >"$e2e_tmp/paste"
+paste_file "$e2e_tmp/paste"
 wait_still || fail "the screen does not settle after the paste"
 keys C-k s
 wait_row 1 "<Save file>" || fail "no save question after the paste"
 keys "pasted.txt" Enter
-for _ in $(seq 1 50); do [ -s "$work/pasted.txt" ] && break; sleep 0.1; done
+wait_until test -s "$work/pasted.txt" || true
 words="$(tr -s ' \r\n' '\n\n\n' <"$work/pasted.txt" | grep -c '^abcdefghi$' || true)"
 [ "$words" = 1000 ] || fail "pasted words saved: $words of 1000"
 [ "$(tr -d ' \r\n' <"$work/pasted.txt" | wc -c)" = 9000 ] || fail "pasted letters lost or added"
@@ -110,13 +59,14 @@ words="$(tr -s ' \r\n' '\n\n\n' <"$work/pasted.txt" | grep -c '^abcdefghi$' || t
 # ---- Resized in the middle of redraws: a long file paged through while
 # the terminal changes size; back at 80x25 the window shows consecutive
 # lines and the line the status line names.
+scenario "resized during redraws"
 for i in $(seq 1 3000); do printf 'line %04d\r\n' "$i"; done >"$work/long.txt"
 for i in $(seq 1 30); do : >"$work/file$i.txt"; done
-start "" "long.txt"
+start long.txt
 wait_row 3 "line 0001" || fail "long file not shown"
 for size in "100 40" "60 12" "80 30" "120 50" "80 20" "80 25"; do
   keys PageDown PageDown PageDown PageDown PageDown
-  tmux -L "$sock" resize-window -t e2e -x "${size% *}" -y "${size#* }"
+  resize "${size% *}" "${size#* }"
   keys PageDown PageDown PageDown
 done
 wait_still || fail "the screen does not settle after resizing"
@@ -132,15 +82,16 @@ done
 [ "$at" -ge "$((10#$first))" ] && [ "$at" -le "$((10#$first + 22))" ] || fail "cursor line $at not in view"
 
 # ---- Resized under the list box: the box comes back as it was.
+scenario "resized under the list box"
 keys C-k r
 wait_row 1 "<Read file>" || fail "no read question"
 keys "*.txt" Enter
 wait_row 5 "file1.txt" || fail "no list box"
 wait_still || fail "the list box does not settle"
 before="$(screen)"
-tmux -L "$sock" resize-window -t e2e -x 60 -y 15
+resize 60 15
 sleep 0.5
-tmux -L "$sock" resize-window -t e2e -x 80 -y 25
+resize 80 25
 wait_still || fail "the list box does not settle after resizing"
 [ "$(screen)" = "$before" ] || { diff <(echo "$before") <(screen) || true; fail "the list box did not come back whole"; }
 keys Escape

@@ -8,29 +8,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 e2e_init "$1" blocks
 
-# cells ROW FROM TO STYLE: every cell of the row from column FROM to TO.
-cells() {
-  local c
-  for c in $(seq "$2" "$3"); do
-    [ "$(style "$1" "$c")" = "$4" ] || { echo "row $1 column $c is $(style "$1" "$c"), not $4"; return 1; }
-  done
-}
-# backgrounds ROW FROM TO BG: the background alone (tmux drops the
-# foreground of blanks).
-backgrounds() {
-  local c
-  for c in $(seq "$2" "$3"); do
-    [ "$(style "$1" "$c" | cut -d/ -f2)" = "$4" ] || { echo "row $1 column $c is $(style "$1" "$c")"; return 1; }
-  done
-}
-# wait_cells ROW FROM TO STYLE: until cells agree.
-wait_cells() {
-  for _ in $(seq 1 20); do
-    cells "$@" >/dev/null && return 0
-    sleep 0.1
-  done
-  cells "$@"
-}
 
 printf 'abcdefgh\r\nijklmnop\r\nqrstuvwx\r\nyz\r\n' >"$work/blk.txt"
 start blk.txt

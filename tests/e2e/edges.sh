@@ -11,20 +11,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 e2e_init "$1" edges
 
-# wait_cells ROW FROM TO STYLE: until every cell of the row from column FROM
-# to TO shows STYLE.
-wait_cells() {
-  local c ok
-  for _ in $(seq 1 30); do
-    ok=1
-    for c in $(seq "$2" "$3"); do
-      [ "$(style "$1" "$c")" = "$4" ] || { ok=0; break; }
-    done
-    [ "$ok" = 1 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 scenario "column copy above the block"
 printf 'xxxx\r\nabcdef\r\nghijkl\r\n' >"$work/col.txt"

@@ -6,61 +6,10 @@
 # wildcard name.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
-export LC_ALL=C.UTF-8  # character-wise substrings of the captured screen
-bin="$1"
-work="$(mktemp -d)"
-# Each run of the editor gets a tmux server of its own.
-runs=0
-sock="brim-e2e-files-$$-0"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$work"; }
-trap cleanup EXIT
-screen() { tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null || true; }
-fail() { echo "FAIL: $*"; echo "--- screen:"; screen; exit 1; }
-row() { screen | sed -n "${1}p"; }
-keys() { tmux -L "$sock" send-keys -t e2e "$@"; }
-# wait_row ROW TEXT [SECONDS]: until row ROW holds TEXT.
-wait_row() {
-  local tries=$(( ${3:-5} * 10 ))
-  for _ in $(seq 1 "$tries"); do
-    [[ "$(row "$1")" == *"$2"* ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# wait_file PATH BYTES: until the file holds exactly these bytes.
-wait_file() {
-  for _ in $(seq 1 50); do
-    [ -f "$1" ] && [ "$(od -An -c "$1")" = "$(printf '%b' "$2" | od -An -c)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+e2e_init "$1" files
+
 # The one file in the directory whose name is NAME in any letter case.
 find_ci() { find "$1" -maxdepth 1 -type f -iname "$2" | head -1; }
-# Start the editor with these arguments and wait out its banner.
-start() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  runs=$((runs + 1))
-  sock="brim-e2e-files-$$-$runs"
-  local args=""
-  for a in "$@"; do args+=" \"$a\""; done
-  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$work" \
-    "env TERM=xterm-256color LANG=C.UTF-8 sh -c '\"$bin\"$args; echo EXIT=\$?; sleep 60'"
-  tmux -L "$sock" set-option -t e2e status off >/dev/null
-  wait_row 5 "Brimlock v1.0" 4 || fail "no banner"
-  for _ in $(seq 1 80); do
-    screen | grep -q "Brimlock v1.0" || return 0
-    sleep 0.1
-  done
-  fail "banner still shown"
-}
-wait_exit() {
-  for _ in $(seq 1 50); do
-    screen | grep -q "EXIT=" && break
-    sleep 0.1
-  done
-  screen | grep -q "EXIT=0" || fail "editor did not end normally"
-}
 
 original='alpha\r\nbeta\r\n'
 printf '%b' "$original" >"$work/notes.txt"
@@ -68,6 +17,7 @@ mkdir "$work/sub"
 printf 'second file\r\n' >"$work/sub/Second.txt"
 
 # ---- 1. An absolute path in other letters; type, save, question, leave.
+scenario "an absolute path"
 start "$work/Notes.TXT"
 wait_row 2 "notes.txt" || fail "file from the command line not named in the status line"
 wait_row 3 "alpha" || fail "file text not shown"
@@ -94,8 +44,7 @@ wait_row 1 "<Save?>:x" || fail "typed answer not shown"
 keys Enter
 wait_row 1 "<File has been modified.><Save?>:Y" || fail "question not asked again with its default after x"
 keys Escape
-for _ in $(seq 1 30); do [[ "$(row 1)" != *"modified"* ]] && break; sleep 0.1; done
-[[ "$(row 1)" != *"modified"* ]] || fail "Esc did not end the question"
+wait_not_row 1 "modified" || fail "Esc did not end the question"
 wait_row 3 "XYalpha" || fail "window lost after Esc"
 
 # Ctrl-K X saves and ends the editor.
@@ -105,6 +54,7 @@ wait_file "$work/notes.txt" 'XYalpha\r\nbeta\r\n' || fail "Ctrl-K X did not save
 wait_file "$bak" 'Xalpha\r\nbeta\r\n' || fail "backup of the second save"
 
 # ---- 2. A relative path; a second window with a second file; the list box.
+scenario "a relative path and a second window"
 start sub/SECOND.txt
 wait_row 2 "Second.txt" || fail "relative name not opened"
 wait_row 3 "second file" || fail "relative file text not shown"
@@ -123,21 +73,14 @@ wait_row 3 "second file" || fail "first window text changed"
 keys C-k r
 wait_row 1 "<Read file>:" || fail "no read question"
 keys "*.txt" Enter
-for _ in $(seq 1 50); do
-  r4="$(row 4)"
-  [ "${r4:59:1}" = "┌" ] && break
-  sleep 0.1
-done
-[ "${r4:59:1}" = "┌" ] || fail "no list box corner at row 4 column 60"
-[ "${r4:76:1}" = "┐" ] || fail "no list box corner at row 4 column 77"
-r25="$(row 25)"
-[ "${r25:59:1}" = "└" ] || fail "no list box corner at row 25 column 60"
+wait_until cell_is 4 60 "┌" || fail "no list box corner at row 4 column 60"
+cell_is 4 77 "┐" || fail "no list box corner at row 4 column 77"
+cell_is 25 60 "└" || fail "no list box corner at row 25 column 60"
 box="$(screen | sed -n 5,24p | cut -c60-77)"
 grep -q "notes.txt" <<<"$box" || fail "notes.txt not listed"
 # Enter picks the highlighted (only) entry and reads it at the cursor.
 keys Enter
-for _ in $(seq 1 30); do r4="$(row 4)"; [ "${r4:59:1}" != "┌" ] && break; sleep 0.1; done
-[ "${r4:59:1}" != "┌" ] || fail "list box still shown"
+wait_until not cell_is 4 60 "┌" || fail "list box still shown"
 wait_row 14 "Save" || fail "reading into a named window does not mark it modified"
 [ "$(screen | grep -c "XYalpha")" -ge 2 ] || fail "picked file not inserted"
 
@@ -146,8 +89,7 @@ wait_row 14 "Save" || fail "reading into a named window does not mark it modifie
 keys C-k q
 wait_row 1 "<File has been modified.><Save?>:" || fail "no question for the second window"
 keys n Enter
-for _ in $(seq 1 30); do [[ "$(row 14)" != *"NOTES.TXT"* ]] && break; sleep 0.1; done
-[[ "$(row 14)" != *"NOTES.TXT"* ]] || fail "second window not closed"
+wait_not_row 14 "notes.txt" || fail "second window not closed"
 wait_row 2 "Second.txt" || fail "first window lost"
 wait_file "$work/notes.txt" 'XYalpha\r\nbeta\r\n' || fail "dropped changes reached the file"
 keys C-k x

@@ -7,18 +7,9 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 e2e_init "$1" handover
 
-alternate() { tmux -L "$sock" display -p -t e2e '#{alternate_on}'; }
-wait_screen() {  # TEXT: until the screen shows TEXT (5 s)
-  for _ in $(seq 1 50); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+alternate() { pane_info '#{alternate_on}'; }
 
-tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$work" \
-  "env TERM=xterm-256color LANG=C.UTF-8 PS1='shell> ' bash --norc --noprofile -i"
-tmux -L "$sock" set-option -t e2e status off >/dev/null
+e2e_session "env TERM=xterm-256color LANG=C.UTF-8 PS1='shell> ' bash --norc --noprofile -i"
 wait_screen "shell>" || fail "no shell prompt"
 send_text "echo shown-before-the-editor; \"$bin\" note.txt"
 keys Enter
@@ -32,13 +23,11 @@ send_text "typed"
 wait_row 3 "typed" || fail "typed text not shown"
 
 scenario "stop"
-shell_pid="$(tmux -L "$sock" display -p -t e2e '#{pane_pid}')"
-pid="$(pgrep -P "$shell_pid" | head -1 || true)"
-[ -n "$pid" ] || fail "editor process not found"
-kill -TSTP "$pid"
+find_editor_pid
+kill -TSTP "$editor_pid"
 wait_screen "Stopped" || fail "the shell did not see the editor stop"
 [ "$(alternate)" = "0" ] || fail "still on the alternate screen while stopped"
-[ "$(tmux -L "$sock" display -p -t e2e '#{cursor_flag}')" = "1" ] || fail "cursor hidden while stopped"
+[ "$(pane_info '#{cursor_flag}')" = "1" ] || fail "cursor hidden while stopped"
 screen | grep -q "shown-before-the-editor" || fail "the shell's screen is not back"
 send_text "stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo | tr '\n' ' '; echo"
 keys Enter
@@ -55,10 +44,8 @@ wait_row 3 "typed!" || fail "keys not read after fg"
 
 scenario "leave"
 keys C-k x
-for _ in $(seq 1 50); do
-  [ "$(alternate)" = "0" ] && break
-  sleep 0.1
-done
+main_screen() { [ "$(alternate)" = "0" ]; }
+wait_until main_screen || true
 send_text "echo EXIT=\$?"  # fg's status is the editor's
 keys Enter
 wait_screen "EXIT=0" || fail "the editor did not end with status 0"

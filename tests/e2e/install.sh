@@ -6,14 +6,9 @@
 # file lies, finds the one in share/brimlock.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
-export LC_ALL=C.UTF-8
-bin="$1"
+e2e_init "$1" install
 build="$(dirname "$bin")"
-prefix="$(mktemp -d)"
-sock="brim-e2e-install-$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; e2e_remove "$prefix"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+prefix="$work/prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 for f in bin/brimlock share/brimlock/BRIMLOCK.MSG share/man/man1/brimlock.1; do
@@ -53,19 +48,10 @@ fi
 # text comes from share/brimlock, not the "Message not found" stand-in.
 empty="$prefix/empty"
 mkdir "$empty"
-tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$empty" \
-  "env TERM=xterm-256color LANG=C.UTF-8 '$prefix/bin/brimlock'; sleep 60"
-tmux -L "$sock" set-option -t e2e status off >/dev/null
-row1() { tmux -L "$sock" capture-pane -p -t e2e | sed -n 1p; }
-for _ in $(seq 1 100); do
-  tmux -L "$sock" capture-pane -p -t e2e | sed -n 2p | grep -q NONAME && break
-  sleep 0.1
-done
-tmux -L "$sock" send-keys -t e2e C-u
-ok=""
-for _ in $(seq 1 30); do
-  [[ "$(row1)" == *"Interrupted by Ctrl-U"* ]] && { ok=1; break; }
-  sleep 0.1
-done
-[ -n "$ok" ] || fail "installed binary did not find its message file: '$(row1)'"
+bin="$prefix/bin/brimlock"
+scenario "installed binary"
+start -in "$empty"
+wait_row 2 NONAME || fail "no window"
+keys C-u
+wait_row 1 "Interrupted by Ctrl-U" 3 || fail "installed binary did not find its message file: '$(row 1)'"
 echo "PASS"

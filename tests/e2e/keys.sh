@@ -29,15 +29,10 @@ start pasted.c
 wait_row 2 "Line 1 " || fail "no status line"
 
 scenario "paste a source file"
-tmux -L "$sock" load-buffer "$work/source.c"
-tmux -L "$sock" paste-buffer -p -t e2e
+paste_file -p "$work/source.c"
 wait_row 2 "Line $((lines + 1)) " || fail "the cursor is not below the pasted lines"
 keys C-k s
-for _ in $(seq 1 50); do
-  cmp -s "$work/pasted.c" "$work/expected.c" && break
-  sleep 0.1
-done
-cmp "$work/pasted.c" "$work/expected.c" >/dev/null || {
+wait_same_file "$work/pasted.c" "$work/expected.c" || {
   diff <(od -c "$work/expected.c") <(od -c "$work/pasted.c") | head -20
   fail "the saved paste differs from the file pasted"
 }
@@ -49,8 +44,7 @@ scenario "paste into a question"
 keys C-q f
 wait_row 1 "<Search for>:" || fail "no search question"
 printf 'needle\nsecond line\n' >"$work/two-lines"
-tmux -L "$sock" load-buffer "$work/two-lines"
-tmux -L "$sock" paste-buffer -p -t e2e
+paste_file -p "$work/two-lines"
 wait_row 1 "<Search for>:needle" || fail "the first line is not the answer"
 sleep 0.3
 [[ "$(row 1)" != *second* ]] || fail "the second line went into the answer"
@@ -97,13 +91,11 @@ keys PPage
 wait_row 4 "Files: save, leave, open" || fail "PgUp did not turn back"
 keys Escape
 wait_row_is 6 "#include <stdio.h>" || true
-for _ in $(seq 1 30); do [ "$(screen)" = "$before" ] && break; sleep 0.1; done
-[ "$(screen)" = "$before" ] || fail "the screen was not restored"
+wait_until -s 3 screen_is "$before" || fail "the screen was not restored"
 keys F1
 wait_row 4 "Files:" || fail "no help box the second time"
 keys F1
-for _ in $(seq 1 30); do [ "$(screen)" = "$before" ] && break; sleep 0.1; done
-[ "$(screen)" = "$before" ] || fail "F1 did not close the box"
+wait_until -s 3 screen_is "$before" || fail "F1 did not close the box"
 
 scenario "an Esc typed ahead does not answer a message"
 keys C-q f

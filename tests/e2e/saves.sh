@@ -7,7 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 e2e_init "$1" saves
 
-same_bytes() { [ -f "$1" ] && cmp -s "$1" <(printf '%b' "$2"); }
 inode() { stat -c %i "$1"; }
 
 scenario "a copy appears beside the file"
@@ -34,6 +33,9 @@ scenario "the file changed on disk"
 keys Z
 wait_row 3 "XYZmine" || fail "typed character not shown"
 printf 'theirs\n' >"$work/project notes.txt"
+# The same size as the saved text: only its time tells it apart, and a
+# write in the same instant as the save could share that time.
+touch -d '-1 minute' "$work/project notes.txt"
 keys C-k s
 wait_row 1 "<File changed on disk since it was loaded><Save anyway?>:N" || fail "no changed-on-disk question"
 keys Enter

@@ -9,39 +9,11 @@ source "$(dirname "$0")/lib.bash"
 e2e_init "$1" signals
 
 # launch DIR PREFIX ARG...: the editor started in DIR after the shell
-# commands PREFIX, with HOME=$work/home and stderr to $work/err; the banner
-# is waited out and editor_pid is the editor's own process.
+# commands PREFIX, with HOME=$work/home and stderr to $work/err.
 launch() {
   local dir="$1" prefix="$2"
   shift 2
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  e2e_runs=$((e2e_runs + 1))
-  sock="brim-e2e-$e2e_name-$$-$e2e_runs"
-  local args=""
-  for a in "$@"; do args+=" \"$a\""; done
-  rm -f "$work/err"
-  tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$dir" \
-    "env TERM=xterm-256color LANG=C.UTF-8 HOME=\"$work/home\" sh -c '$prefix \"$bin\"$args 2>\"$work/err\"; echo EXIT=\$?; sleep 60'"
-  tmux -L "$sock" set-option -t e2e status off >/dev/null
-  wait_row 5 "Brimlock v1.0" 4 || fail "no banner"
-  for _ in $(seq 1 80); do
-    screen | grep -q "Brimlock v1.0" || break
-    sleep 0.1
-  done
-  local shell_pid
-  shell_pid="$(tmux -L "$sock" display -p -t e2e '#{pane_pid}')"
-  editor_pid="$(pgrep -P "$shell_pid" | head -1 || true)"
-  [ -n "$editor_pid" ] || fail "editor process not found"
-}
-# until_true TRIES COMMAND...: run the (builtin) command until it succeeds.
-until_true() {
-  local tries="$1"
-  shift
-  local i
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-  done
-  return 1
+  start -in "$dir" -prefix "$prefix" -env "HOME=$work/home" -err "$work/err" "$@"
 }
 newer_than_ref() {
   local f
@@ -60,12 +32,13 @@ for _ in $(seq 1 1800); do printf '%s\r\n' "$line"; done >"$work/original"
 
 scenario "two SIGTERMs during a save"
 cp "$work/original" "$work/big/notes.txt"
+touch -d '-1 hour' "$work/big/notes.txt"  # older than the reference below
 launch "$work/big" "" "$work/big/notes.txt"
 wait_row 3 "00000" || fail "file text not shown"
 keys X
 wait_row 3 "X0000" || fail "typed character not shown"
 sleep 0.2
-touch -d '-1 second' "$work/ref"
+touch -d '-1 second' "$work/ref"  # older than anything the save writes
 keys C-k s
 # The moment the save touches the directory, ask twice.
 until_true 200000 newer_than_ref || fail "the save never started"
@@ -104,7 +77,7 @@ kill -USR1 "$editor_pid"
 wait_exit 138
 wait_file "$work/small.txt.sav" 'one more\ntwo\n' || fail "recovery file after SIGUSR1: $(file_bytes "$work/small.txt.sav")"
 grep -qx "brimlock: ended by signal 10" "$work/err" || fail "stderr: $(cat "$work/err")"
-[ "$(tmux -L "$sock" display -p -t e2e '#{alternate_on}')" = "0" ] || fail "still on the alternate screen"
+[ "$(pane_info '#{alternate_on}')" = "0" ] || fail "still on the alternate screen"
 
 scenario "the file's directory and the current one gone: \$HOME"
 mkdir -p "$work/sub"

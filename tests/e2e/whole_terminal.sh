@@ -17,7 +17,6 @@ x99="$(printf 'x%.0s' $(seq 1 99))"
 } >"$work/wide.txt"
 printf 'side text\r\n' >"$work/side.txt"
 
-resize() { tmux -L "$sock" resize-window -t e2e -x "$1" -y "$2"; }
 
 scenario "the whole terminal"
 start -rows 40 -cols 120 wide.txt /W
