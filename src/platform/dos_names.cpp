@@ -1,0 +1,509 @@
+// DOS names over host names: the 8.3 rules, the aliases such as
+// LONGFI~1.TXT that other names are shown under, case-insensitive lookup,
+// the walk of a DOS name down to a host path, and the translations the
+// other way (a DOS name for a host path, the spelling a user knows).
+#include "platform/dos_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/char_case.h"
+#include "platform/cp437.h"
+#include "platform/dos_files_state.h"
+
+namespace brim {
+
+namespace {
+
+std::string trimTrailingBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// A name's trailing dots only say it has no extension; a name of dots
+// alone keeps them.
+std::string withoutTrailingDots(const std::string& s) {
+  const size_t end = s.find_last_not_of('.');
+  return end == std::string::npos ? s : s.substr(0, end + 1);
+}
+
+// Characters DOS accepts in a name or extension (bytes 80h-FFh included).
+bool dosNameChar(uint8_t b) {
+  if (b <= 0x20 || b == 0x7F) return false;
+  switch (b) {
+    case '"': case '*': case '+': case ',': case '.': case '/': case ':': case ';':
+    case '<': case '=': case '>': case '?': case '[': case '\\': case ']': case '|':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A valid 8.3 name: 1-8 name characters, optionally a dot and 1-3 more.
+bool validShortName(const std::string& cp) {
+  const size_t dot = cp.find('.');
+  const std::string base = cp.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : cp.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string::npos && ext.empty()) return false;
+  for (char c : base)
+    if (!dosNameChar(static_cast<uint8_t>(c))) return false;
+  for (char c : ext)
+    if (!dosNameChar(static_cast<uint8_t>(c))) return false;
+  return true;
+}
+
+// FFh is left out as well: no key types it, and an alias must be typable.
+std::string cleanedForAlias(const std::string& s) {
+  std::string out;
+  for (char c : upperCase(s))
+    if (dosNameChar(static_cast<uint8_t>(c)) && static_cast<uint8_t>(c) != 0xFF) out += c;
+  return out;
+}
+
+}  // namespace
+
+namespace dosfs {
+
+bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+bool creatableName(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return true;
+}
+
+std::string newHostName(const std::string& typed) { return cp437ToUtf8(withoutTrailingDots(typed)); }
+
+}  // namespace dosfs
+
+using dosfs::AliasBook;
+using dosfs::creatableName;
+using dosfs::DirEntry;
+using dosfs::hasWildcard;
+using dosfs::NameList;
+using dosfs::pathParts;
+using dosfs::realOf;
+using dosfs::underRoot;
+
+namespace {
+
+// The entries of a host directory (its names without "." and ".."), sorted
+// by host name, each with its DOS name. A valid 8.3 name shows as itself in
+// upper case when no other entry has the same name in another letter case
+// and no alias of the book took it; case twins, and every other name, show
+// under an alias NAME~n.EXT: the one the book holds, else the smallest n
+// not taken, which the book then keeps.
+std::vector<DirEntry> listDirectory(const std::vector<std::string>& names, AliasBook& book) {
+  std::vector<DirEntry> entries;
+  entries.reserve(names.size());
+  for (const auto& n : names) entries.push_back({n, {}, {}});
+  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
+
+  // Directories of thousands of entries are listed for every alias looked
+  // up in them, so the names taken are kept in a set.
+  std::map<std::string, int> shortNames;  // upper-case 8.3 name -> entries that have it
+  for (DirEntry& e : entries) {
+    std::string cp = utf8ToCp437(e.host);
+    if (cp437ToUtf8(cp) == e.host) e.cp = std::move(cp);
+    if (!e.cp.empty() && validShortName(e.cp)) ++shortNames[upperCase(e.cp)];
+  }
+  std::set<std::string> taken;
+  for (const auto& [alias, host] : book.hostOf) taken.insert(alias);
+  for (const auto& [name, count] : shortNames) taken.insert(name);
+  std::vector<size_t> needAlias;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    DirEntry& e = entries[i];
+    if (auto known = book.aliasOf.find(e.host); known != book.aliasOf.end()) {
+      e.shown = known->second;
+      continue;
+    }
+    if (!e.cp.empty() && validShortName(e.cp)) {
+      std::string up = upperCase(e.cp);
+      if (shortNames[up] == 1 && book.hostOf.count(up) == 0) {
+        e.shown = std::move(up);
+        continue;
+      }
+    }
+    needAlias.push_back(i);
+  }
+  for (size_t i : needAlias) {
+    DirEntry& e = entries[i];
+    std::string cp = utf8ToCp437(e.host);
+    size_t lead = cp.find_first_not_of('.');
+    if (lead == std::string::npos) lead = cp.size();
+    cp = cp.substr(lead);
+    const size_t dot = cp.rfind('.');
+    std::string base = cleanedForAlias(cp.substr(0, dot));
+    std::string ext = dot == std::string::npos ? std::string() : cleanedForAlias(cp.substr(dot + 1));
+    if (base.empty()) base = "_";
+    ext = ext.substr(0, 3);
+    unsigned& n = book.lastTried[base.substr(0, 6) + "." + ext];
+    for (++n;; ++n) {
+      const std::string tail = "~" + std::to_string(n);
+      const size_t keep = std::min<size_t>(6, tail.size() < 8 ? 8 - tail.size() : 0);
+      std::string alias = base.substr(0, keep) + tail;
+      if (!ext.empty()) alias += "." + ext;
+      if (taken.insert(alias).second) {
+        book.hostOf[alias] = e.host;
+        book.aliasOf[e.host] = alias;
+        e.shown = std::move(alias);
+        break;
+      }
+    }
+  }
+  return entries;
+}
+
+// The entries of a host directory whose names convert to code-page bytes
+// and back unchanged and whose upper-case form is `up`, in host order, at
+// most `limit` of them: one pass, without working out any alias.
+std::vector<std::string> caseTwins(const std::vector<std::string>& names, const std::string& up, size_t limit) {
+  std::vector<std::string> found;
+  for (const std::string& n : names) {
+    const size_t len = n.size();
+    // A code-page byte takes one to three bytes of UTF-8.
+    if (len < up.size() || len > 3 * up.size()) continue;
+    const bool ascii = std::all_of(n.begin(), n.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    std::string cp;
+    if (ascii) {
+      if (len != up.size()) continue;
+      cp = n;
+    } else {
+      cp = utf8ToCp437(n);
+      if (cp437ToUtf8(cp) != n) continue;
+    }
+    if (upperCase(cp) != up) continue;
+    found.push_back(n);
+    if (found.size() >= limit) break;
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The entry whose DOS name (8.3 name or alias) is the typed name; -1 when
+// none.
+int findShown(const std::vector<DirEntry>& entries, const std::string& typed) {
+  const std::string up = upperCase(typed);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].shown == up) return static_cast<int>(i);
+  return -1;
+}
+
+// Whether a host name can be typed as it is in a DOS name and resolve back
+// to itself: code-page characters only, no separator or wildcard, and no
+// trailing blank (the name parser drops those).
+// With wildcards allowed, "*" and "?" may stand in it as themselves: a
+// pattern rather than a name.
+bool typableHostName(const std::string& host, bool wildcards = false) {
+  const std::string cp = utf8ToCp437(host);
+  if (cp.empty() || cp437ToUtf8(cp) != host) return false;
+  if (cp.find_first_of(wildcards ? "\\/" : "\\/*?") != std::string::npos || cp.back() == ' ') return false;
+  // Control bytes are keys, and FFh is no character a key types.
+  return std::none_of(cp.begin(), cp.end(), [](char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return b < 0x20 || b == 0xFF;
+  });
+}
+
+}  // namespace
+
+std::string DosFiles::State::aliasOf(const std::string& hostDir, const std::string& hostName) const {
+  int err = 0;
+  for (const auto& e : listing(hostDir, err))
+    if (e.host == hostName && e.shown.find('~') != std::string::npos) return e.shown;
+  AliasBook& book = aliasBooks[hostDir];
+  if (auto known = book.aliasOf.find(hostName); known != book.aliasOf.end()) return known->second;
+  // A listing of the names with this one among them gives it the alias it
+  // would have beside them; only it is kept from that listing.
+  std::vector<std::string> with = *directories.names(hostDir, err);
+  with.push_back(hostName);
+  AliasBook trial = book;
+  trial.aliasOf.erase(hostName);
+  for (const auto& e : listDirectory(with, trial)) {
+    if (e.host != hostName) continue;
+    if (e.shown.find('~') == std::string::npos) break;  // not an alias: nothing to keep
+    book.hostOf[e.shown] = hostName;
+    book.aliasOf[hostName] = e.shown;
+    book.lastTried = trial.lastTried;
+    return e.shown;
+  }
+  return {};
+}
+
+std::vector<DirEntry> DosFiles::State::listing(const std::string& hostDir, int& err) const {
+  const NameList list = directories.names(hostDir, err);
+  return listDirectory(*list, aliasBooks[hostDir]);
+}
+
+int16_t DosFiles::State::resolve(const std::string& dosName, Resolved& out, bool keepDots) const {
+  out = Resolved{};
+  std::string name = trimTrailingBlanks(dosName);
+  std::replace(name.begin(), name.end(), '/', '\\');
+  if (name.size() >= 2 && name[1] == ':') {
+    if (upperCaseChar(static_cast<uint8_t>(name[0])) != 'C') return DOS_INVALID_DRIVE;
+    name.erase(0, 2);
+  }
+  out.emptyName = name.empty();
+  struct Part {
+    std::string name;
+    bool host;
+  };
+  std::vector<Part> parts;
+  if (name.empty() || name[0] != '\\')
+    for (const auto& c : cwd) parts.push_back({c, true});
+  std::vector<std::string> comps;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('\\', start);
+    if (end == std::string::npos) end = name.size();
+    std::string c = trimTrailingBlanks(name.substr(start, end - start));
+    if (!c.empty()) comps.push_back(c);
+    start = end + 1;
+  }
+  std::string dotLast;
+  if (keepDots && !comps.empty() && (comps.back() == "." || comps.back() == "..")) {
+    dotLast = comps.back();
+    comps.pop_back();
+  }
+  for (const auto& c : comps) {
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back({c, false});
+  }
+  const bool lastTyped = dotLast.empty() && !parts.empty() && !parts.back().host;
+  const size_t dirCount = lastTyped ? parts.size() - 1 : parts.size();
+  for (size_t i = 0; i < dirCount; ++i) {
+    if (parts[i].host) {
+      out.dir.push_back(parts[i].name);
+    } else {
+      std::string hostName;
+      const int16_t found = lookup(out.dir, parts[i].name, hostName);
+      if (found != DOS_OK) return found == DOS_AMBIGUOUS_NAME ? found : int16_t{DOS_PATH_NOT_FOUND};
+      out.dir.push_back(hostName);
+    }
+    struct stat st {};
+    if (stat(hostPath(out.dir).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+  }
+  if (out.dir.empty()) {
+    struct stat st {};
+    if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+  }
+  if (!dotLast.empty()) {
+    out.hasLast = true;
+    out.typed = dotLast;
+  } else if (lastTyped) {
+    out.hasLast = true;
+    out.typed = parts.back().name;
+    if (lookup(out.dir, out.typed, out.host) == DOS_AMBIGUOUS_NAME) return DOS_AMBIGUOUS_NAME;
+  }
+  return DOS_OK;
+}
+
+int16_t DosFiles::State::lookup(const std::vector<std::string>& dir, const std::string& typed,
+                                std::string& hostName) const {
+  hostName.clear();
+  const std::string exact = cp437ToUtf8(typed);
+  if (exact.find('\0') != std::string::npos) return DOS_FILE_NOT_FOUND;
+  struct stat st {};
+  std::vector<std::string> p = dir;
+  p.push_back(exact);
+  if (lstat(hostPath(p).c_str(), &st) == 0) {
+    hostName = exact;
+    return DOS_OK;
+  }
+  const std::string hostDir = hostPath(dir);
+  const std::string up = upperCase(typed);
+  // Every alias holds a "~": other names need no listing.
+  if (typed.find('~') != std::string::npos) {
+    int err = 0;
+    const auto entries = listing(hostDir, err);
+    const AliasBook& book = aliasBooks[hostDir];
+    if (auto known = book.hostOf.find(up); known != book.hostOf.end()) {
+      hostName = known->second;
+      return DOS_OK;
+    }
+    const int i = findShown(entries, typed);
+    if (i >= 0) {
+      hostName = entries[static_cast<size_t>(i)].host;
+      return DOS_OK;
+    }
+  }
+  int err = 0;
+  const auto twins = caseTwins(*directories.names(hostDir, err), up, 2);
+  if (twins.size() > 1) return DOS_AMBIGUOUS_NAME;
+  if (twins.size() == 1) {
+    hostName = twins.front();
+    return DOS_OK;
+  }
+  // "README." is README, as on DOS.
+  const std::string bare = withoutTrailingDots(typed);
+  if (bare != typed && !bare.empty()) return lookup(dir, bare, hostName);
+  return DOS_FILE_NOT_FOUND;
+}
+
+bool DosFiles::State::present(const Resolved& r) const {
+  if (r.host.empty()) return false;
+  std::vector<std::string> p = r.dir;
+  p.push_back(r.host);
+  struct stat st {};
+  return lstat(hostPath(p).c_str(), &st) == 0;
+}
+
+std::string DosFiles::State::shownName(const std::vector<std::string>& dir, const std::string& hostName) const {
+  // A valid 8.3 name shows as itself in upper case unless it has a case
+  // twin; every other name shows under its alias.
+  const std::string hostDir = hostPath(dir);
+  const AliasBook& book = aliasBooks[hostDir];
+  if (auto known = book.aliasOf.find(hostName); known != book.aliasOf.end()) return known->second;
+  const std::string cp = utf8ToCp437(hostName);
+  if (validShortName(cp) && cp437ToUtf8(cp) == hostName) {
+    std::string up = upperCase(cp);
+    int err = 0;
+    if (book.hostOf.count(up) == 0 && caseTwins(*directories.names(hostDir, err), up, 2).size() == 1) return up;
+  }
+  int err = 0;
+  for (const auto& e : listing(hostPath(dir), err))
+    if (e.host == hostName) return e.shown;
+  return upperCase(utf8ToCp437(hostName));
+}
+
+std::string DosFiles::hostPathOf(const std::string& dosPath) const {
+  std::string host;
+  if (hostPathOf(dosPath, host) != DOS_OK) return {};
+  return host;
+}
+
+int16_t DosFiles::hostPathOf(const std::string& dosPath, std::string& hostPath) const {
+  const State& s = *state_;
+  hostPath.clear();
+  State::Resolved r;
+  const int16_t err = s.resolve(dosPath, r);
+  if (err != DOS_OK) return err;
+  std::vector<std::string> p = r.dir;
+  if (r.hasLast) {
+    // A name no file could be created under has no host path to keep.
+    if (r.host.empty() && !creatableName(r.typed)) return DOS_PATH_NOT_FOUND;
+    p.push_back(r.host.empty() ? cp437ToUtf8(withoutTrailingDots(r.typed)) : r.host);
+  }
+  hostPath = s.hostPath(p);
+  return DOS_OK;
+}
+
+std::string DosFiles::linkTargetOf(const std::string& dosPath) const { return linkTargetOfHost(hostPathOf(dosPath)); }
+
+std::string DosFiles::linkTargetOfHost(const std::string& host) const {
+  const State& s = *state_;
+  struct stat st {};
+  if (host.empty() || lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  char* real = realpath(host.c_str(), nullptr);
+  if (real == nullptr) return {};
+  const std::string target = real;
+  free(real);
+  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const auto parts = pathParts(target);
+  std::vector<std::string> below;
+  if (!underRoot(pathParts(s.root), parts, below) && !underRoot(pathParts(realOf(s.root)), parts, below)) return {};
+  std::string dos = "C:";
+  std::vector<std::string> dir;
+  for (const auto& c : below) {
+    dos += "\\" + (typableHostName(c) ? utf8ToCp437(c) : s.shownName(dir, c));
+    dir.push_back(c);
+  }
+  return dos;
+}
+
+std::string DosFiles::spellingOf(const std::string& dosPath) const {
+  const State& s = *state_;
+  State::Resolved r;
+  if (s.resolve(dosPath, r) != DOS_OK) return {};
+  std::string out = "C:";
+  for (const auto& c : r.dir) out += "\\" + utf8ToCp437(c);
+  if (r.hasLast) out += "\\" + (r.host.empty() ? r.typed : utf8ToCp437(r.host));
+  if (out.size() == 2) out += "\\";
+  return out;
+}
+
+int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
+  State& s = *state_;
+  dosPath.clear();
+  if (hostPath.empty() || hostPath.find('\0') != std::string::npos) return DOS_PATH_NOT_FOUND;
+  const std::string absolute = hostPath[0] == '/' ? hostPath : s.hostPath(s.cwd) + "/" + hostPath;
+  const auto parts = pathParts(absolute);
+  std::vector<std::string> below;
+  if (!underRoot(pathParts(s.root), parts, below) && !underRoot(pathParts(realOf(s.root)), parts, below))
+    return DOS_PATH_NOT_FOUND;
+
+  // Each component as typed where that finds exactly it again, else its
+  // alias; the typed forms are kept beside, for shortening.
+  struct Component {
+    std::string typed, alias, hostDir, host;
+    bool fixed = false;  // no shorter form to go to
+  };
+  std::vector<Component> comps;
+  std::vector<std::string> dir;
+  for (size_t i = 0; i < below.size(); ++i) {
+    const std::string& c = below[i];
+    const bool last = i + 1 == below.size();
+    std::vector<std::string> p = dir;
+    p.push_back(c);
+    struct stat st {};
+    const bool exists = lstat(s.hostPath(p).c_str(), &st) == 0;
+    Component comp{{}, {}, s.hostPath(dir), c};
+    const std::string cp = utf8ToCp437(c);
+    // Typed as it is, a name finds itself, else the one entry that differs
+    // from it in letter case only, as a typed answer would. Only the
+    // others are looked up under aliases, which means listing the
+    // directory.
+    // A last component with wildcards that names no entry is a pattern, as
+    // a shell hands it on when nothing matched: it goes on as typed, and the
+    // list box shows what it matches.
+    if (typableHostName(c) && (exists || !last || creatableName(cp))) {
+      comp.typed = cp;
+    } else if (last && !exists && hasWildcard(cp) && typableHostName(c, true)) {
+      comp.typed = cp;
+    } else {
+      comp.alias = s.aliasOf(comp.hostDir, c);
+      if (comp.alias.empty()) return DOS_PATH_NOT_FOUND;
+    }
+    comps.push_back(std::move(comp));
+    dir.push_back(c);
+  }
+  // A path longer than an answer can hold goes under aliases, from the
+  // longest component down.
+  auto join = [&] {
+    std::string out = "C:";
+    for (const auto& c : comps) out += "\\" + (c.typed.empty() ? c.alias : c.typed);
+    if (comps.empty()) out += "\\";
+    return out;
+  };
+  for (std::string out = join();; out = join()) {
+    if (out.size() <= DOS_PATH_LIMIT) {
+      dosPath = out;
+      return DOS_OK;
+    }
+    Component* longest = nullptr;
+    for (auto& c : comps)
+      if (!c.typed.empty() && !c.fixed && (longest == nullptr || c.typed.size() > longest->typed.size())) longest = &c;
+    if (longest == nullptr) return DOS_PATH_NOT_FOUND;
+    longest->alias = s.aliasOf(longest->hostDir, longest->host);
+    if (longest->alias.empty() || longest->alias.size() >= longest->typed.size()) {
+      longest->fixed = true;
+    } else {
+      longest->typed.clear();
+    }
+  }
+}
+
+}  // namespace brim
