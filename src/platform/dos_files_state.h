@@ -142,6 +142,11 @@ struct Search {
   std::vector<FindRecord> results;
 };
 
+// A host entry a search may hand out, before its attributes are known.
+struct SearchCandidate {
+  std::string host, shown;
+};
+
 }  // namespace dosfs
 
 struct DosFiles::State {
@@ -220,6 +225,22 @@ struct DosFiles::State {
   // known to be regular.
   int16_t openRegular(const std::string& path, int flags, mode_t mode, int& fd);
 
+  // ---- Saving (dos_save.cpp): the steps of DosFiles::openForSave
+
+  // A file that is not there: created in its directory, written as it is.
+  int16_t openFreshSave(const std::string& dir, const std::string& target, DosHandle& handle);
+  // Where the old version of target (st: its host state) goes; empty for
+  // no backup.
+  std::string saveBackupPath(const std::string& dir, const std::string& target, const struct stat& st,
+                             const std::string& backupName) const;
+  // The new version written beside the file under a temporary name. False
+  // when the file cannot be saved that way; else result is the outcome.
+  bool openSaveBeside(const std::string& dir, const std::string& target, const std::string& backup,
+                      const struct stat& st, bool dirWritable, DosHandle& handle, int16_t& result);
+  // The new version written over the file, its old bytes kept aside.
+  int16_t openSaveOver(const std::string& target, const std::string& backup, bool dirWritable,
+                       const struct stat& st, DosHandle& handle);
+
   // ---- Directory searches (dos_search.cpp)
 
   // The attribute byte a search shows for a host entry. A leading dot hides
@@ -230,6 +251,10 @@ struct DosFiles::State {
   // record.
   void fillEntry(FindRecord& rec, const std::string& path, const std::string& shown, Kind kind,
                  const struct stat& st) const;
+  // The entries a resolved search name may find, for the search template
+  // tmpl; the error when the directory cannot be listed.
+  int16_t searchCandidates(const Resolved& r, const std::string& tmpl,
+                           std::vector<dosfs::SearchCandidate>& candidates) const;
 };
 
 }  // namespace brim

@@ -27,7 +27,10 @@ using dosfs::realOf;
 using dosfs::SaveWay;
 using dosfs::underRoot;
 
-HostFileState DosFiles::hostFileState(const std::string& hostPath) const {
+namespace {
+
+// The file at a host path now, links followed.
+HostFileState hostStateOf(const std::string& hostPath) {
   HostFileState out;
   struct stat st {};
   if (hostPath.empty() || stat(hostPath.c_str(), &st) != 0) return out;
@@ -39,13 +42,6 @@ HostFileState DosFiles::hostFileState(const std::string& hostPath) const {
   out.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
   return out;
 }
-
-bool DosFiles::hostWritable(const std::string& hostPath) const {
-  struct stat st {};
-  return stat(hostPath.c_str(), &st) == 0 && !State::readOnly(hostPath, st) && access(hostPath.c_str(), W_OK) == 0;
-}
-
-namespace {
 
 // Undo a rename, never over a name something else has taken meanwhile.
 bool renameBack(const std::string& from, const std::string& to) {
@@ -129,6 +125,13 @@ bool copyInto(const std::string& path, const std::vector<uint8_t>& bytes, const 
 
 }  // namespace
 
+HostFileState DosFiles::hostFileState(const std::string& hostPath) const { return hostStateOf(hostPath); }
+
+bool DosFiles::hostWritable(const std::string& hostPath) const {
+  struct stat st {};
+  return stat(hostPath.c_str(), &st) == 0 && !State::readOnly(hostPath, st) && access(hostPath.c_str(), W_OK) == 0;
+}
+
 int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& backupName, DosHandle& handle) {
   State& s = *state_;
   if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
@@ -143,35 +146,47 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
     free(real);
   }
   const std::string dir = parentOf(target);
-  int fd = -1;
   if (stat(target.c_str(), &st) != 0) {
     if (errno != ENOENT) return dosErrorOf(errno);
-    struct stat dirSt {};
-    if (stat(dir.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode)) return DOS_PATH_NOT_FOUND;
-    const int16_t e = s.openRegular(target, O_RDWR | O_CREAT | O_TRUNC, 0666, fd);
-    if (e != DOS_OK) return e;
-    const int16_t taken = s.takeHandle(fd, OPEN_READ_WRITE, handle);
-    if (taken == DOS_OK) s.fileOf(handle)->save = SaveWay::Fresh;
-    return taken;
+    return s.openFreshSave(dir, target, handle);
   }
   if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
   if (!hostWritable(target)) return DOS_ACCESS_DENIED;
+  const std::string backup = s.saveBackupPath(dir, target, st, backupName);
+  const bool dirWritable = access(dir.c_str(), W_OK | X_OK) == 0;
+  int16_t opened = DOS_OK;
+  if (s.openSaveBeside(dir, target, backup, st, dirWritable, handle, opened)) return opened;
+  return s.openSaveOver(target, backup, dirWritable, st, handle);
+}
 
-  // The backup: the entry of exactly that host name, else the one entry
-  // that differs from it in letter case only (an older backup made under
-  // another spelling), else a new entry of that name. None off the drive,
-  // and none that is the file itself (a file named like its own backup,
-  // or a link to it).
+int16_t DosFiles::State::openFreshSave(const std::string& dir, const std::string& target, DosHandle& handle) {
+  struct stat dirSt {};
+  if (stat(dir.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode)) return DOS_PATH_NOT_FOUND;
+  int fd = -1;
+  const int16_t e = openRegular(target, O_RDWR | O_CREAT | O_TRUNC, 0666, fd);
+  if (e != DOS_OK) return e;
+  const int16_t taken = takeHandle(fd, OPEN_READ_WRITE, handle);
+  if (taken == DOS_OK) fileOf(handle)->save = SaveWay::Fresh;
+  return taken;
+}
+
+// The entry of exactly that host name, else the one entry that differs
+// from it in letter case only (an older backup made under another
+// spelling), else a new entry of that name. None off the drive, and none
+// that is the file itself (a file named like its own backup, or a link to
+// it).
+std::string DosFiles::State::saveBackupPath(const std::string& dir, const std::string& target, const struct stat& st,
+                                            const std::string& backupName) const {
   std::string backup;
   std::vector<std::string> below;
   if (!backupName.empty() && backupName.find('/') == std::string::npos && creatableName(backupName) &&
-      (underRoot(pathParts(s.root), pathParts(dir), below) || underRoot(pathParts(realOf(s.root)), pathParts(dir), below))) {
+      (underRoot(pathParts(root), pathParts(dir), below) || underRoot(pathParts(realOf(root)), pathParts(dir), below))) {
     std::string name = backupName;
     std::string twin;
     const std::string spelled = utf8ToCp437(backupName);
-    if (cp437ToUtf8(spelled) == backupName && s.lookup(below, spelled, twin) == DOS_OK) name = twin;
+    if (cp437ToUtf8(spelled) == backupName && lookup(below, spelled, twin) == DOS_OK) name = twin;
     backup = (dir == "/" ? std::string() : dir) + "/" + name;
-    const HostFileState there = hostFileState(backup);
+    const HostFileState there = hostStateOf(backup);
     if (backup == target || (there.exists && there.device == static_cast<uint64_t>(st.st_dev) &&
                              there.inode == static_cast<uint64_t>(st.st_ino)))
       backup.clear();
@@ -179,41 +194,46 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
     // DOS would refuse to delete it.
     struct stat old {};
     if (!backup.empty() && lstat(backup.c_str(), &old) == 0 &&
-        (S_ISDIR(old.st_mode) || (S_ISREG(old.st_mode) && State::readOnly(backup, old))))
+        (S_ISDIR(old.st_mode) || (S_ISREG(old.st_mode) && readOnly(backup, old))))
       backup.clear();
   }
+  return backup;
+}
 
-  // Beside it, when the file can be replaced by a new one that is the same
-  // file to everyone: one name, a directory that takes new entries, and an
-  // owner and bits the new file can have.
-  const bool dirWritable = access(dir.c_str(), W_OK | X_OK) == 0;
-  if (st.st_nlink == 1 && dirWritable) {
-    std::string temp;
-    fd = makeTemporary(dir, temp);
-    if (fd >= 0 && !takeOwnerAndBits(fd, st)) {
-      close(fd);
-      unlink(temp.c_str());
-      fd = -1;
-    }
-    if (fd >= 0) {
-      const int16_t taken = s.takeHandle(fd, OPEN_READ_WRITE, handle);
-      if (taken != DOS_OK) {
-        unlink(temp.c_str());
-        return taken;
-      }
-      OpenFile& f = *s.fileOf(handle);
-      f.save = SaveWay::Replace;
-      f.target = target;
-      f.temp = temp;
-      f.backup = backup;
-      return DOS_OK;
-    }
+// Beside it, when the file can be replaced by a new one that is the same
+// file to everyone: one name, a directory that takes new entries, and an
+// owner and bits the new file can have.
+bool DosFiles::State::openSaveBeside(const std::string& dir, const std::string& target, const std::string& backup,
+                                     const struct stat& st, bool dirWritable, DosHandle& handle, int16_t& result) {
+  if (st.st_nlink != 1 || !dirWritable) return false;
+  std::string temp;
+  int fd = makeTemporary(dir, temp);
+  if (fd >= 0 && !takeOwnerAndBits(fd, st)) {
+    close(fd);
+    unlink(temp.c_str());
+    fd = -1;
   }
+  if (fd < 0) return false;
+  result = takeHandle(fd, OPEN_READ_WRITE, handle);
+  if (result != DOS_OK) {
+    unlink(temp.c_str());
+    return true;
+  }
+  OpenFile& f = *fileOf(handle);
+  f.save = SaveWay::Replace;
+  f.target = target;
+  f.temp = temp;
+  f.backup = backup;
+  return true;
+}
 
-  // Over the file itself: its old bytes are kept until the new ones are in.
-  // A file this user may write but not read cannot be written over safely.
+// Over the file itself: its old bytes are kept until the new ones are in.
+// A file this user may write but not read cannot be written over safely.
+int16_t DosFiles::State::openSaveOver(const std::string& target, const std::string& backup, bool dirWritable,
+                                      const struct stat& st, DosHandle& handle) {
   if (access(target.c_str(), R_OK) != 0) return DOS_CANNOT_KEEP_OLD;
-  const int16_t e = s.openRegular(target, O_RDWR, 0, fd);
+  int fd = -1;
+  const int16_t e = openRegular(target, O_RDWR, 0, fd);
   if (e != DOS_OK) return e;
   std::vector<uint8_t> old;
   if (!readAll(fd, old)) {
@@ -221,14 +241,68 @@ int16_t DosFiles::openForSave(const std::string& hostPath, const std::string& ba
     return DOS_CANNOT_KEEP_OLD;
   }
   if (!backup.empty() && dirWritable) static_cast<void>(copyInto(backup, old, st));
-  const int16_t taken = s.takeHandle(fd, OPEN_READ_WRITE, handle);
+  const int16_t taken = takeHandle(fd, OPEN_READ_WRITE, handle);
   if (taken != DOS_OK) return taken;
-  OpenFile& f = *s.fileOf(handle);
+  OpenFile& f = *fileOf(handle);
   f.save = SaveWay::InPlace;
   f.target = target;
   f.old = std::move(old);
   return DOS_OK;
 }
+
+namespace {
+
+// Closing a save written beside the file: the new version takes the file's
+// name, the old one becomes the backup. The host error, 0 for none.
+int finishReplace(int fd, bool failed, const std::string& target, const std::string& temp,
+                  const std::string& backup) {
+  int err = 0;
+  // The new version must be on the disk before it takes the name.
+  if (!failed && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
+  if (failed || err != 0) {
+    unlink(temp.c_str());
+    return err;
+  }
+  // The old file becomes the backup in one step (an older backup goes
+  // in the same step), through a second name, so that the file's own
+  // name always holds a complete version. Where the file system has no
+  // hard links the file is renamed instead.
+  bool movedAside = false;
+  if (!backup.empty()) {
+    const std::string second = temp + ".old";
+    if (link(target.c_str(), second.c_str()) == 0) {
+      if (rename(second.c_str(), backup.c_str()) != 0) unlink(second.c_str());
+    } else if (errno != EEXIST) {
+      movedAside = rename(target.c_str(), backup.c_str()) == 0;
+    }
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    if (movedAside) static_cast<void>(renameBack(backup, target));
+    unlink(temp.c_str());
+  }
+  return err;
+}
+
+// Closing a save written over the file: cut to its new length, or, after
+// a failed write, its old bytes put back. The host error, 0 for none.
+int finishInPlace(int fd, bool failed, const std::vector<uint8_t>& old) {
+  int err = 0;
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (!failed && (end < 0 || ftruncate(fd, end) != 0 || fsync(fd) != 0)) err = errno;
+  if (failed || err != 0) {
+    // The old bytes go back where they were; those blocks are the
+    // file's already, so putting them back needs no room.
+    if (!writeAll(fd, old.data(), old.size(), 0) || ftruncate(fd, static_cast<off_t>(old.size())) != 0 ||
+        fsync(fd) != 0)
+      err = errno != 0 ? errno : EIO;
+  }
+  if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
+  return err;
+}
+
+}  // namespace
 
 namespace dosfs {
 
@@ -249,47 +323,8 @@ int16_t finishSave(OpenFile& f) {
     case SaveWay::Fresh:
       if (close(fd) != 0 && errno != EINTR) err = errno;
       break;
-    case SaveWay::Replace: {
-      // The new version must be on the disk before it takes the name.
-      if (!failed && fsync(fd) != 0) err = errno;
-      if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
-      if (failed || err != 0) {
-        unlink(temp.c_str());
-        break;
-      }
-      // The old file becomes the backup in one step (an older backup goes
-      // in the same step), through a second name, so that the file's own
-      // name always holds a complete version. Where the file system has no
-      // hard links the file is renamed instead.
-      bool movedAside = false;
-      if (!backup.empty()) {
-        const std::string second = temp + ".old";
-        if (link(target.c_str(), second.c_str()) == 0) {
-          if (rename(second.c_str(), backup.c_str()) != 0) unlink(second.c_str());
-        } else if (errno != EEXIST) {
-          movedAside = rename(target.c_str(), backup.c_str()) == 0;
-        }
-      }
-      if (rename(temp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        if (movedAside) static_cast<void>(renameBack(backup, target));
-        unlink(temp.c_str());
-      }
-      break;
-    }
-    case SaveWay::InPlace: {
-      const off_t end = lseek(fd, 0, SEEK_CUR);
-      if (!failed && (end < 0 || ftruncate(fd, end) != 0 || fsync(fd) != 0)) err = errno;
-      if (failed || err != 0) {
-        // The old bytes go back where they were; those blocks are the
-        // file's already, so putting them back needs no room.
-        if (!writeAll(fd, old.data(), old.size(), 0) || ftruncate(fd, static_cast<off_t>(old.size())) != 0 ||
-            fsync(fd) != 0)
-          err = errno != 0 ? errno : EIO;
-      }
-      if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
-      break;
-    }
+    case SaveWay::Replace: err = finishReplace(fd, failed, target, temp, backup); break;
+    case SaveWay::InPlace: err = finishInPlace(fd, failed, old); break;
   }
   return err == 0 ? int16_t{DOS_OK} : dosErrorOf(err);
 }

@@ -31,6 +31,7 @@ std::string FindRecord::name() const {
 using dosfs::dosErrorOf;
 using dosfs::hasWildcard;
 using dosfs::Search;
+using dosfs::SearchCandidate;
 
 namespace {
 
@@ -153,6 +154,58 @@ void DosFiles::State::fillEntry(FindRecord& rec, const std::string& path, const 
   }
 }
 
+// The entries a search name may find before the attribute mask is
+// applied: "." or ".." by name (none at the root), every entry that
+// matches a wildcard pattern ("." and ".." among them below the root), or
+// the one entry a plain name finds.
+int16_t DosFiles::State::searchCandidates(const Resolved& r, const std::string& tmpl,
+                                          std::vector<SearchCandidate>& candidates) const {
+  const bool atRoot = r.dir.empty();
+  const bool dotName = r.typed == "." || r.typed == "..";
+  if (dotName) {
+    if (!atRoot) candidates.push_back({r.typed, r.typed});
+  } else if (hasWildcard(r.typed)) {
+    int listErr = 0;
+    const auto entries = listing(hostPath(r.dir), listErr);
+    if (listErr != 0) return listErr == ENOENT ? int16_t{DOS_PATH_NOT_FOUND} : dosErrorOf(listErr);
+    if (!atRoot) {
+      candidates.push_back({".", "."});
+      candidates.push_back({"..", ".."});
+    }
+    for (const auto& e : entries) candidates.push_back({e.host, e.shown});
+    std::erase_if(candidates, [&](const SearchCandidate& c) { return !fieldsMatch(tmpl, paddedFields(c.shown)); });
+  } else if (!r.host.empty()) {
+    candidates.push_back({r.host, shownName(r.dir, r.host)});
+  }
+  return DOS_OK;
+}
+
+namespace {
+
+// "." first, then "..", then the names in order.
+void sortForListing(std::vector<FindRecord>& results) {
+  std::stable_sort(results.begin(), results.end(), [](const FindRecord& a, const FindRecord& b) {
+    const std::string na = a.name(), nb = b.name();
+    const int ra = na == "." ? 0 : na == ".." ? 1 : 2;
+    const int rb = nb == "." ? 0 : nb == ".." ? 1 : 2;
+    if (ra != rb) return ra < rb;
+    return na < nb;
+  });
+}
+
+// The reserved bytes every record of a search carries: findNext finds the
+// search again by its serial.
+void stampSearch(Search& search, const std::string& tmpl, uint8_t attrMask) {
+  for (auto& res : search.results) {
+    res.bytes[RES_DRIVE] = 3;
+    for (int k = 0; k < 11; ++k) res.bytes[static_cast<size_t>(RES_TEMPLATE + k)] = static_cast<uint8_t>(tmpl[static_cast<size_t>(k)]);
+    res.bytes[RES_MASK] = attrMask;
+    putLong(res, RES_SERIAL, search.serial);
+  }
+}
+
+}  // namespace
+
 int16_t DosFiles::findFirst(const std::string& pattern, uint8_t attrMask, FindRecord& rec) {
   State& s = *state_;
   State::Resolved r;
@@ -160,28 +213,11 @@ int16_t DosFiles::findFirst(const std::string& pattern, uint8_t attrMask, FindRe
   if (err != DOS_OK) return err;
   if (!r.hasLast) return r.emptyName ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
 
-  struct Candidate {
-    std::string host, shown;
-  };
-  std::vector<Candidate> candidates;
-  const bool atRoot = r.dir.empty();
   const bool dotName = r.typed == "." || r.typed == "..";
   const std::string tmpl = dotName ? paddedFields(r.typed) : patternFields(r.typed);
-  if (dotName) {
-    if (!atRoot) candidates.push_back({r.typed, r.typed});
-  } else if (hasWildcard(r.typed)) {
-    int listErr = 0;
-    const auto entries = s.listing(s.hostPath(r.dir), listErr);
-    if (listErr != 0) return listErr == ENOENT ? int16_t{DOS_PATH_NOT_FOUND} : dosErrorOf(listErr);
-    if (!atRoot) {
-      candidates.push_back({".", "."});
-      candidates.push_back({"..", ".."});
-    }
-    for (const auto& e : entries) candidates.push_back({e.host, e.shown});
-    std::erase_if(candidates, [&](const Candidate& c) { return !fieldsMatch(tmpl, paddedFields(c.shown)); });
-  } else if (!r.host.empty()) {
-    candidates.push_back({r.host, s.shownName(r.dir, r.host)});
-  }
+  std::vector<SearchCandidate> candidates;
+  const int16_t listed = s.searchCandidates(r, tmpl, candidates);
+  if (listed != DOS_OK) return listed;
 
   Search search;
   for (const auto& c : candidates) {
@@ -202,22 +238,11 @@ int16_t DosFiles::findFirst(const std::string& pattern, uint8_t attrMask, FindRe
     search.results.push_back(found);
   }
   if (search.results.empty()) return DOS_FILE_NOT_FOUND;
-  std::stable_sort(search.results.begin(), search.results.end(), [](const FindRecord& a, const FindRecord& b) {
-    const std::string na = a.name(), nb = b.name();
-    const int ra = na == "." ? 0 : na == ".." ? 1 : 2;
-    const int rb = nb == "." ? 0 : nb == ".." ? 1 : 2;
-    if (ra != rb) return ra < rb;
-    return na < nb;
-  });
+  sortForListing(search.results);
 
   search.serial = s.nextSerial++;
   if (s.nextSerial == 0) s.nextSerial = 1;
-  for (auto& res : search.results) {
-    res.bytes[RES_DRIVE] = 3;
-    for (int k = 0; k < 11; ++k) res.bytes[static_cast<size_t>(RES_TEMPLATE + k)] = static_cast<uint8_t>(tmpl[static_cast<size_t>(k)]);
-    res.bytes[RES_MASK] = attrMask;
-    putLong(res, RES_SERIAL, search.serial);
-  }
+  stampSearch(search, tmpl, attrMask);
   rec = search.results.front();
   putLong(rec, RES_INDEX, 0);
   s.searches.push_back(std::move(search));
