@@ -96,6 +96,34 @@ using dosfs::underRoot;
 
 namespace {
 
+// A new alias NAME~n.EXT for a host name: the characters of it a DOS name
+// may hold (leading dots dropped), n the first number after the last one
+// tried for that stem that gives a name not in taken. The book keeps it,
+// and taken gets it.
+std::string newAlias(const std::string& host, std::set<std::string>& taken, AliasBook& book) {
+  std::string cp = utf8ToCp437(host);
+  size_t lead = cp.find_first_not_of('.');
+  if (lead == std::string::npos) lead = cp.size();
+  cp = cp.substr(lead);
+  const size_t dot = cp.rfind('.');
+  std::string base = cleanedForAlias(cp.substr(0, dot));
+  std::string ext = dot == std::string::npos ? std::string() : cleanedForAlias(cp.substr(dot + 1));
+  if (base.empty()) base = "_";
+  ext = ext.substr(0, 3);
+  unsigned& n = book.lastTried[base.substr(0, 6) + "." + ext];
+  for (++n;; ++n) {
+    const std::string tail = "~" + std::to_string(n);
+    const size_t keep = std::min<size_t>(6, tail.size() < 8 ? 8 - tail.size() : 0);
+    std::string alias = base.substr(0, keep) + tail;
+    if (!ext.empty()) alias += "." + ext;
+    if (taken.insert(alias).second) {
+      book.hostOf[alias] = host;
+      book.aliasOf[host] = alias;
+      return alias;
+    }
+  }
+}
+
 // The entries of a host directory (its names without "." and ".."), sorted
 // by host name, each with its DOS name. A valid 8.3 name shows as itself in
 // upper case when no other entry has the same name in another letter case
@@ -135,31 +163,7 @@ std::vector<DirEntry> listDirectory(const std::vector<std::string>& names, Alias
     }
     needAlias.push_back(i);
   }
-  for (size_t i : needAlias) {
-    DirEntry& e = entries[i];
-    std::string cp = utf8ToCp437(e.host);
-    size_t lead = cp.find_first_not_of('.');
-    if (lead == std::string::npos) lead = cp.size();
-    cp = cp.substr(lead);
-    const size_t dot = cp.rfind('.');
-    std::string base = cleanedForAlias(cp.substr(0, dot));
-    std::string ext = dot == std::string::npos ? std::string() : cleanedForAlias(cp.substr(dot + 1));
-    if (base.empty()) base = "_";
-    ext = ext.substr(0, 3);
-    unsigned& n = book.lastTried[base.substr(0, 6) + "." + ext];
-    for (++n;; ++n) {
-      const std::string tail = "~" + std::to_string(n);
-      const size_t keep = std::min<size_t>(6, tail.size() < 8 ? 8 - tail.size() : 0);
-      std::string alias = base.substr(0, keep) + tail;
-      if (!ext.empty()) alias += "." + ext;
-      if (taken.insert(alias).second) {
-        book.hostOf[alias] = e.host;
-        book.aliasOf[e.host] = alias;
-        e.shown = std::move(alias);
-        break;
-      }
-    }
-  }
+  for (size_t i : needAlias) entries[i].shown = newAlias(entries[i].host, taken, book);
   return entries;
 }
 
@@ -244,20 +248,28 @@ std::vector<DirEntry> DosFiles::State::listing(const std::string& hostDir, int& 
   return listDirectory(*list, aliasBooks[hostDir]);
 }
 
-int16_t DosFiles::State::resolve(const std::string& dosName, Resolved& out, bool keepDots) const {
-  out = Resolved{};
+namespace {
+
+// One component of a DOS name on its way down: a host name already (from
+// the current directory) or a name as typed.
+struct NamePart {
+  std::string name;
+  bool host;
+};
+
+// The components of a DOS name, drive and trailing blanks gone: below C:'s
+// current directory (cwd) for a relative name, "." and ".." folded as
+// written, never above the root. With keepDots a final "." or ".." is set
+// apart in dotLast. emptyName: nothing but blanks and a drive was given.
+int16_t splitDosName(const std::string& dosName, const std::vector<std::string>& cwd, bool keepDots,
+                     std::vector<NamePart>& parts, std::string& dotLast, bool& emptyName) {
   std::string name = trimTrailingBlanks(dosName);
   std::replace(name.begin(), name.end(), '/', '\\');
   if (name.size() >= 2 && name[1] == ':') {
     if (upperCaseChar(static_cast<uint8_t>(name[0])) != 'C') return DOS_INVALID_DRIVE;
     name.erase(0, 2);
   }
-  out.emptyName = name.empty();
-  struct Part {
-    std::string name;
-    bool host;
-  };
-  std::vector<Part> parts;
+  emptyName = name.empty();
   if (name.empty() || name[0] != '\\')
     for (const auto& c : cwd) parts.push_back({c, true});
   std::vector<std::string> comps;
@@ -269,7 +281,6 @@ int16_t DosFiles::State::resolve(const std::string& dosName, Resolved& out, bool
     if (!c.empty()) comps.push_back(c);
     start = end + 1;
   }
-  std::string dotLast;
   if (keepDots && !comps.empty() && (comps.back() == "." || comps.back() == "..")) {
     dotLast = comps.back();
     comps.pop_back();
@@ -282,6 +293,17 @@ int16_t DosFiles::State::resolve(const std::string& dosName, Resolved& out, bool
     }
     parts.push_back({c, false});
   }
+  return DOS_OK;
+}
+
+}  // namespace
+
+int16_t DosFiles::State::resolve(const std::string& dosName, Resolved& out, bool keepDots) const {
+  out = Resolved{};
+  std::vector<NamePart> parts;
+  std::string dotLast;
+  const int16_t split = splitDosName(dosName, cwd, keepDots, parts, dotLast, out.emptyName);
+  if (split != DOS_OK) return split;
   const bool lastTyped = dotLast.empty() && !parts.empty() && !parts.back().host;
   const size_t dirCount = lastTyped ? parts.size() - 1 : parts.size();
   for (size_t i = 0; i < dirCount; ++i) {
@@ -435,6 +457,46 @@ std::string DosFiles::spellingOf(const std::string& dosPath) const {
   return out;
 }
 
+namespace {
+
+// One component of a host path on its way to a DOS name: as typed where
+// that finds exactly it again, else its alias; the typed form is kept
+// beside, for shortening.
+struct PathComponent {
+  std::string typed, alias, hostDir, host;
+  bool fixed = false;  // no shorter form to go to
+};
+
+// Whether a host name (cp: in code-page bytes) may stand as typed. Typed as
+// it is, a name finds itself, else the one entry that differs from it in
+// letter case only, as a typed answer would. Only the others are looked up
+// under aliases, which means listing the directory.
+// A last component with wildcards that names no entry is a pattern, as a
+// shell hands it on when nothing matched: it goes on as typed, and the list
+// box shows what it matches.
+bool typedAsItIs(const std::string& host, const std::string& cp, bool exists, bool last) {
+  return (typableHostName(host) && (exists || !last || creatableName(cp))) ||
+         (last && !exists && hasWildcard(cp) && typableHostName(host, true));
+}
+
+std::string joinedDosPath(const std::vector<PathComponent>& comps) {
+  std::string out = "C:";
+  for (const auto& c : comps) out += "\\" + (c.typed.empty() ? c.alias : c.typed);
+  if (comps.empty()) out += "\\";
+  return out;
+}
+
+// The longest component still typed that has a shorter form to try; null
+// when none is left.
+PathComponent* longestTyped(std::vector<PathComponent>& comps) {
+  PathComponent* longest = nullptr;
+  for (auto& c : comps)
+    if (!c.typed.empty() && !c.fixed && (longest == nullptr || c.typed.size() > longest->typed.size())) longest = &c;
+  return longest;
+}
+
+}  // namespace
+
 int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
   State& s = *state_;
   dosPath.clear();
@@ -445,13 +507,7 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
   if (!underRoot(pathParts(s.root), parts, below) && !underRoot(pathParts(realOf(s.root)), parts, below))
     return DOS_PATH_NOT_FOUND;
 
-  // Each component as typed where that finds exactly it again, else its
-  // alias; the typed forms are kept beside, for shortening.
-  struct Component {
-    std::string typed, alias, hostDir, host;
-    bool fixed = false;  // no shorter form to go to
-  };
-  std::vector<Component> comps;
+  std::vector<PathComponent> comps;
   std::vector<std::string> dir;
   for (size_t i = 0; i < below.size(); ++i) {
     const std::string& c = below[i];
@@ -460,18 +516,9 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
     p.push_back(c);
     struct stat st {};
     const bool exists = lstat(s.hostPath(p).c_str(), &st) == 0;
-    Component comp{{}, {}, s.hostPath(dir), c};
+    PathComponent comp{{}, {}, s.hostPath(dir), c};
     const std::string cp = utf8ToCp437(c);
-    // Typed as it is, a name finds itself, else the one entry that differs
-    // from it in letter case only, as a typed answer would. Only the
-    // others are looked up under aliases, which means listing the
-    // directory.
-    // A last component with wildcards that names no entry is a pattern, as
-    // a shell hands it on when nothing matched: it goes on as typed, and the
-    // list box shows what it matches.
-    if (typableHostName(c) && (exists || !last || creatableName(cp))) {
-      comp.typed = cp;
-    } else if (last && !exists && hasWildcard(cp) && typableHostName(c, true)) {
+    if (typedAsItIs(c, cp, exists, last)) {
       comp.typed = cp;
     } else {
       comp.alias = s.aliasOf(comp.hostDir, c);
@@ -482,20 +529,12 @@ int16_t DosFiles::dosPathOf(const std::string& hostPath, std::string& dosPath) {
   }
   // A path longer than an answer can hold goes under aliases, from the
   // longest component down.
-  auto join = [&] {
-    std::string out = "C:";
-    for (const auto& c : comps) out += "\\" + (c.typed.empty() ? c.alias : c.typed);
-    if (comps.empty()) out += "\\";
-    return out;
-  };
-  for (std::string out = join();; out = join()) {
+  for (std::string out = joinedDosPath(comps);; out = joinedDosPath(comps)) {
     if (out.size() <= DOS_PATH_LIMIT) {
       dosPath = out;
       return DOS_OK;
     }
-    Component* longest = nullptr;
-    for (auto& c : comps)
-      if (!c.typed.empty() && !c.fixed && (longest == nullptr || c.typed.size() > longest->typed.size())) longest = &c;
+    PathComponent* longest = longestTyped(comps);
     if (longest == nullptr) return DOS_PATH_NOT_FOUND;
     longest->alias = s.aliasOf(longest->hostDir, longest->host);
     if (longest->alias.empty() || longest->alias.size() >= longest->typed.size()) {
