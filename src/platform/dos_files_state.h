@@ -5,7 +5,9 @@
 //   dos_files.cpp        the drive: construction, current directory, host
 //                        paths, host errors, what kind of entry a path is,
 //                        delete and rename
-//   dos_names.cpp        8.3 names, aliases, lookup and name resolution
+//   dos_names.cpp        typed names, lookup and name resolution, DOS
+//                        names for host paths
+//   dos_aliases.cpp      8.3 names and the aliases entries show under
 //   directory_cache.cpp  the names of directories read lately
 //   dos_handles.cpp      handles and file I/O, the emulated write room
 //   dos_save.cpp         saving over an existing file
@@ -72,6 +74,11 @@ struct AliasBook {
   std::map<std::string, std::string> aliasOf;  // host name -> alias
   std::map<std::string, unsigned> lastTried;   // stem "." ext -> last number tried
 };
+
+// The host names among names that convert to code-page bytes and back
+// unchanged and whose upper-case form is `up`, sorted, at most `limit` of
+// them (dos_aliases.cpp).
+std::vector<std::string> caseTwins(const std::vector<std::string>& names, const std::string& up, size_t limit);
 
 // ---- The names in host directories (directory_cache.cpp)
 
@@ -174,7 +181,7 @@ struct DosFiles::State {
   // file; writing it fails when it is tried.
   static bool readOnly(const std::string& path, const struct stat& st);
 
-  // ---- Names (dos_names.cpp)
+  // ---- Names (dos_names.cpp, dos_aliases.cpp)
 
   // A DOS name split into its directory and its last component.
   struct Resolved {
