@@ -49,8 +49,9 @@ bool underRoot(const std::vector<std::string>& root, const std::vector<std::stri
 // A host path with its links resolved; the path itself when it cannot be.
 std::string realOf(const std::string& p);
 
-// ---- Names (dos_names.cpp)
+// ---- Names (dos_names.cpp, dos_aliases.cpp)
 
+// Whether a name holds "*" or "?".
 bool hasWildcard(const std::string& s);
 // Characters a name created on the host may not contain: control bytes,
 // wildcards and the drive colon (always a typing slip on this drive).
