@@ -104,8 +104,7 @@ constexpr KeyBinding numbered(uint8_t prefix, char digit, Command c) {
 }
 }  // namespace keytable
 
-// In the order of the documented entries (gaps dropped); the order decides
-// nothing, as no key appears twice.
+// The order decides nothing: no key appears twice.
 inline constexpr std::array COMMAND_TABLE = [] {
   using enum Command;
   using namespace keytable;
