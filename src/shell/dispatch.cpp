@@ -19,6 +19,7 @@
 #include "screen/key_queue.h"
 #include "search/replace.h"
 #include "search/search.h"
+#include "shell/command_table.h"
 #include "shell/control.h"
 #include "shell/editor.h"
 #include "shell/help_box.h"
@@ -30,95 +31,84 @@ namespace {
 
 constexpr uint8_t FOLD_MASK = 0x1F;
 
-uint8_t entryFirst(const Editor& ed, int number) {
-  return static_cast<uint8_t>(ed.shell.commandTable[static_cast<size_t>(2 * (number - 1))]);
-}
-
-uint8_t entrySecond(const Editor& ed, int number) {
-  return static_cast<uint8_t>(ed.shell.commandTable[static_cast<size_t>(2 * (number - 1) + 1)]);
-}
-
 bool isLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
-// The command of each entry. Entries without a case (the unused ones and
-// those whose commands this build lacks) run nothing, exactly like a key
-// that has no entry at all.
-void runCommand(Editor& ed, int number) {
-  switch (number) {
-    case 2: case 36: cursorLeft(ed); break;
-    case 20: undo(ed); break;
-    case 3: case 24: cursorRight(ed); break;
-    case 4: case 25: cursorUp(ed); break;
-    case 5: case 40: cursorDown(ed); break;
-    case 6: case 35: pageUp(ed); break;
-    case 7: case 23: pageDown(ed); break;
-    case 10: case 103: lineStart(ed); break;
-    case 11: case 97: lineEnd(ed); break;
-    case 12: case 21: wordLeft(ed); break;
-    case 13: case 26: wordRight(ed); break;
-    case 18: case 102: textStart(ed); break;
-    case 19: case 96: textEnd(ed); break;
-    case 30: lineStartOrEnd(ed); break;
-    case 39: scrollUp(ed); break;
-    case 42: scrollDown(ed); break;
-    case 114: windowTop(ed); break;
-    case 115: windowBottom(ed); break;
-    case 8: case 38: toggleInsert(ed); break;
-    case 9: case 27: deleteChar(ed); break;
-    case 28: deleteCharLeft(ed); break;
-    case 29: insertTab(ed); break;
-    case 32: newLine(ed); break;
-    case 33: splitLine(ed); break;
-    case 34: insertControlChar(ed); break;
-    case 37: deleteWord(ed); break;
-    case 41: deleteLine(ed); break;
-    case 76: toggleMarginRelease(ed); break;
-    case 82: toggleWrap(ed); break;
-    case 99: toggleIndent(ed); break;
-    case 104: deleteToLineEnd(ed); break;
-    case 44: markBlockBegin(ed); break;
-    case 48: hideBlock(ed); break;
-    case 49: markBlockEnd(ed); break;
-    case 52: setMarkerPrompt(ed); break;
-    case 53: cycleBlockMode(ed); break;
-    case 45: copyBlock(ed); break;
-    case 50: moveBlock(ed); break;
-    case 51: deleteBlock(ed); break;
-    case 58: writeBlock(ed); break;
-    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68: setMarker(ed, number - 59); break;
-    case 72: gotoColumn(ed); break;
-    case 77: gotoLine(ed); break;
-    case 95: gotoBlockBegin(ed); break;
-    case 100: jumpToMarkerPrompt(ed); break;
-    case 101: gotoBlockEnd(ed); break;
-    case 105: case 106: case 107: case 108: case 109: case 110: case 111: case 112: case 113:
-      jumpToMarker(ed, number - 104);
-      break;
-    case 31: repeatSearch(ed); break;
-    case 94: findReplace(ed); break;
-    case 98: find(ed); break;
-    case 22: reformatParagraph(ed); break;
-    case 57: setTabWidth(ed); break;
-    case 69: centreLine(ed); break;
-    case 74: toggleCase(ed); break;
-    case 75: setLeftMargin(ed); break;
-    case 80: setRightMargin(ed); break;
-    case 81: setUndoSize(ed); break;
-    case 16: case 70: previousWindow(ed); break;
-    case 17: case 83: nextWindow(ed); break;
-    case 71: gotoWindowPrompt(ed); break;
-    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92: case 93: gotoWindow(ed, number - 84); break;
-    case 46: saveAndClose(ed); break;
-    case 47: exitWindow(ed); break;
-    case 54: case 84: closeWindow(ed); break;
-    case 55: readFile(ed); break;
-    case 56: saveFile(ed); break;
-    case 59: saveAndExit(ed); break;
-    case 73: joinWindow(ed); break;
-    case 78: createWindow(ed); break;
-    case 116: writeFile(ed); break;
-    case 117: showHelp(ed); break;
-    default: break;
+// No default: the compiler names any command left without its case. A key
+// with no entry finds Command::none, which runs nothing.
+void runCommand(Editor& ed, CommandCall call) {
+  switch (call.command) {
+    case Command::none: case Command::count: break;
+    case Command::cursorLeft: cursorLeft(ed); break;
+    case Command::cursorRight: cursorRight(ed); break;
+    case Command::cursorUp: cursorUp(ed); break;
+    case Command::cursorDown: cursorDown(ed); break;
+    case Command::pageUp: pageUp(ed); break;
+    case Command::pageDown: pageDown(ed); break;
+    case Command::lineStart: lineStart(ed); break;
+    case Command::lineEnd: lineEnd(ed); break;
+    case Command::lineStartOrEnd: lineStartOrEnd(ed); break;
+    case Command::wordLeft: wordLeft(ed); break;
+    case Command::wordRight: wordRight(ed); break;
+    case Command::scrollUp: scrollUp(ed); break;
+    case Command::scrollDown: scrollDown(ed); break;
+    case Command::windowTop: windowTop(ed); break;
+    case Command::windowBottom: windowBottom(ed); break;
+    case Command::textStart: textStart(ed); break;
+    case Command::textEnd: textEnd(ed); break;
+    case Command::toggleInsert: toggleInsert(ed); break;
+    case Command::insertTab: insertTab(ed); break;
+    case Command::newLine: newLine(ed); break;
+    case Command::splitLine: splitLine(ed); break;
+    case Command::insertControlChar: insertControlChar(ed); break;
+    case Command::toggleWrap: toggleWrap(ed); break;
+    case Command::toggleIndent: toggleIndent(ed); break;
+    case Command::toggleMarginRelease: toggleMarginRelease(ed); break;
+    case Command::deleteChar: deleteChar(ed); break;
+    case Command::deleteCharLeft: deleteCharLeft(ed); break;
+    case Command::deleteWord: deleteWord(ed); break;
+    case Command::deleteToLineEnd: deleteToLineEnd(ed); break;
+    case Command::deleteLine: deleteLine(ed); break;
+    case Command::undo: undo(ed); break;
+    case Command::reformatParagraph: reformatParagraph(ed); break;
+    case Command::centreLine: centreLine(ed); break;
+    case Command::toggleCase: toggleCase(ed); break;
+    case Command::setTabWidth: setTabWidth(ed); break;
+    case Command::setLeftMargin: setLeftMargin(ed); break;
+    case Command::setRightMargin: setRightMargin(ed); break;
+    case Command::setUndoSize: setUndoSize(ed); break;
+    case Command::markBlockBegin: markBlockBegin(ed); break;
+    case Command::markBlockEnd: markBlockEnd(ed); break;
+    case Command::cycleBlockMode: cycleBlockMode(ed); break;
+    case Command::hideBlock: hideBlock(ed); break;
+    case Command::copyBlock: copyBlock(ed); break;
+    case Command::moveBlock: moveBlock(ed); break;
+    case Command::deleteBlock: deleteBlock(ed); break;
+    case Command::writeBlock: writeBlock(ed); break;
+    case Command::find: find(ed); break;
+    case Command::findReplace: findReplace(ed); break;
+    case Command::repeatSearch: repeatSearch(ed); break;
+    case Command::gotoLine: gotoLine(ed); break;
+    case Command::gotoColumn: gotoColumn(ed); break;
+    case Command::setMarker: setMarker(ed, call.number); break;
+    case Command::jumpToMarker: jumpToMarker(ed, call.number); break;
+    case Command::setMarkerPrompt: setMarkerPrompt(ed); break;
+    case Command::jumpToMarkerPrompt: jumpToMarkerPrompt(ed); break;
+    case Command::gotoBlockBegin: gotoBlockBegin(ed); break;
+    case Command::gotoBlockEnd: gotoBlockEnd(ed); break;
+    case Command::readFile: readFile(ed); break;
+    case Command::saveFile: saveFile(ed); break;
+    case Command::writeFile: writeFile(ed); break;
+    case Command::saveAndClose: saveAndClose(ed); break;
+    case Command::closeWindow: closeWindow(ed); break;
+    case Command::saveAndExit: saveAndExit(ed); break;
+    case Command::exitWindow: exitWindow(ed); break;
+    case Command::createWindow: createWindow(ed); break;
+    case Command::joinWindow: joinWindow(ed); break;
+    case Command::gotoWindow: gotoWindow(ed, call.number); break;
+    case Command::gotoWindowPrompt: gotoWindowPrompt(ed); break;
+    case Command::previousWindow: previousWindow(ed); break;
+    case Command::nextWindow: nextWindow(ed); break;
+    case Command::showHelp: showHelp(ed); break;
   }
 }
 
@@ -135,28 +125,17 @@ uint8_t readSecondKey(Editor& ed, uint8_t k) {
 
 }  // namespace
 
+CommandCall readCommand(Editor& ed, uint8_t k) {
+  if (!startsSequence(k)) return findCommand(k, NO_SECOND_KEY);
+  return findCommand(k, readSecondKey(ed, k));
+}
+
 void dispatch(Editor& ed, uint8_t k) {
   requestCursorPlacing(ed);
   ShellState& sh = ed.shell;
-  sh.commandNumber = 0;
-  for (int i = 1; i <= COMMAND_COUNT; ++i) {
-    if (entryFirst(ed, i) != k) continue;
-    if (entrySecond(ed, i) == 0x00) {
-      sh.commandNumber = static_cast<int16_t>(i);
-      continue;
-    }
-    // k starts a sequence: every entry of its family lies at or after i.
-    const uint8_t s = readSecondKey(ed, k);
-    for (int j = i; j <= COMMAND_COUNT; ++j) {
-      if (entryFirst(ed, j) == k && entrySecond(ed, j) == s) {
-        sh.commandNumber = static_cast<int16_t>(j);
-        break;
-      }
-    }
-    break;
-  }
+  sh.lastCommand = readCommand(ed, k);
   sh.clearPromptAfter = TRUE_FLAG;
-  runCommand(ed, sh.commandNumber);
+  runCommand(ed, sh.lastCommand);
   if (sh.clearPromptAfter) clearPrompt(ed);
 }
 

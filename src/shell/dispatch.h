@@ -5,15 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/shell_state.h"
+
 namespace brim {
 
 struct Editor;
 
-inline constexpr int COMMAND_COUNT = 117;
-
-// Build the command table and the abort sequence from the one list of 236
-// numbers.
-void loadCommandTable(Editor& ed);
+// Set the abort sequence the key queue catches (Ctrl-U alone).
+void loadAbortSequence(Editor& ed);
+// The command k selects, after reading the second key of a sequence k
+// starts; Command::none when the key or sequence has no entry.
+CommandCall readCommand(Editor& ed, uint8_t k);
 // k is a key byte 00h..1Fh already taken from the key queue.
 void dispatch(Editor& ed, uint8_t k);
 // Wait for the next key of a sequence, keeping the screen current, and fold

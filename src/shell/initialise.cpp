@@ -60,7 +60,7 @@ void initialise(Editor& ed) {
   createScreenImage(ed);
   showStandby(ed, false);
 
-  loadCommandTable(ed);
+  loadAbortSequence(ed);
   createWindowSlots(ed);
 
   sh.heldBackHandles = static_cast<int16_t>(8 + sh.maxWindowIndex + SPARE_SLOTS);

@@ -44,6 +44,15 @@ struct RescueState {
   std::vector<std::string> noticed;
 };
 
+enum class Command : uint8_t;  // listed in shell/command_table.h
+
+// A command and, for those that act on one, the marker or window 1..9.
+struct CommandCall {
+  Command command{};  // Command::none
+  uint8_t number = 0;
+  bool operator==(const CommandCall&) const = default;
+};
+
 struct ShellState {
   // ---- From the command line
   std::string commandTail;       // upper-cased, leading blanks skipped
@@ -84,8 +93,7 @@ struct ShellState {
   std::string defaultFileName;
 
   // ---- Command dispatch
-  std::string commandTable;      // 117 two-byte entries, entry 1 first
-  int16_t commandNumber = 0;     // entry found by the last dispatch, 0 none
+  CommandCall lastCommand;       // found by the last dispatch, Command::none if nothing
   Flag clearPromptAfter = TRUE_FLAG;
 
   // ---- Window slots: 0..maxWindowIndex are windows, the nine above spare texts
