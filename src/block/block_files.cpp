@@ -15,8 +15,8 @@
 #include "platform/dos_files.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
 

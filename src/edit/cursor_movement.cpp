@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"

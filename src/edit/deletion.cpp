@@ -9,7 +9,7 @@
 
 #include "edit/undo.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"

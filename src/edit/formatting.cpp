@@ -7,7 +7,7 @@
 #include "edit/deletion.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"

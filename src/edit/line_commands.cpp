@@ -2,7 +2,7 @@
 
 #include "edit/typing.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"

@@ -3,7 +3,7 @@
 #include "edit/cursor_movement.h"
 #include "edit/goto.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

@@ -3,7 +3,7 @@
 // takes every marker on it along to oblivion.
 #pragma once
 
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 

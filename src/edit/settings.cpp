@@ -7,8 +7,8 @@
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

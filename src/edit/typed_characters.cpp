@@ -8,7 +8,7 @@
 #include "platform/utf8_text.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/window_state.h"

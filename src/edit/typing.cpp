@@ -12,9 +12,9 @@
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
-#include "shell/control.h"
-#include "shell/dispatch.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "prompt/sequence_key.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"
@@ -104,7 +104,7 @@ void typeCharacter(Editor& ed, uint8_t code) {
   putLineChar(ed, code, line, col);
   ws.cursorCol[w] = static_cast<int16_t>(col + 1);
 
-  const ControlState& c = ed.shell.control;
+  const ControlState& c = ed.control;
   if (ws.wrapMode[w] && c.marginReleaseLine == -1 && ws.cursorCol[w] > ws.rightMargin[w] + 1) {
     wrapWord(ed);
     // The display puts the hardware cursor wherever the wrap left it.
@@ -198,7 +198,7 @@ void toggleWrap(Editor& ed) {
 }
 
 void toggleMarginRelease(Editor& ed) {
-  if (ed.shell.control.marginReleaseLine == -1) {
+  if (ed.control.marginReleaseLine == -1) {
     setMarginRelease(ed, ed.window.currentWindow, ed.window.cursorLine[current(ed)]);
   } else {
     endMarginRelease(ed);

@@ -1,6 +1,6 @@
 #include "edit/undo.h"
 
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"

@@ -11,9 +11,8 @@
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
-#include "shell/recovery_notice.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
@@ -89,7 +88,7 @@ void readFile(Editor& ed) {
   // that has no name yet.
   bool ok = false;
   loadFile(ed, name, ok);
-  if (ok) noticeRecoveryFile(ed, name);
+  if (ok && ed.hooks.noticeRecoveryFile != nullptr) ed.hooks.noticeRecoveryFile(ed, name);
   clearPrompt(ed);
 }
 

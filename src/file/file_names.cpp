@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "platform/dos_files.h"
 #include "screen/dos_services.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -72,7 +72,7 @@ void getCurrentDirectory(Editor& ed, int drive, std::string& directory, int16_t&
   } else if (isCriticalDosError(code)) {
     setFileError(ed, code);
     directory.clear();
-    error = ed.shell.control.lastError;
+    error = ed.control.lastError;
   } else {
     setLastError(ed, 0);
     directory = "\\";

@@ -25,14 +25,14 @@
 #include <string_view>
 #include <vector>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "file/file_names.h"
 #include "platform/dos_files.h"
 #include "platform/utf8_text.h"
 #include "prompt/messages.h"
 #include "screen/key_queue.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"
@@ -247,9 +247,9 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   bool exists = false;
   uint32_t length = 0;
   if (!blank) openForLoad(ed, name, file, exists, length);
-  if (ed.shell.control.lastError != 0) {
+  if (ed.control.lastError != 0) {
     ok = false;
-    showMessage(ed, ed.shell.control.lastError);
+    showMessage(ed, ed.control.lastError);
     return;
   }
   ok = true;
@@ -274,7 +274,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     FileCharset charset = FileCharset::bytes;
     if (!checkCharset(ed, file, length, charset)) {
       static_cast<void>(dos.closeFile(file));
-      showMessage(ed, ed.shell.control.lastError);
+      showMessage(ed, ed.control.lastError);
       return;
     }
     if (namesWindow) {
@@ -343,7 +343,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
         int16_t error = DOS_OK;
         if (!r.next(error) && error != DOS_OK) {
           setFileError(ed, error);
-          showMessage(ed, ed.shell.control.lastError);
+          showMessage(ed, ed.control.lastError);
           stopped = true;
         }
       }
@@ -447,7 +447,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
 
   const int16_t closeError = dos.closeFile(file);
   setFileError(ed, closeError);
-  if (closeError != DOS_OK) showMessage(ed, ed.shell.control.lastError);
+  if (closeError != DOS_OK) showMessage(ed, ed.control.lastError);
 
   if (split && namesWindow) setTextEncoding(ed, cw, loadedEncoding);
   resyncViews(ed);

@@ -18,13 +18,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "file/file_names.h"
 #include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "prompt/messages.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 #include "window/window_state.h"
@@ -37,7 +37,7 @@ constexpr uint16_t MAX_WRITE = 0xFFFF;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
-void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
+void showLastError(Editor& ed) { showMessage(ed, ed.control.lastError); }
 
 // The backup's host name for a file's host name: everything from the
 // first "." on becomes ".bak", or ".BAK" when the name's letters are all

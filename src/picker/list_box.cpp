@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "file/file_names.h"
 #include "picker/picker.h"
 #include "platform/char_case.h"
@@ -16,8 +16,8 @@
 #include "screen/dos_services.h"
 #include "screen/key_queue.h"
 #include "screen/video_transfer.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -107,7 +107,7 @@ int16_t searchResult(Editor& ed, int16_t dosCode) {
     return dosCode;
   }
   setFileError(ed, dosCode);
-  return static_cast<int16_t>(-ed.shell.control.lastError);
+  return static_cast<int16_t>(-ed.control.lastError);
 }
 
 void takeFoundEntry(Editor& ed, Batch& batch) {

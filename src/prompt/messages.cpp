@@ -4,14 +4,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "platform/dos_files.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
-#include "shell/control.h"
-#include "shell/editor.h"
-#include "window/display.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -170,7 +169,7 @@ void showMessageNaming(Editor& ed, int number, const std::string& name) {
   requestCursorPlacing(ed);
   clearPrompt(ed);
   // The message is read over a screen that is known to be right.
-  redrawScreen(ed);
+  if (ed.hooks.redrawScreen != nullptr) ed.hooks.redrawScreen(ed);
   std::string text;
   lookupMessage(ed, number, text);
   if (!name.empty()) {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "prompt/messages.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

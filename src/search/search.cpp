@@ -17,8 +17,8 @@
 #include "screen/key_queue.h"
 #include "search/replace.h"
 #include "search/search_run.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 

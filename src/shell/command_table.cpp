@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/dispatch.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

@@ -16,19 +16,18 @@
 #include "edit/undo.h"
 #include "file/file_commands.h"
 #include "prompt/prompt_line.h"
+#include "prompt/sequence_key.h"
 #include "screen/key_queue.h"
 #include "search/replace.h"
 #include "search/search.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "shell/help_box.h"
 #include "window/display.h"
 #include "window/window_commands.h"
 
 namespace brim {
 namespace {
-
-constexpr uint8_t FOLD_MASK = 0x1F;
 
 uint8_t entryFirst(const Editor& ed, int number) {
   return static_cast<uint8_t>(ed.shell.commandTable[static_cast<size_t>(2 * (number - 1))]);
@@ -37,8 +36,6 @@ uint8_t entryFirst(const Editor& ed, int number) {
 uint8_t entrySecond(const Editor& ed, int number) {
   return static_cast<uint8_t>(ed.shell.commandTable[static_cast<size_t>(2 * (number - 1) + 1)]);
 }
-
-bool isLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
 // The command of each entry. Entries without a case (the unused ones and
 // those whose commands this build lacks) run nothing, exactly like a key
@@ -155,34 +152,9 @@ void dispatch(Editor& ed, uint8_t k) {
     }
     break;
   }
-  sh.clearPromptAfter = TRUE_FLAG;
+  startCommandPrompt(ed);
   runCommand(ed, sh.commandNumber);
-  if (sh.clearPromptAfter) clearPrompt(ed);
+  if (!promptKeptAfterCommand(ed)) clearPrompt(ed);
 }
-
-uint8_t readSequenceKey(Editor& ed) {
-  // Keep the screen current while the user thinks; once it is, sleep until
-  // input arrives rather than polling.
-  while (!keyAvailable(ed) && !abortRequested(ed)) {
-    if (!updateDisplay(ed) || keyAvailable(ed) || abortRequested(ed)) continue;
-    if (!waitForKey(ed)) {
-      requestAbort(ed);  // input has ended for good: nothing will complete the sequence
-      break;
-    }
-  }
-  if (abortRequested(ed)) return NO_KEY;
-  // A paste ends the sequence unused and stays queued: it goes into the
-  // text as a paste, never as the key that completes a command.
-  if (pasteNext(ed)) return NO_KEY;
-  const uint8_t b = nextKeyByte(ed);
-  if (b == 0x00) {
-    static_cast<void>(nextKeyByte(ed));  // extended keys never complete a sequence
-    return NO_KEY;
-  }
-  if (isLetter(b)) return static_cast<uint8_t>(b & FOLD_MASK);
-  return b;
-}
-
-void keepPromptAfterCommand(Editor& ed) { ed.shell.clearPromptAfter = FALSE_FLAG; }
 
 }  // namespace brim

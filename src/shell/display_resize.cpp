@@ -7,8 +7,8 @@
 #include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
 #include "screen/screen_image.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "window/display.h"
 #include "window/window_layout.h"
 

@@ -15,7 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"
 #include "platform/terminal_safe_text.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
 

@@ -11,8 +11,8 @@
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/video_transfer.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

@@ -7,7 +7,7 @@
 #include "prompt/number_reader.h"
 #include "screen/key_queue.h"
 #include "platform/dos_files.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
 

@@ -7,7 +7,7 @@
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "shell/emergency_save.h"
 
 namespace brim {

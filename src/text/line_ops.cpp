@@ -6,7 +6,7 @@
 #include "edit/markers.h"
 #include "edit/undo.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "text/line_types.h"
+#include "core/types.h"
 #include "window/window_state.h"
 
 namespace brim {

@@ -3,7 +3,7 @@
 // kept in step with cursors, and the block highlight flags.
 #pragma once
 
-#include "text/line_types.h"
+#include "core/types.h"
 #include "window/window_state.h"
 
 namespace brim {

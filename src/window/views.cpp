@@ -1,6 +1,6 @@
 // Keeping every window's view in step with its cursor after the lines
 // changed under it, and the line numbers its status line shows.
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "edit/cursor_movement.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 

@@ -4,9 +4,9 @@
 
 #include "file/file_names.h"
 #include "prompt/messages.h"
-#include "shell/control.h"
-#include "shell/editor.h"
-#include "shell/fatal.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/fatal.h"
 #include "text/line_store.h"
 
 namespace brim {

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "shell/shell_state.h"
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 

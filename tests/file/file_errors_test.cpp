@@ -1,4 +1,4 @@
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -62,9 +62,9 @@ TEST(FileErrors, SetFileErrorLeavesTheMessageNumber) {
   HeadlessMachine machine(std::filesystem::temp_directory_path().string());
   Editor ed{machine};
   setFileError(ed, DOS_PATH_NOT_FOUND);
-  EXPECT_EQ(ed.shell.control.lastError, 76);
+  EXPECT_EQ(ed.control.lastError, 76);
   setFileError(ed, DOS_OK);
-  EXPECT_EQ(ed.shell.control.lastError, 0);
+  EXPECT_EQ(ed.control.lastError, 0);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/headless_machine.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "support/harness.h"
 
 namespace brim {
@@ -115,7 +115,7 @@ TEST_F(FileNamesTest, ProbeFile) {
     setLastError(ed, 99);
     EXPECT_EQ(probeFile(ed, c.name), c.attribute) << "[" << c.name << "]";
     // A probe answers; it never leaves an error behind for the caller.
-    EXPECT_EQ(ed.shell.control.lastError, 0) << "[" << c.name << "]";
+    EXPECT_EQ(ed.control.lastError, 0) << "[" << c.name << "]";
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(FileNamesTest, CurrentDriveAndDirectory) {
     getCurrentDirectory(ed, c.drive, directory, error);
     EXPECT_EQ(directory, c.directory) << c.cwd << " drive " << c.drive;
     EXPECT_EQ(error, c.error) << c.cwd << " drive " << c.drive;
-    EXPECT_EQ(ed.shell.control.lastError, 0) << c.cwd << " drive " << c.drive;
+    EXPECT_EQ(ed.control.lastError, 0) << c.cwd << " drive " << c.drive;
   }
 }
 

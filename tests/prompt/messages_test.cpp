@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
-#include "shell/control.h"
+#include "core/control.h"
 #include "support/harness.h"
 #include "waits.h"
 
@@ -73,7 +73,7 @@ TEST(LookupMessage, FindsTheFirstLineWithTheNumber) {
     setLastError(*h.ed, 99);
     lookupMessage(*h.ed, c.number, text);
     EXPECT_EQ(text, c.text) << c.number;
-    EXPECT_EQ(h.ed->shell.control.lastError, 0) << c.number;
+    EXPECT_EQ(h.ed->control.lastError, 0) << c.number;
   }
 }
 
@@ -83,7 +83,7 @@ TEST(LookupMessage, MissingFileGivesTheReplacementTextAndAFileError) {
   std::string text;
   lookupMessage(*h.ed, 2040, text);
   EXPECT_EQ(text, "  Error 2040 - Message not found");
-  EXPECT_EQ(h.ed->shell.control.lastError, MSG_FILE_NOT_FOUND);
+  EXPECT_EQ(h.ed->control.lastError, MSG_FILE_NOT_FOUND);
 }
 
 TEST(LookupMessage, ProgramDirectoryIsTheFallbackUnlessH) {
@@ -132,7 +132,7 @@ TEST(ShowMessage, WaitsForEscOverDiscardedKeys) {
   EXPECT_FALSE(keyQueued(*h.ed));
   EXPECT_FALSE(abortRequested(*h.ed));
   EXPECT_EQ(h.row(1), std::string(80, ' '));
-  EXPECT_EQ(h.ed->shell.control.cursorNeedsPlacing, TRUE_FLAG);
+  EXPECT_EQ(h.ed->control.cursorNeedsPlacing, TRUE_FLAG);
 }
 
 TEST(ShowMessage, ReplacementAndLongTextsOnTheRow) {
@@ -171,7 +171,7 @@ TEST(ShowMessage, NumberZeroShowsNothing) {
   showMessage(*h.ed, 0);
   EXPECT_EQ(waits.taken(), 0u);
   EXPECT_EQ(h.row(1), padded("<Kept>:"));
-  EXPECT_EQ(h.ed->shell.control.cursorNeedsPlacing, TRUE_FLAG);
+  EXPECT_EQ(h.ed->control.cursorNeedsPlacing, TRUE_FLAG);
 }
 
 TEST(WaitForChoice, TakesOnlyAOneByteKeyFromTheChoices) {

@@ -67,7 +67,7 @@ TEST(KeyQueue, AbortKeyIsNeverQueuedAndRequestsAbort) {
   ASSERT_TRUE(keyAvailable(*h.ed));
   EXPECT_EQ(nextKeyByte(*h.ed), 'a');
   EXPECT_FALSE(keyAvailable(*h.ed));  // Ctrl-U: message, abort, nothing queued
-  EXPECT_TRUE(h.ed->shell.control.abortRequested);
+  EXPECT_TRUE(h.ed->control.abortRequested);
   EXPECT_EQ(waits, 1);
   // The message discards what was typed ahead of it.
   EXPECT_EQ(h.machine->keysWaiting(), 0u);

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "edit/cursor_movement.h"
+#include "prompt/sequence_key.h"
 #include "screen/key_queue.h"
-#include "shell/control.h"
+#include "core/control.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/window_records.h"

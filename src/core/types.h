@@ -1,10 +1,14 @@
-// The vocabulary every folder uses to talk about lines: handles, the line
-// length limit and the per-line flag bits.
+// The vocabulary every folder shares: flags, line handles, the line length
+// limit and the per-line flag bits.
 #pragma once
 
 #include <cstdint>
 
 namespace brim {
+
+using Flag = int16_t;  // -1 true, 0 false, as everywhere in the editor
+inline constexpr Flag TRUE_FLAG = -1;
+inline constexpr Flag FALSE_FLAG = 0;
 
 // A line is named by a 16-bit handle into the line store; NO_LINE means none.
 using LineHandle = int16_t;

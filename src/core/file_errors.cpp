@@ -1,7 +1,7 @@
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 
 #include "platform/dos_files.h"
-#include "shell/control.h"
+#include "core/control.h"
 
 namespace brim {
 
