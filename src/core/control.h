@@ -7,7 +7,7 @@ namespace brim {
 
 inline void requestAbort(Editor& ed) { ed.control.abortRequested = TRUE_FLAG; }
 inline void requestQuit(Editor& ed) { ed.control.quitRequested = TRUE_FLAG; }
-inline void setLastError(Editor& ed, int16_t code) { ed.control.lastError = code; }
+inline void setLastError(Editor& ed, Msg failure) { ed.control.lastError = failure; }
 inline void requestCursorPlacing(Editor& ed) { ed.control.cursorNeedsPlacing = TRUE_FLAG; }
 // The prompt line's answer editor has placed the cursor itself.
 inline void clearCursorPlacing(Editor& ed) { ed.control.cursorNeedsPlacing = FALSE_FLAG; }

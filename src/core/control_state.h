@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/msg.h"
 #include "core/types.h"
 
 namespace brim {
@@ -13,7 +14,7 @@ namespace brim {
 struct ControlState {
   Flag abortRequested = 0;      // stop the command or redraw in progress
   Flag quitRequested = 0;       // leave the main loop
-  int16_t lastError = 0;        // error code of the last guarded operation
+  Msg lastError = Msg::None;    // what the last guarded operation failed with
   Flag cursorNeedsPlacing = -1; // the display must re-place the cursor
   Flag interruptibleRedraw = -1;
   int16_t marginReleaseWindow = 0;

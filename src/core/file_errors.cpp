@@ -2,37 +2,38 @@
 
 #include "platform/dos_files.h"
 #include "core/control.h"
+#include "core/msg.h"
 
 namespace brim {
 
-int16_t fileErrorMessage(int16_t dosError) {
+Msg fileErrorMessage(int16_t dosError) {
   switch (dosError) {
-    case DOS_OK: return 0;
-    case DOS_FILE_NOT_FOUND: return MSG_FILE_NOT_FOUND;
-    case DOS_PATH_NOT_FOUND: return MSG_PATH_NOT_FOUND;
-    case DOS_TOO_MANY_FILES: return MSG_TOO_MANY_FILES;
-    case DOS_ACCESS_DENIED: return MSG_ACCESS_ERROR;
-    case DOS_OUT_OF_MEMORY: return MSG_OUT_OF_MEMORY;
+    case DOS_OK: return Msg::None;
+    case DOS_FILE_NOT_FOUND: return Msg::FileNotFound;
+    case DOS_PATH_NOT_FOUND: return Msg::PathNotFound;
+    case DOS_TOO_MANY_FILES: return Msg::TooManyFiles;
+    case DOS_ACCESS_DENIED: return Msg::AccessError;
+    case DOS_OUT_OF_MEMORY: return Msg::OutOfMemory;
     // An unknown drive and an exhausted search both mean "no such file"
     // to the user.
-    case DOS_INVALID_DRIVE: return MSG_FILE_NOT_FOUND;
-    case DOS_NO_MORE_FILES: return MSG_FILE_NOT_FOUND;
-    case DOS_CURRENT_DIRECTORY: return MSG_ACCESS_ERROR;
-    case DOS_NOT_SAME_DEVICE: return MSG_RENAME_ACROSS_DISKS;
-    case DOS_CANNOT_KEEP_OLD: return MSG_CANNOT_KEEP_OLD;
-    case DOS_AMBIGUOUS_NAME: return MSG_CASE_TWINS;
-    case DOS_WRITE_PROTECTED: return MSG_WRITE_PROTECTED;
-    case DOS_NOT_READY: return MSG_DISK_NOT_READY;
-    case DOS_BAD_UNIT: return MSG_DEVICE_ERROR;
-    case DOS_GENERAL_FAILURE: return MSG_DEVICE_ERROR;
-    case DOS_OUT_OF_PAPER: return MSG_OUT_OF_PAPER;
+    case DOS_INVALID_DRIVE: return Msg::FileNotFound;
+    case DOS_NO_MORE_FILES: return Msg::FileNotFound;
+    case DOS_CURRENT_DIRECTORY: return Msg::AccessError;
+    case DOS_NOT_SAME_DEVICE: return Msg::RenameAcrossDisks;
+    case DOS_CANNOT_KEEP_OLD: return Msg::CannotKeepOld;
+    case DOS_AMBIGUOUS_NAME: return Msg::CaseTwins;
+    case DOS_WRITE_PROTECTED: return Msg::WriteProtected;
+    case DOS_NOT_READY: return Msg::DiskNotReady;
+    case DOS_BAD_UNIT: return Msg::DeviceError;
+    case DOS_GENERAL_FAILURE: return Msg::DeviceError;
+    case DOS_OUT_OF_PAPER: return Msg::OutOfPaper;
     case DOS_CRC_ERROR:
     case DOS_SEEK_ERROR:
     case DOS_BAD_MEDIA:
     case DOS_SECTOR_NOT_FOUND:
     case DOS_WRITE_FAULT:
-    case DOS_READ_FAULT: return MSG_MEDIA_ERROR;
-    default: return MSG_FILE_ERROR;
+    case DOS_READ_FAULT: return Msg::MediaError;
+    default: return Msg::FileError;
   }
 }
 

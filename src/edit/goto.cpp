@@ -13,12 +13,10 @@
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_NO_BLOCK = 2026;
-constexpr int MSG_BLOCK_NOT_IN_WINDOW = 2027;
 
 LineHandle firstLineOf(const Editor& ed, LineHandle h) {
   while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
@@ -38,11 +36,11 @@ int lineNumberIn(const Editor& ed, LineHandle any, LineHandle h) {
 // To one end of the shown block, in whichever window holds it.
 void gotoBlockMark(Editor& ed, LineHandle line, int16_t col) {
   if (ed.block.blockHidden) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   if (!moveCursorToLineInAnyWindow(ed, line)) {
-    showMessage(ed, MSG_BLOCK_NOT_IN_WINDOW);
+    showMessage(ed, Msg::BlockNotInWindow);
     return;
   }
   ed.window.cursorCol[static_cast<size_t>(ed.window.currentWindow)] = col;

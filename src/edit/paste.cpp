@@ -15,12 +15,11 @@
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
-constexpr int MSG_LINE_TOO_LONG = 2041;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
@@ -37,14 +36,14 @@ bool insertRun(Editor& ed, std::string_view run) {
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
   if (col > MAX_LINE_LENGTH) {
-    showMessage(ed, MSG_LINE_TOO_LONG);
+    showMessage(ed, Msg::LineTooLong);
     return false;
   }
   const int kept = std::max(trimmedLength(ed, line), col - 1);
   const int n = std::min(static_cast<int>(run.size()), MAX_LINE_LENGTH - kept);
   if (n > 0) {
     if (!extendLine(ed, line, kept + n)) {
-      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      showMessage(ed, Msg::LineCannotGrow);
       return false;
     }
     copySpan(ed, line, line, col, col + n, MAX_LINE_LENGTH, false);
@@ -52,7 +51,7 @@ bool insertRun(Editor& ed, std::string_view run) {
     ws.cursorCol[w] = static_cast<int16_t>(col + n);
   }
   if (n == static_cast<int>(run.size())) return true;
-  showMessage(ed, MSG_LINE_CANNOT_GROW);
+  showMessage(ed, Msg::LineCannotGrow);
   return false;
 }
 
@@ -62,7 +61,7 @@ bool breakLine(Editor& ed) {
   WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return false;
   }
   ++ws.cursorLineNo[w];

@@ -19,13 +19,11 @@
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_WORD_TOO_LONG = 2025;
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
-constexpr int MSG_LINE_TOO_LONG = 2041;
 constexpr uint8_t BLANK = 0x20;
 constexpr int MAX_CURSOR_COL = MAX_LINE_LENGTH + 1;
 constexpr const char* CONTROL_CHAR_QUESTION = "<Insert control character>";
@@ -50,7 +48,7 @@ void wrapWord(Editor& ed) {
   while (p > lowest && lineChar(ed, line, p) != BLANK) --p;
   if (lineChar(ed, line, p) != BLANK) {
     deleteCharLeft(ed);
-    showMessage(ed, MSG_WORD_TOO_LONG);
+    showMessage(ed, Msg::WordTooLong);
     return;
   }
   // A blank typed with only blanks behind it splits nothing: the line stays
@@ -58,7 +56,7 @@ void wrapWord(Editor& ed) {
   if (textEnd < p) return;
   if (!splitLineAt(ed, line, p + 1, true)) {
     deleteCharLeft(ed);
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   // The split carried the cursor into the new line.
@@ -74,7 +72,7 @@ void typeCharacter(Editor& ed, uint8_t code) {
   WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (ws.cursorCol[w] > MAX_LINE_LENGTH) {
-    showMessage(ed, MSG_LINE_TOO_LONG);
+    showMessage(ed, Msg::LineTooLong);
     return;
   }
   markModified(ed, ws.currentWindow);
@@ -92,13 +90,13 @@ void typeCharacter(Editor& ed, uint8_t code) {
     int need = col;
     if (len >= col && lineChar(ed, line, len) != BLANK) need = len + 1;
     if (need > len && !extendLine(ed, line, need)) {
-      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      showMessage(ed, Msg::LineCannotGrow);
       return;
     }
     copySpan(ed, line, line, col, col + 1, MAX_LINE_LENGTH, false);
     ws.cursorCol[w] = static_cast<int16_t>(col);
   } else if (len < col && !extendLine(ed, line, col)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   putLineChar(ed, code, line, col);
@@ -135,7 +133,7 @@ void indentNewLine(Editor& ed, LineHandle h) {
   }
   if (k <= 1) return;
   if (!extendLine(ed, h, lineLength(ed, h) + k - 1)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   copySpan(ed, h, h, 1, k, MAX_LINE_LENGTH, false);
@@ -160,7 +158,7 @@ void insertTab(Editor& ed) {
   }
   const int gap = stop - col;
   if (!extendLine(ed, line, len + gap)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   markModified(ed, ws.currentWindow);

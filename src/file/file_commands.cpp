@@ -16,12 +16,10 @@
 #include "text/line_store.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_CHANGED_ON_DISK = 2044;
-constexpr int MSG_NOT_PLAIN_FILE = 2056;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
@@ -59,7 +57,7 @@ bool confirmChangedOnDisk(Editor& ed) {
   const HostFileState now = ed.machine.dos().hostFileState(identity.hostPath);
   if (!now.exists || now == identity.state) return true;
   std::string changed;
-  lookupMessage(ed, MSG_CHANGED_ON_DISK, changed);
+  lookupMessage(ed, messageNumber(Msg::ChangedOnDisk), changed);
   trimBlanks(changed);  // the blank after the number
   std::string answer = "N";
   ask(ed, "<" + changed + "><Save anyway?>:", answer);
@@ -115,7 +113,7 @@ void saveFile(Editor& ed) {
       if (firstLetter(answer) == 'Y') setWindowFileName(ed, name);
     } else if (attr > 0) {
       clearPrompt(ed);
-      showMessage(ed, MSG_NOT_PLAIN_FILE);
+      showMessage(ed, Msg::NotPlainFile);
     } else {
       setWindowFileName(ed, name);
     }

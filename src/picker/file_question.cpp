@@ -101,7 +101,7 @@ void pickFileName(Editor& ed, std::string& name) {
         // A failed change (a directory this user may not search, say) is
         // reported and leaves the directory as it was; it is listed again.
         changeDirectory(ed, directory + withoutTrailingBlanks(entry));
-        if (ed.control.lastError != 0) showMessage(ed, ed.control.lastError);
+        if (ed.control.lastError != Msg::None) showMessage(ed, ed.control.lastError);
         name = "*.*";
         continue;
       }

@@ -5,6 +5,7 @@
 #include "prompt/messages.h"
 #include "core/control.h"
 #include "core/editor.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -26,7 +27,7 @@ bool fits(const KeyQueue& q, int bytes) {
 void enqueuePaste(Editor& ed, std::string text) {
   KeyQueue& q = ed.screen.keys;
   if (!fits(q, 2)) {
-    showMessage(ed, MSG_KEY_QUEUE_FULL);
+    showMessage(ed, Msg::KeyQueueFull);
     return;
   }
   q.pastes.push_back({q.writeIndex, std::move(text)});
@@ -85,14 +86,14 @@ void enqueueKeys(Editor& ed, const std::string& bytes) {
   // Only a lone first byte of the abort sequence can match a key.
   if (!bytes.empty() && bytes.size() <= q.abortSequence.size() &&
       q.abortSequence.compare(0, bytes.size(), bytes) == 0) {
-    showMessage(ed, MSG_ABORT_KEY);
+    showMessage(ed, Msg::AbortKey);
     requestAbort(ed);
     return;
   }
   for (char c : bytes) {
     int next = (q.writeIndex + 1) % KEY_QUEUE_SIZE;
     if (next == q.readIndex) {
-      showMessage(ed, MSG_KEY_QUEUE_FULL);  // this byte and the rest are lost
+      showMessage(ed, Msg::KeyQueueFull);  // this byte and the rest are lost
       return;
     }
     q.buffer[static_cast<size_t>(q.writeIndex)] = static_cast<uint8_t>(c);

@@ -420,12 +420,12 @@ TEST_F(PickerTest, OnlyTheFirstBatchCanBeReached) {
 TEST_F(PickerTest, ChangeDirectory) {
   mkdir("sub/deep");
   changeDirectory(*h.ed, "  c:\\sub\\deep\t");
-  EXPECT_EQ(h.ed->control.lastError, 0);
+  EXPECT_EQ(h.ed->control.lastError, Msg::None);
   EXPECT_EQ(currentDirectory(), "\\SUB\\DEEP");
   changeDirectory(*h.ed, "..");
   EXPECT_EQ(currentDirectory(), "\\SUB");
   changeDirectory(*h.ed, "nope");
-  EXPECT_EQ(h.ed->control.lastError, 76);
+  EXPECT_EQ(h.ed->control.lastError, Msg::PathNotFound);
   EXPECT_EQ(currentDirectory(), "\\SUB");
 }
 
