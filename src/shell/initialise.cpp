@@ -5,6 +5,7 @@
 
 #include "file/file_names.h"
 #include "picker/picker_setup.h"
+#include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
 #include "screen/screen_image.h"
@@ -28,6 +29,7 @@ void installHooks(Editor& ed) {
   ed.hooks.idleWork = idleWork;
   ed.hooks.updateDisplay = updateDisplay;
   ed.hooks.redrawScreen = redrawScreen;
+  ed.hooks.showMessage = showMessage;
   ed.hooks.noticeRecoveryFile = noticeRecoveryFile;
   ed.hooks.rescueTexts = emergencySave;
   ed.hooks.reportRescue = [](Editor& e) { reportRescue(e); };

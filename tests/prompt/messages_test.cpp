@@ -118,7 +118,7 @@ TEST(ShowMessage, WaitsForEscOverDiscardedKeys) {
   startQuiet(h);
   writePrompt(*h.ed, "<Old question>:");
   // Typed ahead, in the queue and in the keyboard: none of it answers.
-  enqueueKeys(*h.ed, "\x1b");
+  typeKeys(*h.ed, "\x1b");
   h.keys("a<Esc>");
   Waits waits(h, {[&](HeadlessEditor&) {
     EXPECT_EQ(h.row(1), padded(" First of two - Press <Esc>"));
@@ -207,10 +207,10 @@ TEST(KeyQueueMessages, FullQueueAndAbortKeyShowTheirMessages) {
         h.keys("<Esc>");
       },
   });
-  enqueueKeys(*h.ed, std::string(511, 'x'));
+  typeKeys(*h.ed, std::string(511, 'x'));
   EXPECT_EQ(waits.taken(), 0u);
   // Two bytes that do not fit: one message, and the queue is emptied.
-  enqueueKeys(*h.ed, "ab");
+  typeKeys(*h.ed, "ab");
   EXPECT_EQ(waits.taken(), 1u);
   EXPECT_EQ(seen, padded(" Queue is full - Press <Esc>"));
   EXPECT_FALSE(keyQueued(*h.ed));
