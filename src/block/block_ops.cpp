@@ -24,6 +24,7 @@
 #include "core/editor.h"
 #include "core/fatal.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"

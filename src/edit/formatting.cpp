@@ -9,6 +9,7 @@
 #include "prompt/prompt_line.h"
 #include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"

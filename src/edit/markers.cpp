@@ -13,18 +13,6 @@ bool isMarkerNumber(int n) { return n >= 1 && n <= MARKER_COUNT; }
 
 }  // namespace
 
-void clearMarkersOn(Editor& ed, LineHandle h) {
-  for (LineHandle& m : ed.edit.markers) {
-    if (m == h) m = NO_LINE;
-  }
-}
-
-void moveMarkers(Editor& ed, LineHandle from, LineHandle to) {
-  for (LineHandle& m : ed.edit.markers) {
-    if (m == from) m = to;
-  }
-}
-
 void setMarker(Editor& ed, int n) {
   if (!isMarkerNumber(n)) {
     showMessage(ed, Msg::BadMarkerNumber);

@@ -12,6 +12,7 @@
 #include "core/control.h"
 #include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"

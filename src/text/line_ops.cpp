@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "edit/markers.h"
-#include "edit/undo.h"
 #include "core/editor.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/display.h"
+#include "text/undelete_stack.h"
 #include "core/msg.h"
 
 namespace brim {

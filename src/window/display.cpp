@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "edit/cursor_movement.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
 #include "screen/key_queue.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "edit/markers.h"
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
 #include "core/control.h"
 #include "core/editor.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"

@@ -96,4 +96,9 @@ struct WindowState {
   std::map<std::string, std::string> hostSpellings;
 };
 
+// Rows of text window w shows.
+inline int textHeight(const WindowState& ws, WindowSlot w) {
+  return ws.bottomRow[static_cast<size_t>(w)] - ws.topRow[static_cast<size_t>(w)];
+}
+
 }  // namespace brim

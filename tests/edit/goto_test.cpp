@@ -13,6 +13,7 @@
 #include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_ops_fixture.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_fixture.h"

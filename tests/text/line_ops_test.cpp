@@ -10,7 +10,9 @@
 
 #include "edit/undo.h"
 #include "text/line_ops_fixture.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
+#include "text/undelete_stack.h"
 #include "window/display.h"
 
 namespace brim {

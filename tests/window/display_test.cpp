@@ -7,6 +7,7 @@
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
 #include "support/harness.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_fixture.h"
