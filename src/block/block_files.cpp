@@ -8,7 +8,7 @@
 #include <string>
 
 #include "file/file_commands.h"
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "file/save.h"
 #include "file/text_encoding.h"
 #include "platform/char_case.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "file/load.h"
 #include "file/save.h"
 #include "picker/picker.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "core/file_errors.h"
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "platform/dos_files.h"
 #include "platform/utf8_text.h"
 #include "prompt/messages.h"

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "core/file_errors.h"
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "prompt/messages.h"

@@ -1,5 +1,5 @@
 #include "core/file_errors.h"
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker.h"
 #include "platform/char_case.h"
 #include "screen/dos_services.h"

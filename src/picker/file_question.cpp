@@ -3,7 +3,7 @@
 // it names several files or a directory.
 #include <string>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker.h"
 #include "platform/dos_files.h"
 #include "prompt/messages.h"

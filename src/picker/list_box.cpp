@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/file_errors.h"
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker.h"
 #include "platform/char_case.h"
 #include "platform/dos_files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "platform/cp437.h"
 #include "file/text_encoding.h"
 #include "platform/dos_files.h"

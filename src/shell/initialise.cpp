@@ -3,7 +3,7 @@
 // store before the first window.
 #include <string>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker_setup.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "platform/char_case.h"
 #include "prompt/number_reader.h"
 #include "screen/key_queue.h"

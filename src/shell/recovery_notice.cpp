@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"

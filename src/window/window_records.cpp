@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "prompt/messages.h"
 #include "core/control.h"
 #include "core/editor.h"

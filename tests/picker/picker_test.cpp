@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker_setup.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"

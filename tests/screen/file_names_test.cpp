@@ -1,4 +1,4 @@
-#include "file/file_names.h"
+#include "screen/file_names.h"
 
 #include <gtest/gtest.h>
 
