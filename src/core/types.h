@@ -1,5 +1,5 @@
 // The vocabulary every folder shares: flags, line handles, the line length
-// limit and the per-line flag bits.
+// limit, window slots and the per-line flag bits.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@ using LineHandle = int16_t;
 inline constexpr LineHandle NO_LINE = -1;
 
 inline constexpr int MAX_LINE_LENGTH = 255;
+
+// A window record is named by its slot; NO_WINDOW means none.
+using WindowSlot = int16_t;
+inline constexpr WindowSlot NO_WINDOW = -1;
 
 // Bits of lineFlags.
 struct LineFlag {

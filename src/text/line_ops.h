@@ -12,7 +12,6 @@
 
 #include "core/msg.h"
 #include "core/types.h"
-#include "window/window_state.h"
 
 namespace brim {
 

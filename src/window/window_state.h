@@ -16,8 +16,6 @@
 
 namespace brim {
 
-using WindowSlot = int16_t;
-inline constexpr WindowSlot NO_WINDOW = -1;
 inline constexpr int SPARE_SLOTS = 9;
 inline constexpr const char* NONAME = "NONAME";
 
