@@ -13,7 +13,7 @@
 
 #include "platform/headless_machine.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

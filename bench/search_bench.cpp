@@ -7,7 +7,7 @@
 
 #include "platform/headless_machine.h"
 #include "search/search.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/far_heap.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"

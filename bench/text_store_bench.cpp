@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/far_heap.h"
 #include "text/line_store.h"
 #include "text/store_sizing.h"

@@ -8,22 +8,21 @@
 #include <string>
 
 #include "file/file_commands.h"
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "file/save.h"
 #include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "platform/dos_files.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_NO_BLOCK = 2026;
 
 bool plainFile(int attr) { return attr == 0 || attr == ATTR_ARCHIVE; }
 
@@ -69,7 +68,7 @@ void writeBlockToFile(Editor& ed, const std::string& name, bool append) {
   if (name.empty()) return;
   const BlockMark& b = ed.block;
   if (!blockInForce(ed) || (b.blockColumnMode && b.blockBeginCol >= b.blockEndCol)) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   DosHandle file = -1;

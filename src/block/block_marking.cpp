@@ -7,8 +7,7 @@
 #include <string>
 
 #include "prompt/prompt_line.h"
-#include "shell/dispatch.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 

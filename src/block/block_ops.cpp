@@ -21,20 +21,18 @@
 #include "edit/markers.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/editor.h"
-#include "shell/fatal.h"
+#include "core/editor.h"
+#include "core/fatal.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_NO_BLOCK = 2026;
-constexpr int MSG_NO_ROOM = 2035;
-constexpr int MSG_LINE_TOO_LONG = 2041;
-constexpr int MSG_COPY_TOO_LONG = 2055;
 // The column behind the longest line: a cursor or a block end may stand
 // there.
 constexpr int BEHIND_LONGEST = MAX_LINE_LENGTH + 1;
@@ -62,10 +60,12 @@ void split(Editor& ed, LineHandle h, int col, bool soft) {
   if (!splitLineAt(ed, h, col, soft)) integrityFailure(ed, "a counted line handle was not free");
 }
 
-// A join with the memory check off: it cannot be refused, and the lengths
-// were checked beforehand.
+// A join whose lengths and line room were checked beforehand: it cannot be
+// refused.
 void join(Editor& ed, LineHandle h, int col) {
-  if (!joinNextLine(ed, h, col)) integrityFailure(ed, "an unchecked join was refused");
+  if (joinNextLine(ed, h, col, JoinPolicy::refuseLong) != Msg::None) {
+    integrityFailure(ed, "an unchecked join was refused");
+  }
 }
 
 // Take line h out of its text; its own links stay for removeLine to read.
@@ -300,7 +300,7 @@ void copyBlockLines(Editor& ed) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   if (!blockInForce(ed)) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   // A line block may be copied onto its own last line: the copy follows it.
@@ -309,11 +309,11 @@ void copyBlockLines(Editor& ed) {
   const bool stream = isStream(b);
   if (stream) {
     if (!streamCopyFits(ed, ws.cursorLine[at(cw)], ws.cursorCol[at(cw)])) {
-      showMessage(ed, MSG_COPY_TOO_LONG);
+      showMessage(ed, Msg::CopyTooLong);
       return;
     }
     if (freeLineCount(ed) < 2) {
-      showMessage(ed, MSG_NO_ROOM);
+      showMessage(ed, Msg::LineCannotGrow);
       return;
     }
   }
@@ -342,7 +342,7 @@ void copyBlockLines(Editor& ed) {
       }
       resyncViews(ed);
       rehighlight(ed);
-      showMessage(ed, MSG_NO_ROOM);
+      showMessage(ed, Msg::LineCannotGrow);
       return;
     }
     putLine(ed, getLine(ed, h), copy);
@@ -376,7 +376,7 @@ void copyBlockLines(Editor& ed) {
     // Only a line block can get here: its copies took the last handles.
     freeChain(ed, first);
     rehighlight(ed);
-    showMessage(ed, MSG_NO_ROOM);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   markModified(ed, cw);
@@ -399,21 +399,21 @@ void moveBlockLines(Editor& ed) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   if (!blockInForce(ed)) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   if (cursorWithinBlock(ed, cw)) return;
   const bool stream = isStream(b);
   const bool endsText = nextLine(ed, b.blockEndLine) == NO_LINE;
   if (stream && !streamMoveFits(ed, ws.cursorLine[at(cw)], ws.cursorCol[at(cw)])) {
-    showMessage(ed, MSG_COPY_TOO_LONG);
+    showMessage(ed, Msg::CopyTooLong);
     return;
   }
   // Three splits for a stream block, one for a line block ending its text,
   // and one line in hand while each line moves.
   const int handles = stream ? 4 : (endsText ? 2 : 1);
   if (freeLineCount(ed) < handles) {
-    showMessage(ed, MSG_NO_ROOM);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
 
@@ -441,7 +441,7 @@ void moveBlockLines(Editor& ed) {
       // when the block is all of its text.
       const LineHandle old = b.blockBeginLine;
       if (!splitLineAt(ed, old, 1, false)) {
-        showMessage(ed, MSG_NO_ROOM);
+        showMessage(ed, Msg::LineCannotGrow);
         return;
       }
       const LineHandle added = nextLine(ed, old);
@@ -527,7 +527,7 @@ void copyMoveColumns(Editor& ed, bool move) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   if (!blockInForce(ed)) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   if (!move && cursorInBlock(ed, cw)) return;
@@ -586,18 +586,18 @@ void copyMoveColumns(Editor& ed, bool move) {
     const int len = move && isSource(h) ? lengthAfterRemoval(h) : contentLength(ed, h);
     const int target = std::max(len, destCol - 1) + width;
     if (target > MAX_LINE_LENGTH) {
-      showMessage(ed, MSG_COPY_TOO_LONG);
+      showMessage(ed, Msg::CopyTooLong);
       return;
     }
     needed += target - len;
   }
   if (missing > freeLineCount(ed) - reservedLines(ed)) {
-    showMessage(ed, MSG_NO_ROOM);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   needed += static_cast<int32_t>(missing) * (destCol - 1 + width);
   if (needed > freed && !ensureHeapRoom(ed, needed - freed)) {
-    showMessage(ed, MSG_NO_ROOM);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   // The lines the text lacks are had before any line changes.
@@ -606,7 +606,7 @@ void copyMoveColumns(Editor& ed, bool move) {
     const LineHandle h = allocLine(ed, 1);
     if (h == NO_LINE) {
       for (LineHandle a : added) freeLine(ed, a);
-      showMessage(ed, MSG_NO_ROOM);
+      showMessage(ed, Msg::LineCannotGrow);
       return;
     }
     added.push_back(h);
@@ -717,14 +717,14 @@ void deleteBlock(Editor& ed) {
   clampBlockColumns(b);
   WindowState& ws = ed.window;
   if (!blockInForce(ed)) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   const bool stream = isStream(b);
   if (stream && b.blockBeginLine != b.blockEndLine && b.blockBeginCol > 1 &&
       trimmedSize(streamRemainder(ed)) > MAX_LINE_LENGTH) {
     // What is left of the first and last line would not fit on one line.
-    showMessage(ed, MSG_LINE_TOO_LONG);
+    showMessage(ed, Msg::LineTooLong);
     return;
   }
   if (b.blockLineMode && nextLine(ed, b.blockEndLine) == NO_LINE) {
@@ -732,7 +732,7 @@ void deleteBlock(Editor& ed) {
     // when the block is all of its text.
     const LineHandle old = b.blockBeginLine;
     if (!splitLineAt(ed, old, 1, false)) {
-      showMessage(ed, MSG_NO_ROOM);
+      showMessage(ed, Msg::LineCannotGrow);
       return;
     }
     const LineHandle added = nextLine(ed, old);

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/shell_state.h"
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 

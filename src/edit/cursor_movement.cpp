@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/display.h"
@@ -294,22 +294,6 @@ void textEnd(Editor& ed) {
     ++v.cursorRow;
   }
   toLineEnd(ed, v);
-}
-
-void followCursorHorizontally(Editor& ed) {
-  WindowState& ws = ed.window;
-  const int last = ed.screen.display.lastColumn;
-  const WindowSlot start = ws.currentWindow;
-  WindowSlot w = start;
-  do {
-    const size_t i = static_cast<size_t>(w);
-    const int col = ws.cursorCol[i];
-    int16_t& left = ws.leftColumn[i];
-    // Scrolling right puts the cursor on the row's last text column.
-    if (col > last && col > left + last - 2) left = static_cast<int16_t>(col - last + 1);
-    if (left > col) left = static_cast<int16_t>(col);
-    w = ws.ringNext[i];
-  } while (w != start && w != NO_WINDOW);
 }
 
 void bringCursorIntoView(Editor& ed) {

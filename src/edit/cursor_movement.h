@@ -24,8 +24,6 @@ void windowBottom(Editor& ed);
 void textStart(Editor& ed);
 void textEnd(Editor& ed);
 
-// Horizontal scroll of every window so its cursor column is shown.
-void followCursorHorizontally(Editor& ed);
 // After a jump: the cursor line into view (centred when it was outside),
 // and the cursor column.
 void bringCursorIntoView(Editor& ed);

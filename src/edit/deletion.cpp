@@ -9,17 +9,18 @@
 
 #include "edit/undo.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
+#include "text/undelete_stack.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
-constexpr int MSG_NOT_UNDOABLE = 2054;
 constexpr uint8_t BLANK = 0x20;
 // A column behind any line: copying from it brings only blanks.
 constexpr int BEHIND_ANY_LINE = MAX_LINE_LENGTH + 1;
@@ -35,7 +36,7 @@ bool isWordChar(uint8_t c) {
 bool reachColumn(Editor& ed, LineHandle h, int col) {
   if (lineLength(ed, h) >= col) return true;
   if (extendLine(ed, h, col)) return true;
-  showMessage(ed, MSG_LINE_CANNOT_GROW);
+  showMessage(ed, Msg::LineCannotGrow);
   return false;
 }
 
@@ -46,7 +47,9 @@ bool joinAtLineEnd(Editor& ed, LineHandle h, int col) {
   const int text = trimmedLength(ed, h);
   const bool behind = std::max(text, 1) < col || text == 0;
   if (!behind || nextLine(ed, h) == NO_LINE) return true;
-  return joinNextLineUnindented(ed, h, col) == 0;
+  const Msg refused = joinNextLineUnindented(ed, h, col, JoinPolicy::refuseLong);
+  reportOutcome(ed, refused);
+  return refused == Msg::None;
 }
 
 void dropBlock(BlockMark& b) {
@@ -62,7 +65,7 @@ void keepCopyForUndo(Editor& ed, LineHandle h) {
   if (ed.edit.undo.undoLimit <= 0) return;
   const LineHandle copy = allocLineForUndo(ed, lineLength(ed, h));
   if (copy == NO_LINE) {
-    showMessage(ed, MSG_NOT_UNDOABLE);
+    showMessage(ed, Msg::NotUndoable);
     return;
   }
   // A fresh handle's links are left over from its last use.
@@ -86,7 +89,7 @@ void deleteChar(Editor& ed) {
   copySpan(ed, line, line, col + 1, col, MAX_LINE_LENGTH, false);
   putLineChar(ed, BLANK, line, lineLength(ed, line));
   if ((text < col || text == 0) && nextLine(ed, line) != NO_LINE) {
-    static_cast<void>(joinNextLine(ed, line, col));
+    reportOutcome(ed, joinNextLine(ed, line, col, JoinPolicy::refuseLong));
   }
 }
 
@@ -112,7 +115,7 @@ void deleteCharLeft(Editor& ed) {
   }
   const int joinAt = trimmedLength(ed, above) + 1;
   ws.cursorCol[w] = static_cast<int16_t>(joinAt);
-  static_cast<void>(joinNextLine(ed, above, joinAt));
+  reportOutcome(ed, joinNextLine(ed, above, joinAt, JoinPolicy::refuseLong));
 }
 
 void deleteWord(Editor& ed) {
@@ -198,7 +201,7 @@ void deleteLine(Editor& ed) {
       // No record to give way: the line is not kept for undo, and its
       // handle serves as the empty line, so the handles held back for new
       // windows stay untouched.
-      if (ed.edit.undo.undoLimit > 0) showMessage(ed, MSG_NOT_UNDOABLE);
+      if (ed.edit.undo.undoLimit > 0) showMessage(ed, Msg::NotUndoable);
       removeLineUnkept(ed, line);
       setMemoryCheckOn(ed, false);
       empty = allocLine(ed, 1);

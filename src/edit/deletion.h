@@ -4,7 +4,7 @@
 // nothing.
 #pragma once
 
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 

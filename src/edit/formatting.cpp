@@ -7,17 +7,18 @@
 #include "edit/deletion.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
 constexpr uint8_t BLANK = 0x20;
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
@@ -60,11 +61,11 @@ Step splitToWidth(Editor& ed, LineHandle h, int width) {
   int p = width;
   while (p >= 1 && !blankAt(ed, h, p)) --p;
   if (p < 1) {
-    showMessage(ed, MSG_WORD_TOO_LONG);
+    showMessage(ed, Msg::WordTooLong);
     return Step::failed;
   }
   if (!splitLineAt(ed, h, p, true)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return Step::failed;
   }
   return Step::fine;
@@ -86,14 +87,15 @@ Step pullWordsUp(Editor& ed, LineHandle h, int width) {
     const int b = firstBlank(ed, next, a + 1);
     if (b - a > room) return Step::fine;
     if (a != 0 && firstNonBlank(ed, next, b) != 0 && !splitLineAt(ed, next, b, true)) {
-      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      showMessage(ed, Msg::LineCannotGrow);
       return Step::failed;
     }
     // The word's leading blanks are left out of the join, and out of its
-    // measure. The join shows its own message; one that would pass the
+    // measure. The join's own refusal is shown; one that would pass the
     // line's limit is also a line that cannot take the word.
-    if (const int error = joinNextLineUnindented(ed, h, t); error != 0) {
-      if (error != MSG_LINE_CANNOT_GROW) showMessage(ed, MSG_LINE_CANNOT_GROW);
+    if (const Msg refused = joinNextLineUnindented(ed, h, t, JoinPolicy::refuseLong); refused != Msg::None) {
+      showMessage(ed, refused);
+      if (refused != Msg::LineCannotGrow) showMessage(ed, Msg::LineCannotGrow);
       return Step::failed;
     }
   }
@@ -121,7 +123,7 @@ void reformatParagraph(Editor& ed) {
   }
   // Nothing could ever fit; refuse before any line changes.
   if (firstStart > rightMargin || laterStart > rightMargin) {
-    showMessage(ed, MSG_WORD_TOO_LONG);
+    showMessage(ed, Msg::WordTooLong);
     return;
   }
 
@@ -143,7 +145,7 @@ void reformatParagraph(Editor& ed) {
     }
     trimTrailingBlanks(ed, line);
     if (trimmedLength(ed, line) > 0 && !shiftTextRight(ed, line, start)) {
-      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      showMessage(ed, Msg::LineCannotGrow);
       failed = true;
       break;
     }
@@ -180,7 +182,7 @@ void centreLine(Editor& ed) {
   if (s < 1) s = 0;
   const int newFirst = leftMargin + s;
   if (!extendLine(ed, line, t - f + newFirst)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   // The whole rest of the line moves, so a shift to the left leaves blanks

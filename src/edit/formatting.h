@@ -2,11 +2,11 @@
 // paragraph, centring a line, and switching the case of one letter.
 #pragma once
 
+#include "core/msg.h"
+
 namespace brim {
 
 struct Editor;
-
-inline constexpr int MSG_WORD_TOO_LONG = 2025;
 
 // Ctrl-B: refill the paragraph that starts at the cursor line (it runs to
 // the first hard line end) so every line fits between its start column and
@@ -14,10 +14,10 @@ inline constexpr int MSG_WORD_TOO_LONG = 2025;
 // starts where the cursor line's text starts; otherwise the following lines
 // start at the left margin and the first at the left margin or, when both
 // lie further right, the smaller of its text start and the cursor column.
-// A word too long for the room shows MSG_WORD_TOO_LONG, a line that cannot
+// A word too long for the room shows Msg::WordTooLong, a line that cannot
 // be split, joined or lengthened 2035; the lines done so far stay done and
 // the cursor stays on the line in question. A start column right of the
-// right margin refuses the whole command with MSG_WORD_TOO_LONG. After a
+// right margin refuses the whole command with Msg::WordTooLong. After a
 // full run the cursor is in column 1 of the line after the paragraph, or
 // behind the text when the paragraph ends the text.
 void reformatParagraph(Editor& ed);

@@ -9,16 +9,14 @@
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_NO_BLOCK = 2026;
-constexpr int MSG_BLOCK_NOT_IN_WINDOW = 2027;
 
 LineHandle firstLineOf(const Editor& ed, LineHandle h) {
   while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
@@ -38,11 +36,11 @@ int lineNumberIn(const Editor& ed, LineHandle any, LineHandle h) {
 // To one end of the shown block, in whichever window holds it.
 void gotoBlockMark(Editor& ed, LineHandle line, int16_t col) {
   if (ed.block.blockHidden) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   if (!moveCursorToLineInAnyWindow(ed, line)) {
-    showMessage(ed, MSG_BLOCK_NOT_IN_WINDOW);
+    showMessage(ed, Msg::BlockNotInWindow);
     return;
   }
   ed.window.cursorCol[static_cast<size_t>(ed.window.currentWindow)] = col;

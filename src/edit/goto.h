@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 

@@ -2,16 +2,16 @@
 
 #include "edit/typing.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
 
 size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
 
@@ -22,7 +22,7 @@ bool breakAtCursor(Editor& ed) {
   WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return false;
   }
   indentNewLine(ed, ws.cursorLine[w]);

@@ -3,34 +3,19 @@
 #include "edit/cursor_movement.h"
 #include "edit/goto.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_BAD_MARKER_NUMBER = 2028;
-constexpr int MSG_MARKER_NOT_SET = 2029;
-constexpr int MSG_MARKED_LINE_NOT_IN_WINDOW = 2030;
 
 bool isMarkerNumber(int n) { return n >= 1 && n <= MARKER_COUNT; }
 
 }  // namespace
 
-void clearMarkersOn(Editor& ed, LineHandle h) {
-  for (LineHandle& m : ed.edit.markers) {
-    if (m == h) m = NO_LINE;
-  }
-}
-
-void moveMarkers(Editor& ed, LineHandle from, LineHandle to) {
-  for (LineHandle& m : ed.edit.markers) {
-    if (m == from) m = to;
-  }
-}
-
 void setMarker(Editor& ed, int n) {
   if (!isMarkerNumber(n)) {
-    showMessage(ed, MSG_BAD_MARKER_NUMBER);
+    showMessage(ed, Msg::BadMarkerNumber);
     return;
   }
   const WindowState& ws = ed.window;
@@ -44,16 +29,16 @@ void setMarkerPrompt(Editor& ed) {
 
 void jumpToMarker(Editor& ed, int n) {
   if (!isMarkerNumber(n)) {
-    showMessage(ed, MSG_BAD_MARKER_NUMBER);
+    showMessage(ed, Msg::BadMarkerNumber);
     return;
   }
   const LineHandle marked = ed.edit.markers[static_cast<size_t>(n - 1)];
   if (marked == NO_LINE) {
-    showMessage(ed, MSG_MARKER_NOT_SET);
+    showMessage(ed, Msg::MarkerNotSet);
     return;
   }
   if (!moveCursorToLineInAnyWindow(ed, marked)) {
-    showMessage(ed, MSG_MARKED_LINE_NOT_IN_WINDOW);
+    showMessage(ed, Msg::MarkedLineNotInWindow);
     return;
   }
   bringCursorIntoView(ed);

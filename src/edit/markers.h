@@ -3,17 +3,12 @@
 // takes every marker on it along to oblivion.
 #pragma once
 
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 
 struct Editor;
 
-// Unset every marker that names line h.
-void clearMarkersOn(Editor& ed, LineHandle h);
-// Every marker that names line from names line to instead: the line's text
-// went there whole (a block move copies each line to a new handle).
-void moveMarkers(Editor& ed, LineHandle from, LineHandle to);
 
 // Ctrl-K 1 .. Ctrl-K 9: marker n names the current window's cursor line;
 // message 2028 for n outside 1 .. 9.

@@ -9,18 +9,18 @@
 #include "platform/pasted_text.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
-constexpr int MSG_LINE_TOO_LONG = 2041;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
@@ -37,14 +37,14 @@ bool insertRun(Editor& ed, std::string_view run) {
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
   if (col > MAX_LINE_LENGTH) {
-    showMessage(ed, MSG_LINE_TOO_LONG);
+    showMessage(ed, Msg::LineTooLong);
     return false;
   }
   const int kept = std::max(trimmedLength(ed, line), col - 1);
   const int n = std::min(static_cast<int>(run.size()), MAX_LINE_LENGTH - kept);
   if (n > 0) {
     if (!extendLine(ed, line, kept + n)) {
-      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      showMessage(ed, Msg::LineCannotGrow);
       return false;
     }
     copySpan(ed, line, line, col, col + n, MAX_LINE_LENGTH, false);
@@ -52,7 +52,7 @@ bool insertRun(Editor& ed, std::string_view run) {
     ws.cursorCol[w] = static_cast<int16_t>(col + n);
   }
   if (n == static_cast<int>(run.size())) return true;
-  showMessage(ed, MSG_LINE_CANNOT_GROW);
+  showMessage(ed, Msg::LineCannotGrow);
   return false;
 }
 
@@ -62,7 +62,7 @@ bool breakLine(Editor& ed) {
   WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return false;
   }
   ++ws.cursorLineNo[w];

@@ -7,8 +7,9 @@
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -53,7 +54,7 @@ void setLeftMargin(Editor& ed) {
   if (n >= 1 && n < ed.window.rightMargin[w]) {
     ed.window.leftMargin[w] = static_cast<int16_t>(n);
   } else {
-    showMessage(ed, MSG_BAD_MARGIN);
+    showMessage(ed, Msg::BadMargin);
   }
 }
 
@@ -65,7 +66,7 @@ void setRightMargin(Editor& ed) {
   if (n <= MAX_RIGHT_MARGIN && n > ed.window.leftMargin[w]) {
     ed.window.rightMargin[w] = static_cast<int16_t>(n);
   } else {
-    showMessage(ed, MSG_BAD_MARGIN);
+    showMessage(ed, Msg::BadMargin);
   }
 }
 

@@ -3,11 +3,12 @@
 // window. Esc leaves every setting as it was.
 #pragma once
 
+#include "core/msg.h"
+
 namespace brim {
 
 struct Editor;
 
-inline constexpr int MSG_BAD_MARGIN = 2031;
 inline constexpr int MAX_TAB_WIDTH = 254;
 
 // A blank answer takes the cursor column - 1; a width outside
@@ -15,7 +16,7 @@ inline constexpr int MAX_TAB_WIDTH = 254;
 void setTabWidth(Editor& ed);
 // A blank answer takes the cursor column. The left margin must lie in
 // 1 .. rightMargin - 1 and the right one in leftMargin + 1 .. 255; anything
-// else shows MSG_BAD_MARGIN and keeps both margins.
+// else shows Msg::BadMargin and keeps both margins.
 void setLeftMargin(Editor& ed);
 void setRightMargin(Editor& ed);
 // The answer starts as the present limit; a blank answer or a negative or

@@ -8,15 +8,14 @@
 #include "platform/utf8_text.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_LINE_TOO_LONG = 2041;
 
 size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
 
@@ -57,7 +56,7 @@ void typeBytes(Editor& ed, const std::string& bytes) {
   const int end = ws.insertMode[w] || replacing ? std::max(trimmedLength(ed, line), col - 1) - replaced + count
                                                 : col - 1 + count;
   if (end > MAX_LINE_LENGTH) {
-    showMessage(ed, MSG_LINE_TOO_LONG);
+    showMessage(ed, Msg::LineTooLong);
     return;
   }
   if (!replacing) {

@@ -12,20 +12,19 @@
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
-#include "shell/control.h"
-#include "shell/dispatch.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "prompt/sequence_key.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_WORD_TOO_LONG = 2025;
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
-constexpr int MSG_LINE_TOO_LONG = 2041;
 constexpr uint8_t BLANK = 0x20;
 constexpr int MAX_CURSOR_COL = MAX_LINE_LENGTH + 1;
 constexpr const char* CONTROL_CHAR_QUESTION = "<Insert control character>";
@@ -50,7 +49,7 @@ void wrapWord(Editor& ed) {
   while (p > lowest && lineChar(ed, line, p) != BLANK) --p;
   if (lineChar(ed, line, p) != BLANK) {
     deleteCharLeft(ed);
-    showMessage(ed, MSG_WORD_TOO_LONG);
+    showMessage(ed, Msg::WordTooLong);
     return;
   }
   // A blank typed with only blanks behind it splits nothing: the line stays
@@ -58,7 +57,7 @@ void wrapWord(Editor& ed) {
   if (textEnd < p) return;
   if (!splitLineAt(ed, line, p + 1, true)) {
     deleteCharLeft(ed);
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   // The split carried the cursor into the new line.
@@ -74,7 +73,7 @@ void typeCharacter(Editor& ed, uint8_t code) {
   WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (ws.cursorCol[w] > MAX_LINE_LENGTH) {
-    showMessage(ed, MSG_LINE_TOO_LONG);
+    showMessage(ed, Msg::LineTooLong);
     return;
   }
   markModified(ed, ws.currentWindow);
@@ -92,19 +91,19 @@ void typeCharacter(Editor& ed, uint8_t code) {
     int need = col;
     if (len >= col && lineChar(ed, line, len) != BLANK) need = len + 1;
     if (need > len && !extendLine(ed, line, need)) {
-      showMessage(ed, MSG_LINE_CANNOT_GROW);
+      showMessage(ed, Msg::LineCannotGrow);
       return;
     }
     copySpan(ed, line, line, col, col + 1, MAX_LINE_LENGTH, false);
     ws.cursorCol[w] = static_cast<int16_t>(col);
   } else if (len < col && !extendLine(ed, line, col)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   putLineChar(ed, code, line, col);
   ws.cursorCol[w] = static_cast<int16_t>(col + 1);
 
-  const ControlState& c = ed.shell.control;
+  const ControlState& c = ed.control;
   if (ws.wrapMode[w] && c.marginReleaseLine == -1 && ws.cursorCol[w] > ws.rightMargin[w] + 1) {
     wrapWord(ed);
     // The display puts the hardware cursor wherever the wrap left it.
@@ -135,7 +134,7 @@ void indentNewLine(Editor& ed, LineHandle h) {
   }
   if (k <= 1) return;
   if (!extendLine(ed, h, lineLength(ed, h) + k - 1)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   copySpan(ed, h, h, 1, k, MAX_LINE_LENGTH, false);
@@ -160,7 +159,7 @@ void insertTab(Editor& ed) {
   }
   const int gap = stop - col;
   if (!extendLine(ed, line, len + gap)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
+    showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   markModified(ed, ws.currentWindow);
@@ -198,7 +197,7 @@ void toggleWrap(Editor& ed) {
 }
 
 void toggleMarginRelease(Editor& ed) {
-  if (ed.shell.control.marginReleaseLine == -1) {
+  if (ed.control.marginReleaseLine == -1) {
     setMarginRelease(ed, ed.window.currentWindow, ed.window.cursorLine[current(ed)]);
   } else {
     endMarginRelease(ed);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 

@@ -1,7 +1,9 @@
 #include "edit/undo.h"
 
-#include "shell/editor.h"
+#include "core/editor.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
+#include "text/undelete_stack.h"
 #include "window/display.h"
 #include "window/window_records.h"
 
@@ -10,54 +12,7 @@ namespace {
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
-// Free the oldest record; its newer neighbour becomes the tail.
-void dropOldest(Editor& ed) {
-  UndoStack& u = ed.edit.undo;
-  const LineHandle old = u.undoTail;
-  if (old == NO_LINE) {
-    u.undoCount = 0;
-    return;
-  }
-  const LineHandle newer = prevLine(ed, old);
-  freeLine(ed, old);
-  --u.undoCount;
-  u.undoTail = newer;
-  if (newer == NO_LINE) {
-    u.undoHead = NO_LINE;
-    u.undoCount = 0;
-  } else {
-    setNextLine(ed, NO_LINE, newer);
-  }
-}
-
 }  // namespace
-
-void pushUndo(Editor& ed, LineHandle h) {
-  UndoStack& u = ed.edit.undo;
-  while (u.undoLimit != 0 && u.undoCount >= u.undoLimit) dropOldest(ed);
-  if (u.undoLimit == 0) {
-    freeLine(ed, h);
-    return;
-  }
-  setPrevLine(ed, NO_LINE, h);
-  setNextLine(ed, u.undoHead, h);
-  if (u.undoHead == NO_LINE) {
-    u.undoTail = h;
-  } else {
-    setPrevLine(ed, h, u.undoHead);
-  }
-  u.undoHead = h;
-  ++u.undoCount;
-}
-
-LineHandle allocLineForUndo(Editor& ed, int n) {
-  LineHandle h = allocLine(ed, n);
-  while (h == NO_LINE && ed.edit.undo.undoCount > 0) {
-    dropOldest(ed);
-    h = allocLine(ed, n);
-  }
-  return h;
-}
 
 void undo(Editor& ed) {
   UndoStack& u = ed.edit.undo;
@@ -98,7 +53,7 @@ void undo(Editor& ed) {
 void setUndoLimit(Editor& ed, int16_t n) {
   UndoStack& u = ed.edit.undo;
   u.undoLimit = n < 0 ? int16_t{0} : n;
-  while (u.undoCount > u.undoLimit) dropOldest(ed);
+  while (u.undoCount > u.undoLimit) dropOldestUndo(ed);
 }
 
 }  // namespace brim

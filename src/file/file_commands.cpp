@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "file/load.h"
 #include "file/save.h"
 #include "picker/picker.h"
@@ -11,18 +11,15 @@
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
-#include "shell/recovery_notice.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
-
-constexpr int MSG_CHANGED_ON_DISK = 2044;
-constexpr int MSG_NOT_PLAIN_FILE = 2056;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
@@ -60,7 +57,7 @@ bool confirmChangedOnDisk(Editor& ed) {
   const HostFileState now = ed.machine.dos().hostFileState(identity.hostPath);
   if (!now.exists || now == identity.state) return true;
   std::string changed;
-  lookupMessage(ed, MSG_CHANGED_ON_DISK, changed);
+  lookupMessage(ed, messageNumber(Msg::ChangedOnDisk), changed);
   trimBlanks(changed);  // the blank after the number
   std::string answer = "N";
   ask(ed, "<" + changed + "><Save anyway?>:", answer);
@@ -89,7 +86,7 @@ void readFile(Editor& ed) {
   // that has no name yet.
   bool ok = false;
   loadFile(ed, name, ok);
-  if (ok) noticeRecoveryFile(ed, name);
+  if (ok && ed.hooks.noticeRecoveryFile != nullptr) ed.hooks.noticeRecoveryFile(ed, name);
   clearPrompt(ed);
 }
 
@@ -116,7 +113,7 @@ void saveFile(Editor& ed) {
       if (firstLetter(answer) == 'Y') setWindowFileName(ed, name);
     } else if (attr > 0) {
       clearPrompt(ed);
-      showMessage(ed, MSG_NOT_PLAIN_FILE);
+      showMessage(ed, Msg::NotPlainFile);
     } else {
       setWindowFileName(ed, name);
     }

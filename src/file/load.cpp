@@ -25,31 +25,26 @@
 #include <string_view>
 #include <vector>
 
-#include "file/file_errors.h"
-#include "file/file_names.h"
+#include "core/file_errors.h"
+#include "screen/file_names.h"
 #include "platform/dos_files.h"
 #include "platform/utf8_text.h"
 #include "prompt/messages.h"
 #include "screen/key_queue.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
 constexpr uint16_t LOAD_RECORD_BYTES = 512;
 constexpr int32_t MAX_LOAD_RECORDS = 32767;
-
-constexpr int MSG_LOAD_STOPPED = 2040;     // a line over 255 characters, or no line or memory left
-constexpr int MSG_LOAD_INCOMPLETE = 2043;  // the window was named NONAME instead
-constexpr int MSG_NOT_WRITABLE = 2048;     // this user may read the file but not write it
-constexpr int MSG_NOT_PLAIN_FILE = 2056;
-constexpr int MSG_KEPT_AS_BYTES = 2050;  // a UTF-8 file with characters the code page lacks
-constexpr int MSG_READ_AS_BYTES = 2051;  // a file read into a text of another encoding
 
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CR = 0x0D;
@@ -167,6 +162,13 @@ bool joinCuts(Editor& ed, LineHandle h, int c) {
   return n != NO_LINE && c + trimmedLength(ed, n) - 1 > MAX_LINE_LENGTH;
 }
 
+// While a file loads a line is never refused: one too long is cut at 255
+// characters, and the user is told before the cut.
+void rejoinWhileLoading(Editor& ed, LineHandle h, int c) {
+  if (joinCuts(ed, h, c)) showMessage(ed, Msg::JoinCut);
+  reportOutcome(ed, joinNextLine(ed, h, c, JoinPolicy::cutLong));
+}
+
 // Open the file to load, or find that there is none. Leaves lastError.
 void openForLoad(Editor& ed, const std::string& name, DosHandle& file, bool& exists, uint32_t& length) {
   DosFiles& dos = ed.machine.dos();
@@ -175,7 +177,7 @@ void openForLoad(Editor& ed, const std::string& name, DosHandle& file, bool& exi
   // A name ending in ":" is a bare drive or a device.
   const int attr = name.back() == ':' ? ATTR_READ_ONLY : probeFile(ed, name);
   if (attr != NO_SUCH_FILE && attr != 0 && attr != ATTR_ARCHIVE) {
-    setLastError(ed, MSG_NOT_PLAIN_FILE);
+    setLastError(ed, Msg::NotPlainFile);
     return;
   }
   // Reading only: a name that does not exist loads as an empty file and
@@ -241,15 +243,15 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   const WindowSlot cw = ws.currentWindow;
   const size_t c = at(cw);
 
-  setLastError(ed, 0);
+  setLastError(ed, Msg::None);
   const bool blank = allBlank(name);
   DosHandle file = -1;
   bool exists = false;
   uint32_t length = 0;
   if (!blank) openForLoad(ed, name, file, exists, length);
-  if (ed.shell.control.lastError != 0) {
+  if (ed.control.lastError != Msg::None) {
     ok = false;
-    showMessage(ed, ed.shell.control.lastError);
+    showMessage(ed, ed.control.lastError);
     return;
   }
   ok = true;
@@ -274,7 +276,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     FileCharset charset = FileCharset::bytes;
     if (!checkCharset(ed, file, length, charset)) {
       static_cast<void>(dos.closeFile(file));
-      showMessage(ed, ed.shell.control.lastError);
+      showMessage(ed, ed.control.lastError);
       return;
     }
     if (namesWindow) {
@@ -308,7 +310,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     ws.cursorRow[c] = savedRow;
     split = splitLineAt(ed, savedLine, savedCol, true);
     // Without a line for E the tail goes back where it was.
-    if (!split) static_cast<void>(joinNextLine(ed, savedLine, savedCol));
+    if (!split) rejoinWhileLoading(ed, savedLine, savedCol);
   }
   setMemoryCheckOn(ed, true);
 
@@ -317,7 +319,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   r.recordsLeft = records > static_cast<uint32_t>(MAX_LOAD_RECORDS) ? MAX_LOAD_RECORDS : static_cast<int32_t>(records);
 
   bool stopped = !split;
-  if (!split) showMessage(ed, MSG_LOAD_STOPPED);
+  if (!split) showMessage(ed, Msg::LoadStopped);
   bool fileEnded = false;
   bool startNewLine = false;  // the first piece goes into E
   bool endedEarly = false;    // a Ctrl-Z with bytes after it
@@ -343,7 +345,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
         int16_t error = DOS_OK;
         if (!r.next(error) && error != DOS_OK) {
           setFileError(ed, error);
-          showMessage(ed, ed.shell.control.lastError);
+          showMessage(ed, ed.control.lastError);
           stopped = true;
         }
       }
@@ -365,7 +367,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
                                                  : std::string_view();
         const LineHandle added = allocLineHolding(ed, piece);
         if (added == NO_LINE) {
-          showMessage(ed, MSG_LOAD_STOPPED);
+          showMessage(ed, Msg::LoadStopped);
           stopped = true;
         } else {
           linkAfter(ed, ws.cursorLine[c], added);
@@ -399,7 +401,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
 
       if (r.holding) {
         if (!startNewLine && !extendLine(ed, line, ws.cursorCol[c] + found - 1)) {
-          showMessage(ed, MSG_LOAD_STOPPED);
+          showMessage(ed, Msg::LoadStopped);
           stopped = true;
           break;
         }
@@ -423,9 +425,9 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     const LineHandle firstLoaded = nextLine(ed, savedLine);
     const LineHandle lastLoaded = ws.cursorLine[c];
     cut = joinCuts(ed, lastLoaded, ws.cursorCol[c]);
-    static_cast<void>(joinNextLine(ed, lastLoaded, ws.cursorCol[c]));
+    rejoinWhileLoading(ed, lastLoaded, ws.cursorCol[c]);
     cut = joinCuts(ed, savedLine, savedCol) || cut;
-    static_cast<void>(joinNextLine(ed, savedLine, savedCol));
+    rejoinWhileLoading(ed, savedLine, savedCol);
     // The text's last line never writes its line end; when the file's
     // last line is it, it takes the file's last line end, so that lines
     // added below go on as the file's lines end.
@@ -447,20 +449,20 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
 
   const int16_t closeError = dos.closeFile(file);
   setFileError(ed, closeError);
-  if (closeError != DOS_OK) showMessage(ed, ed.shell.control.lastError);
+  if (closeError != DOS_OK) showMessage(ed, ed.control.lastError);
 
   if (split && namesWindow) setTextEncoding(ed, cw, loadedEncoding);
   resyncViews(ed);
-  if (split && namesWindow && loadedEncoding == TEXT_UTF8_BYTES) showMessage(ed, MSG_KEPT_AS_BYTES);
-  if (split && keptAsBytes) showMessage(ed, MSG_READ_AS_BYTES);
+  if (split && namesWindow && loadedEncoding == TEXT_UTF8_BYTES) showMessage(ed, Msg::KeptAsBytes);
+  if (split && keptAsBytes) showMessage(ed, Msg::ReadAsBytes);
 
   const bool incomplete = stopped || endedEarly || cut || r.moreBytes();
   if (incomplete && namesWindow) {
     setWindowFileName(ed, NONAME);
-    showMessage(ed, MSG_LOAD_INCOMPLETE);
+    showMessage(ed, Msg::LoadIncomplete);
   } else if (namesWindow && !ws.fileIdentity[c].hostPath.empty() && !dos.hostWritable(ws.fileIdentity[c].hostPath)) {
     // Said now rather than after the user's work: the save will be refused.
-    showMessage(ed, MSG_NOT_WRITABLE);
+    showMessage(ed, Msg::NotWritable);
   }
 }
 

@@ -21,26 +21,26 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "file/file_errors.h"
-#include "file/file_names.h"
+#include "core/file_errors.h"
+#include "screen/file_names.h"
 #include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "prompt/messages.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 #include "window/window_state.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_NO_LINES = 2026;
 constexpr uint16_t MAX_WRITE = 0xFFFF;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
-void showLastError(Editor& ed) { showMessage(ed, ed.shell.control.lastError); }
+void showLastError(Editor& ed) { showMessage(ed, ed.control.lastError); }
 
 // The backup's host name for a file's host name: everything from the
 // first "." on becomes ".bak", or ".BAK" when the name's letters are all
@@ -92,10 +92,10 @@ void writeText(Editor& ed, DosHandle file, const std::string& text, bool& ok) {
   DosFiles& dos = ed.machine.dos();
   ok = false;
   size_t done = 0;
-  int16_t failure = 0;
+  Msg failure = Msg::None;
   // Never a write of nothing: DOS would cut the file at the current
   // position.
-  while (done < text.size() && failure == 0) {
+  while (done < text.size() && failure == Msg::None) {
     const auto count = static_cast<uint16_t>(std::min<size_t>(text.size() - done, MAX_WRITE));
     uint16_t written = 0;
     const int16_t error =
@@ -103,11 +103,11 @@ void writeText(Editor& ed, DosHandle file, const std::string& text, bool& ok) {
     if (error != DOS_OK) {
       failure = fileErrorMessage(error);
     } else if (written < count) {
-      failure = MSG_DISK_FULL;  // DOS reports a full disk as a short count
+      failure = Msg::DiskFull;  // DOS reports a full disk as a short count
     }
     done += written;
   }
-  if (failure == 0) {
+  if (failure == Msg::None) {
     setFileError(ed, DOS_OK);
     ok = true;
     return;
@@ -135,7 +135,7 @@ void writeLines(Editor& ed, const std::string& name, LineHandle first, LineHandl
   ok = false;
   if (name.empty()) return;
   if (first == NO_LINE) {
-    showMessage(ed, MSG_NO_LINES);
+    showMessage(ed, Msg::NoBlock);
     return;
   }
   DosHandle file = -1;

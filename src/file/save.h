@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "text/line_types.h"
+#include "core/types.h"
 #include "window/window_state.h"
 
 namespace brim {

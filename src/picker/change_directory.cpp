@@ -1,9 +1,9 @@
-#include "file/file_errors.h"
-#include "file/file_names.h"
+#include "core/file_errors.h"
+#include "screen/file_names.h"
 #include "picker/picker.h"
 #include "platform/char_case.h"
 #include "screen/dos_services.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 

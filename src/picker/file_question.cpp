@@ -3,14 +3,14 @@
 // it names several files or a directory.
 #include <string>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker.h"
 #include "platform/dos_files.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -101,7 +101,7 @@ void pickFileName(Editor& ed, std::string& name) {
         // A failed change (a directory this user may not search, say) is
         // reported and leaves the directory as it was; it is listed again.
         changeDirectory(ed, directory + withoutTrailingBlanks(entry));
-        if (ed.shell.control.lastError != 0) showMessage(ed, ed.shell.control.lastError);
+        if (ed.control.lastError != Msg::None) showMessage(ed, ed.control.lastError);
         name = "*.*";
         continue;
       }

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "file/file_errors.h"
-#include "file/file_names.h"
+#include "core/file_errors.h"
+#include "screen/file_names.h"
 #include "picker/picker.h"
 #include "platform/char_case.h"
 #include "platform/dos_files.h"
@@ -16,8 +16,9 @@
 #include "screen/dos_services.h"
 #include "screen/key_queue.h"
 #include "screen/video_transfer.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -103,11 +104,11 @@ uint8_t lowerCaseChar(uint8_t c) {
 
 int16_t searchResult(Editor& ed, int16_t dosCode) {
   if (!isCriticalDosError(dosCode)) {
-    setLastError(ed, 0);
+    setLastError(ed, Msg::None);
     return dosCode;
   }
   setFileError(ed, dosCode);
-  return static_cast<int16_t>(-ed.shell.control.lastError);
+  return static_cast<int16_t>(-messageNumber(ed.control.lastError));
 }
 
 void takeFoundEntry(Editor& ed, Batch& batch) {
@@ -161,8 +162,8 @@ std::string errorText(int16_t result) {
     case DOS_NO_MORE_FILES: text = "<No file>"; break;
     case DOS_PATH_NOT_FOUND: text = "<Bad path>"; break;
     case DOS_INVALID_DRIVE: text = "<No device>"; break;
-    case -MSG_DISK_NOT_READY: text = "<Chk drive>"; break;
-    case -MSG_MEDIA_ERROR: text = "<Disk error>"; break;
+    case -messageNumber(Msg::DiskNotReady): text = "<Chk drive>"; break;
+    case -messageNumber(Msg::MediaError): text = "<Disk error>"; break;
     default: {
       const std::string digits = std::to_string(result);
       text = "<Error" + (result >= 0 ? " " + digits : digits) + ">";

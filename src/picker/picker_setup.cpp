@@ -1,7 +1,7 @@
 #include "picker/picker_setup.h"
 
 #include "platform/machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 

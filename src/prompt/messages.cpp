@@ -4,14 +4,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "platform/dos_files.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
-#include "shell/control.h"
-#include "shell/editor.h"
-#include "window/display.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -111,7 +110,7 @@ std::string notFoundText(int number) {
 
 void lookupMessage(Editor& ed, int number, std::string& text) {
   int found = -1;
-  setLastError(ed, 0);
+  setLastError(ed, Msg::None);
   DosHandle handle = -1;
   const int16_t openError = openMessageFile(ed, handle);
   if (openError != DOS_OK) {
@@ -160,19 +159,23 @@ void waitForChoice(Editor& ed, const std::string& text, const std::string& choic
   }
 }
 
-void showMessage(Editor& ed, int number) {
+void showMessage(Editor& ed, Msg message) {
   requestCursorPlacing(ed);
-  if (number == 0) return;
-  showMessageNaming(ed, number, "");
+  if (message == Msg::None) return;
+  showMessageNaming(ed, message, "");
 }
 
-void showMessageNaming(Editor& ed, int number, const std::string& name) {
+void reportOutcome(Editor& ed, Msg outcome) {
+  if (outcome != Msg::None) showMessage(ed, outcome);
+}
+
+void showMessageNaming(Editor& ed, Msg message, const std::string& name) {
   requestCursorPlacing(ed);
   clearPrompt(ed);
   // The message is read over a screen that is known to be right.
-  redrawScreen(ed);
+  if (ed.hooks.redrawScreen != nullptr) ed.hooks.redrawScreen(ed);
   std::string text;
-  lookupMessage(ed, number, text);
+  lookupMessage(ed, messageNumber(message), text);
   if (!name.empty()) {
     constexpr size_t ELLIPSIS = 3;
     const size_t used = text.size() + 1 + std::string_view(PRESS_ESC).size();

@@ -5,20 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "core/msg.h"
+
 namespace brim {
 
 struct Editor;
 
-// Messages the key queue shows as keys arrive.
-inline constexpr int MSG_KEY_QUEUE_FULL = 2021;
-inline constexpr int MSG_ABORT_KEY = 2037;
-
-// Show message number (0 shows nothing) and wait for Esc. Always sets
+// Show the message (Msg::None shows nothing) and wait for Esc. Always sets
 // cursorNeedsPlacing.
-void showMessage(Editor& ed, int number);
+void showMessage(Editor& ed, Msg message);
+// Show the message an operation came back with; Msg::None (success) shows
+// nothing and leaves the cursor alone.
+void reportOutcome(Editor& ed, Msg outcome);
 // The same for a message that names something (a file): the name follows
 // the text, shortened from its start when the row cannot hold it all.
-void showMessageNaming(Editor& ed, int number, const std::string& name);
+void showMessageNaming(Editor& ed, Msg message, const std::string& name);
 // The text of message number from the message file, or the standard
 // replacement text naming the number.
 void lookupMessage(Editor& ed, int number, std::string& text);

@@ -8,9 +8,8 @@
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
-#include "shell/control.h"
-#include "shell/editor.h"
-#include "shell/main_loop.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -239,7 +238,7 @@ void editAnswer(Editor& ed, std::string& answer) {
         clearCursorPlacing(ed);
       }
       // The windows keep being redrawn while the user types.
-      const bool moreIdleWork = idleWork(ed);
+      const bool moreIdleWork = ed.hooks.idleWork != nullptr && ed.hooks.idleWork(ed);
       if (abortRequested(ed)) break;
 
       if (keyAvailable(ed)) {
@@ -273,5 +272,9 @@ void beep(Editor& ed) {
 }
 
 void setKeepCursorInText(Editor& ed, bool keep) { ed.prompt.keepCursorInText = keep ? TRUE_FLAG : FALSE_FLAG; }
+
+void startCommandPrompt(Editor& ed) { ed.prompt.clearPromptAfter = TRUE_FLAG; }
+void keepPromptAfterCommand(Editor& ed) { ed.prompt.clearPromptAfter = FALSE_FLAG; }
+bool promptKeptAfterCommand(const Editor& ed) { return ed.prompt.clearPromptAfter == FALSE_FLAG; }
 
 }  // namespace brim

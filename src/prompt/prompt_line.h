@@ -37,5 +37,10 @@ void editAnswer(Editor& ed, std::string& answer);
 void beep(Editor& ed);
 // For one question: leave the hardware cursor in the text.
 void setKeepCursorInText(Editor& ed, bool keep);
+// Each command starts with the prompt line to be cleared after it; one that
+// leaves its own text there calls keepPromptAfterCommand.
+void startCommandPrompt(Editor& ed);
+void keepPromptAfterCommand(Editor& ed);
+bool promptKeptAfterCommand(const Editor& ed);
 
 }  // namespace brim

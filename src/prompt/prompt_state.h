@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/shell_state.h"
+#include "core/types.h"
 
 namespace brim {
 
@@ -15,6 +15,8 @@ struct PromptLine {
   // Set by a caller for one question so the hardware cursor stays in the
   // text (the replace confirmation shows the match this way).
   Flag keepCursorInText = FALSE_FLAG;
+  // Cleared by a command that leaves its own text on the prompt line.
+  Flag clearPromptAfter = TRUE_FLAG;
 };
 
 }  // namespace brim

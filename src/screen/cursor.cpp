@@ -1,6 +1,6 @@
 #include "screen/cursor.h"
 
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 

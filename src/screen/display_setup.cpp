@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "screen/screen_image.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 

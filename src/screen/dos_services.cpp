@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 

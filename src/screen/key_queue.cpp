@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "prompt/messages.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -21,16 +21,23 @@ bool fits(const KeyQueue& q, int bytes) {
   return used + bytes <= KEY_QUEUE_SIZE - 1;
 }
 
+// The user hears of a key that was refused the moment it arrives.
+void tellOfRefusal(Editor& ed, Msg refusal) {
+  if (refusal == Msg::None) return;
+  if (ed.hooks.showMessage != nullptr) ed.hooks.showMessage(ed, refusal);
+  if (refusal == Msg::AbortKey) requestAbort(ed);
+}
+
 // A paste is one key: it is queued whole or, when the queue is full, lost
 // whole with the queue's message.
 void enqueuePaste(Editor& ed, std::string text) {
   KeyQueue& q = ed.screen.keys;
   if (!fits(q, 2)) {
-    showMessage(ed, MSG_KEY_QUEUE_FULL);
+    tellOfRefusal(ed, Msg::KeyQueueFull);
     return;
   }
   q.pastes.push_back({q.writeIndex, std::move(text)});
-  enqueueKeys(ed, encodeKey(PASTE_KEY));
+  typeKeys(ed, encodeKey(PASTE_KEY));
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ bool keyAvailable(Editor& ed) {
       // The character goes along only when both bytes of its key fit.
       const int room = (q.readIndex - q.writeIndex - 1 + KEY_QUEUE_SIZE) % KEY_QUEUE_SIZE;
       if (k.ascii == 0 && k.scan == SCAN_UNICODE_CHARACTER && room >= 2) q.unicodeCharacters.push_back(k.unicode);
-      enqueueKeys(ed, encodeKey(k));
+      typeKeys(ed, encodeKey(k));
     }
   }
   return keyQueued(ed);
@@ -80,25 +87,23 @@ uint8_t peekKeyByte(const Editor& ed) {
 
 char32_t lastUnicodeCharacter(const Editor& ed) { return ed.screen.keys.lastUnicodeCharacter; }
 
-void enqueueKeys(Editor& ed, const std::string& bytes) {
+Msg enqueueKeys(Editor& ed, const std::string& bytes) {
   KeyQueue& q = ed.screen.keys;
   // Only a lone first byte of the abort sequence can match a key.
   if (!bytes.empty() && bytes.size() <= q.abortSequence.size() &&
       q.abortSequence.compare(0, bytes.size(), bytes) == 0) {
-    showMessage(ed, MSG_ABORT_KEY);
-    requestAbort(ed);
-    return;
+    return Msg::AbortKey;
   }
   for (char c : bytes) {
     int next = (q.writeIndex + 1) % KEY_QUEUE_SIZE;
-    if (next == q.readIndex) {
-      showMessage(ed, MSG_KEY_QUEUE_FULL);  // this byte and the rest are lost
-      return;
-    }
+    if (next == q.readIndex) return Msg::KeyQueueFull;  // this byte and the rest are lost
     q.buffer[static_cast<size_t>(q.writeIndex)] = static_cast<uint8_t>(c);
     q.writeIndex = next;
   }
+  return Msg::None;
 }
+
+void typeKeys(Editor& ed, const std::string& bytes) { tellOfRefusal(ed, enqueueKeys(ed, bytes)); }
 
 void flushKeyQueue(Editor& ed) {
   KeyQueue& q = ed.screen.keys;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/msg.h"
+
 namespace brim {
 
 struct Editor;
@@ -25,9 +27,14 @@ uint8_t peekKeyByte(const Editor& ed);
 // The character of the SCAN_UNICODE_CHARACTER key whose scan code
 // nextKeyByte returned last.
 char32_t lastUnicodeCharacter(const Editor& ed);
-// Queue key bytes as if typed: the abort key is caught, a full queue
-// drops the bytes that do not fit.
-void enqueueKeys(Editor& ed, const std::string& bytes);
+// Queue key bytes as if typed. A lone abort key is never queued
+// (Msg::AbortKey); a full queue drops the bytes that do not fit
+// (Msg::KeyQueueFull); Msg::None when all went in. Nothing is shown.
+[[nodiscard]] Msg enqueueKeys(Editor& ed, const std::string& bytes);
+// enqueueKeys for keys the user typed: the user is told of a refusal at
+// once (through the shell's message hook), and the abort key then requests
+// the abort.
+void typeKeys(Editor& ed, const std::string& bytes);
 // Drop everything queued.
 void flushKeyQueue(Editor& ed);
 // True when the next queued key is a paste.

@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 #include "screen/video_transfer.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 

@@ -16,18 +16,16 @@
 #include "screen/key_queue.h"
 #include "search/search.h"
 #include "search/search_run.h"
-#include "shell/control.h"
-#include "shell/dispatch.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
-constexpr int MSG_NOT_FOUND = 2038;
 constexpr const char* REPLACE_WITH_QUESTION = "<Replace with>:";
 constexpr const char* CONFIRM_QUESTION = "<Replace?>:";
 constexpr int BEHIND_LAST_COLUMN = MAX_LINE_LENGTH + 1;
@@ -114,7 +112,7 @@ void runReplace(Editor& ed) {
     if (abortRequested(ed)) break;
     if (hit.line == NO_LINE) {
       // With G, running out of matches is how the run ends.
-      if (!options.global) showMessage(ed, MSG_NOT_FOUND);
+      if (!options.global) showMessage(ed, Msg::NotFound);
       break;
     }
     // A blank pattern also matches in the blanks behind a line's text, and
@@ -143,7 +141,7 @@ void runReplace(Editor& ed) {
 
     if (replace && !(behindText && r == 0)) {
       if (!replaceAtCursor(ed, p, replacement)) {
-        showMessage(ed, MSG_LINE_CANNOT_GROW);
+        showMessage(ed, Msg::LineCannotGrow);
         if (!options.backward) ws.cursorCol[w] = static_cast<int16_t>(ws.cursorCol[w] + p);
         break;
       }

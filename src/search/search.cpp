@@ -17,18 +17,16 @@
 #include "screen/key_queue.h"
 #include "search/replace.h"
 #include "search/search_run.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
 constexpr char BLANK = ' ';
-constexpr int MSG_NO_BLOCK = 2026;
-constexpr int MSG_NOT_FOUND = 2038;
-constexpr int MSG_BLOCK_IN_OTHER_TEXT = 2058;
 
 // upperCaseChar as a table: it runs over every character of every line a
 // case-blind search looks at.
@@ -219,11 +217,11 @@ bool prepareSearchRun(Editor& ed, const SearchOptions& options) {
   const BlockMark& b = ed.block;
   // A shown block always has both ends; one without them counts as none.
   if (b.blockHidden || b.blockBeginLine == NO_LINE || b.blockEndLine == NO_LINE) {
-    showMessage(ed, MSG_NO_BLOCK);
+    showMessage(ed, Msg::NoBlock);
     return false;
   }
   if (b.blockTextId != ed.window.textId[static_cast<size_t>(ed.window.currentWindow)]) {
-    showMessage(ed, MSG_BLOCK_IN_OTHER_TEXT);
+    showMessage(ed, Msg::BlockInOtherText);
     return false;
   }
   markBlockLinesNow(ed);
@@ -255,7 +253,7 @@ void runSearch(Editor& ed) {
       // Earlier matches of the count moved the cursor: show the message
       // over a view that holds it.
       if (i > 0) bringCursorIntoView(ed);
-      showMessage(ed, MSG_NOT_FOUND);
+      showMessage(ed, Msg::NotFound);
       break;
     }
     ws.cursorLine[w] = hit.line;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/shell_state.h"
+#include "core/types.h"
 
 namespace brim {
 

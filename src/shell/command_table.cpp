@@ -5,7 +5,7 @@
 
 #include "shell/command_table.h"
 #include "shell/dispatch.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

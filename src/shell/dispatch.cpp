@@ -16,22 +16,19 @@
 #include "edit/undo.h"
 #include "file/file_commands.h"
 #include "prompt/prompt_line.h"
+#include "prompt/sequence_key.h"
 #include "screen/key_queue.h"
 #include "search/replace.h"
 #include "search/search.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "shell/command_table.h"
-#include "shell/control.h"
-#include "shell/editor.h"
 #include "shell/help_box.h"
 #include "window/display.h"
 #include "window/window_commands.h"
 
 namespace brim {
 namespace {
-
-constexpr uint8_t FOLD_MASK = 0x1F;
-
-bool isLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
 // No default: the compiler names any command left without its case. A key
 // with no entry finds Command::none, which runs nothing.
@@ -134,34 +131,9 @@ void dispatch(Editor& ed, uint8_t k) {
   requestCursorPlacing(ed);
   ShellState& sh = ed.shell;
   sh.lastCommand = readCommand(ed, k);
-  sh.clearPromptAfter = TRUE_FLAG;
+  startCommandPrompt(ed);
   runCommand(ed, sh.lastCommand);
-  if (sh.clearPromptAfter) clearPrompt(ed);
+  if (!promptKeptAfterCommand(ed)) clearPrompt(ed);
 }
-
-uint8_t readSequenceKey(Editor& ed) {
-  // Keep the screen current while the user thinks; once it is, sleep until
-  // input arrives rather than polling.
-  while (!keyAvailable(ed) && !abortRequested(ed)) {
-    if (!updateDisplay(ed) || keyAvailable(ed) || abortRequested(ed)) continue;
-    if (!waitForKey(ed)) {
-      requestAbort(ed);  // input has ended for good: nothing will complete the sequence
-      break;
-    }
-  }
-  if (abortRequested(ed)) return NO_KEY;
-  // A paste ends the sequence unused and stays queued: it goes into the
-  // text as a paste, never as the key that completes a command.
-  if (pasteNext(ed)) return NO_KEY;
-  const uint8_t b = nextKeyByte(ed);
-  if (b == 0x00) {
-    static_cast<void>(nextKeyByte(ed));  // extended keys never complete a sequence
-    return NO_KEY;
-  }
-  if (isLetter(b)) return static_cast<uint8_t>(b & FOLD_MASK);
-  return b;
-}
-
-void keepPromptAfterCommand(Editor& ed) { ed.shell.clearPromptAfter = FALSE_FLAG; }
 
 }  // namespace brim

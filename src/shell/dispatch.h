@@ -18,10 +18,5 @@ void loadAbortSequence(Editor& ed);
 CommandCall readCommand(Editor& ed, uint8_t k);
 // k is a key byte 00h..1Fh already taken from the key queue.
 void dispatch(Editor& ed, uint8_t k);
-// Wait for the next key of a sequence, keeping the screen current, and fold
-// letters to control codes; FFh for an abort or an extended key.
-uint8_t readSequenceKey(Editor& ed);
-// A command that leaves its own text on the prompt line calls this.
-void keepPromptAfterCommand(Editor& ed);
 
 }  // namespace brim

@@ -7,19 +7,20 @@
 #include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
 #include "screen/screen_image.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "window/display.h"
 #include "window/window_layout.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
 // Shown without waiting for Esc: the user is busy resizing, and the editor
 // goes on working meanwhile.
-void showNotice(Editor& ed, int number) {
+void showNotice(Editor& ed, Msg message) {
   std::string text;
-  lookupMessage(ed, number, text);
+  lookupMessage(ed, messageNumber(message), text);
   clearPrompt(ed);
   writePrompt(ed, text);
   ed.screen.watch.noticeShown = true;
@@ -43,13 +44,13 @@ void followDisplaySize(Editor& ed) {
   watch.seenRows = rows;
   watch.seenColumns = columns;
 
-  int refusal = 0;
+  Msg refusal = Msg::None;
   if (rows < WHOLE_MIN_ROWS || columns < WHOLE_MIN_COLUMNS) {
-    refusal = MSG_DISPLAY_TOO_SMALL;
+    refusal = Msg::DisplayTooSmall;
   } else if (rows - 1 < rowsNeededByWindows(ed)) {
-    refusal = MSG_TOO_LOW_FOR_WINDOWS;
+    refusal = Msg::TooLowForWindows;
   }
-  if (refusal != 0) {
+  if (refusal != Msg::None) {
     if (!watch.unusable || !sameSize) showNotice(ed, refusal);
     watch.unusable = true;
     return;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "platform/cp437.h"
 #include "file/text_encoding.h"
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"
 #include "platform/terminal_safe_text.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screen/frame.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "shell/emergency_save.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
@@ -77,7 +77,7 @@ int runProgram(Machine& m, const StartUp& start) {
 
   // Anything but the user's own way out leaves the modified texts to rescue.
   const int signal = m.terminationSignal();
-  const bool leftByUser = ed.shell.control.quitRequested != 0 || ed.shell.initFailed != 0;
+  const bool leftByUser = ed.control.quitRequested != 0 || ed.shell.initFailed != 0;
   int status = 0;
   if (!cause.empty() || signal != 0 || !leftByUser) {
     emergencySave(ed);

@@ -11,7 +11,7 @@ class Machine;
 struct Editor;
 
 // Exit statuses besides 0 (a normal end), 1 (the terminal cannot be used,
-// main.cpp), 3 (shell/fatal.h) and 128 + n (ended by signal n).
+// main.cpp), 3 (core/fatal.h) and 128 + n (ended by signal n).
 inline constexpr int EXIT_NOT_ENOUGH_MEMORY = 2;
 inline constexpr int EXIT_FATAL_ERROR = 4;  // out of memory, or another failure while running
 inline constexpr int EXIT_INPUT_LOST = 5;   // input ended with modified texts still open

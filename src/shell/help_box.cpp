@@ -11,8 +11,9 @@
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/video_transfer.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -77,7 +78,7 @@ void drawFamily(Editor& ed, int family) {
   const uint8_t attr = ed.picker.boxAttr;
   const std::string title = helpText(ed, helpMessageNumber(family, 0));
   const std::string footer =
-      helpText(ed, HELP_FOOTER_MESSAGE) + "  " + std::to_string(family) + "/" + std::to_string(HELP_FAMILIES);
+      helpText(ed, messageNumber(Msg::HelpFooter)) + "  " + std::to_string(family) + "/" + std::to_string(HELP_FAMILIES);
 
   putCells(ed, BOX_TOP, BOX_LEFT, border(FRAME_TOP_LEFT, FRAME_TOP_RIGHT, ""), attr);
   // The family's name stands out in the top border, as a highlight does.

@@ -4,6 +4,8 @@
 // message-file lines, so they can be translated like every other text.
 #pragma once
 
+#include "core/msg.h"
+
 namespace brim {
 
 struct Editor;
@@ -13,7 +15,6 @@ inline constexpr int HELP_LINES = 8;  // below each family's title
 // Family f (1 to 10) has its title in message 2100 + 10 (f - 1) + 1 and
 // its lines in the eight numbers after it; a line the file lacks is blank.
 inline constexpr int HELP_FIRST_MESSAGE = 2101;
-inline constexpr int HELP_FOOTER_MESSAGE = 2053;  // how to turn and close
 
 int helpMessageNumber(int family, int line);  // line 0 is the title
 void showHelp(Editor& ed);

@@ -3,24 +3,45 @@
 // store before the first window.
 #include <string>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker_setup.h"
+#include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
 #include "screen/screen_image.h"
 #include "shell/dispatch.h"
-#include "shell/editor.h"
+#include "shell/emergency_save.h"
+#include "core/editor.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
+#include "shell/recovery_notice.h"
 #include "text/store_sizing.h"
 #include "window/display.h"
 #include "window/window_records.h"
 
 namespace brim {
 
+namespace {
+
+// The calls the lower layers make back up into the program while they wait
+// or fail.
+void installHooks(Editor& ed) {
+  ed.hooks.idleWork = idleWork;
+  ed.hooks.updateDisplay = updateDisplay;
+  ed.hooks.redrawScreen = redrawScreen;
+  ed.hooks.showMessage = showMessage;
+  ed.hooks.noticeRecoveryFile = noticeRecoveryFile;
+  ed.hooks.rescueTexts = emergencySave;
+  ed.hooks.reportRescue = [](Editor& e) { reportRescue(e); };
+}
+
+}  // namespace
+
 void initialise(Editor& ed) {
   ShellState& sh = ed.shell;
   Machine& m = ed.machine;
+
+  installHooks(ed);
 
   sh.systemReserveKB = 16;
   if (m.freeStringBytes() / 1000 < 16) {
@@ -46,7 +67,7 @@ void initialise(Editor& ed) {
   sh.defaultIndent = TRUE_FLAG;
   sh.defaultLeftMargin = 1;
   sh.defaultRightMargin = static_cast<int16_t>(d.screenColumns - 1);
-  sh.control = ControlState{};
+  ed.control = ControlState{};
   setScreenWriteMode(ed, WRITE_CHANGED_ROWS);
 
   // A screen that follows the terminal may grow: its slots are counted for

@@ -7,7 +7,7 @@
 #include "screen/key_queue.h"
 #include "shell/dispatch.h"
 #include "shell/display_resize.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "shell/options.h"
 #include "text/line_store.h"
 #include "window/display.h"
@@ -18,22 +18,22 @@ void runEditor(Editor& ed) {
   if (ed.shell.initFailed) return;
   initialise(ed);
   if (ed.shell.initFailed) return;
-  while (!ed.shell.control.quitRequested) {
+  while (!ed.control.quitRequested) {
     // A window without a name asks for its file first; the name from the
     // command line is waiting in the key queue. Once input has closed for
     // good and nothing is queued, no answer can come.
     while (ed.window.fileName[static_cast<size_t>(ed.window.currentWindow)].empty() &&
-           !ed.shell.control.quitRequested && !(ed.machine.inputClosed() && !keyQueued(ed))) {
+           !ed.control.quitRequested && !(ed.machine.inputClosed() && !keyQueued(ed))) {
       readFile(ed);
     }
     // Further files from the command line, each in a window of its own.
-    if (!ed.shell.control.quitRequested && openPendingFile(ed)) continue;
+    if (!ed.control.quitRequested && openPendingFile(ed)) continue;
     if (!runTurn(ed) && !waitForKey(ed)) break;  // input has ended for good
   }
 }
 
 bool runTurn(Editor& ed) {
-  ed.shell.control.abortRequested = FALSE_FLAG;
+  ed.control.abortRequested = FALSE_FLAG;
   // Between commands, where no question or list box is on the screen.
   followDisplaySize(ed);
   if (keyAvailable(ed)) {
@@ -59,7 +59,7 @@ void processKey(Editor& ed) {
       dispatch(ed, k);
     }
   }
-  ControlState& c = ed.shell.control;
+  ControlState& c = ed.control;
   const WindowState& ws = ed.window;
   if (c.marginReleaseWindow != ws.currentWindow ||
       ws.cursorLine[static_cast<size_t>(c.marginReleaseWindow)] != c.marginReleaseLine) {
@@ -76,7 +76,7 @@ void processKey(Editor& ed) {
 // Each step gives way as soon as a key waits; the next pass starts again
 // from the top. The pass found work unless every step was already done.
 bool idleWork(Editor& ed) {
-  auto interrupted = [&] { return keyAvailable(ed) || ed.shell.control.abortRequested != 0; };
+  auto interrupted = [&] { return keyAvailable(ed) || ed.control.abortRequested != 0; };
   followCursor(ed);
   if (interrupted()) return true;
   if (!applyBlockHighlight(ed) || interrupted()) return true;

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "platform/char_case.h"
 #include "prompt/number_reader.h"
 #include "screen/key_queue.h"
 #include "platform/dos_files.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
 
@@ -106,10 +106,10 @@ void queueFileArgument(Editor& ed) {
       }
     }
     if (!names.empty()) {
-      enqueueKeys(ed, names.front());
+      typeKeys(ed, names.front());
       sh.pendingFiles.assign(names.begin() + 1, names.end());
     }
-    enqueueKeys(ed, "\r");
+    typeKeys(ed, "\r");
     return;
   }
   const std::string& tail = ed.shell.commandTail;
@@ -124,8 +124,8 @@ void queueFileArgument(Editor& ed) {
     if (!word.empty()) break;
     pos = end;
   }
-  if (!word.empty()) enqueueKeys(ed, word);
-  enqueueKeys(ed, "\r");
+  if (!word.empty()) typeKeys(ed, word);
+  typeKeys(ed, "\r");
 }
 
 bool openPendingFile(Editor& ed) {
@@ -158,8 +158,8 @@ bool openPendingFile(Editor& ed) {
     return false;
   }
   selectWindow(ed, ws.ringNext[static_cast<size_t>(w)]);
-  enqueueKeys(ed, sh.pendingFiles.front());
-  enqueueKeys(ed, "\r");
+  typeKeys(ed, sh.pendingFiles.front());
+  typeKeys(ed, "\r");
   sh.pendingFiles.erase(sh.pendingFiles.begin());
   return true;
 }

@@ -2,21 +2,16 @@
 
 #include <algorithm>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"
 #include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "shell/emergency_save.h"
+#include "core/msg.h"
 
 namespace brim {
-namespace {
-
-constexpr int MSG_NEWER_RECOVERY_FILE = 2045;
-
-}  // namespace
-
 void noticeRecoveryFile(Editor& ed, const std::string& name) {
   std::string trimmed = name;
   trimBlanks(trimmed);
@@ -28,7 +23,7 @@ void noticeRecoveryFile(Editor& ed, const std::string& name) {
   if (found.empty() || std::find(noticed.begin(), noticed.end(), found) != noticed.end()) return;
   noticed.push_back(found);
   // It lies beside the file: its own name says enough.
-  showMessageNaming(ed, MSG_NEWER_RECOVERY_FILE, utf8ToCp437(found.substr(found.rfind('/') + 1)));
+  showMessageNaming(ed, Msg::NewerRecoveryFile, utf8ToCp437(found.substr(found.rfind('/') + 1)));
 }
 
 }  // namespace brim

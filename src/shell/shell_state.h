@@ -6,27 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace brim {
+#include "core/types.h"
 
-using Flag = int16_t;  // -1 true, 0 false, as everywhere in the editor
-inline constexpr Flag TRUE_FLAG = -1;
-inline constexpr Flag FALSE_FLAG = 0;
+namespace brim {
 
 inline constexpr int BANNER_SECONDS = 5;
 inline constexpr int DEFAULT_RESERVE_EXTRA_KB = 80;
 inline constexpr const char* MESSAGE_FILE_NAME = "BRIMLOCK.MSG";
-
-// Control flags shared by all commands. Other folders change them only
-// through the functions of shell/control.h.
-struct ControlState {
-  Flag abortRequested = 0;      // stop the command or redraw in progress
-  Flag quitRequested = 0;       // leave the main loop
-  int16_t lastError = 0;        // error code of the last guarded operation
-  Flag cursorNeedsPlacing = -1; // the display must re-place the cursor
-  Flag interruptibleRedraw = -1;
-  int16_t marginReleaseWindow = 0;
-  int16_t marginReleaseLine = -1;
-};
 
 // The way out after a signal or a fatal error: which texts were written to
 // recovery files, so that a failure during the rescue itself can still say
@@ -81,7 +67,6 @@ struct ShellState {
   std::vector<std::string> unopenedFiles;
   int16_t firstFileWindow = -1;  // window slot of the first of several files, until all are open
 
-  ControlState control;
   RescueState rescue;
 
   // ---- Defaults for new windows
@@ -94,7 +79,6 @@ struct ShellState {
 
   // ---- Command dispatch
   CommandCall lastCommand;       // found by the last dispatch, Command::none if nothing
-  Flag clearPromptAfter = TRUE_FLAG;
 
   // ---- Window slots: 0..maxWindowIndex are windows, the nine above spare texts
   int16_t maxWindowIndex = 7;

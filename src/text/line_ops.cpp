@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "edit/markers.h"
-#include "edit/undo.h"
-#include "prompt/messages.h"
-#include "shell/editor.h"
+#include "core/editor.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/display.h"
+#include "text/undelete_stack.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
-constexpr int MSG_LINE_CANNOT_GROW = 2035;
-constexpr int MSG_JOIN_TOO_LONG = 2041;
-constexpr int MSG_JOIN_CUT = 2042;
 // A cursor may stand one column behind the longest line.
 constexpr int MAX_CURSOR_COL = MAX_LINE_LENGTH + 1;
 constexpr int16_t NOT_IN_BLOCK = static_cast<int16_t>(~LineFlag::inBlock);
@@ -228,23 +224,15 @@ bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft) {
   return true;
 }
 
-bool joinNextLine(Editor& ed, LineHandle h, int c) {
+Msg joinNextLine(Editor& ed, LineHandle h, int c, JoinPolicy policy) {
   const LineHandle n = nextLine(ed, h);
-  if (n == NO_LINE) return true;
+  if (n == NO_LINE) return Msg::None;
   int joined = c + trimmedLength(ed, n) - 1;
   if (joined > MAX_LINE_LENGTH) {
-    if (memoryCheckOn(ed)) {
-      showMessage(ed, MSG_JOIN_TOO_LONG);
-      return false;
-    }
-    // While a file loads, a line is never refused: its tail is cut off.
-    showMessage(ed, MSG_JOIN_CUT);
+    if (policy == JoinPolicy::refuseLong) return Msg::LineTooLong;
     joined = MAX_LINE_LENGTH;
   }
-  if (!extendLine(ed, h, joined)) {
-    showMessage(ed, MSG_LINE_CANNOT_GROW);
-    return false;
-  }
+  if (!extendLine(ed, h, joined)) return Msg::LineCannotGrow;
   setSoftEnd(ed, h, hasFlag(ed, n, LineFlag::softEnd));
   takeLineEnd(ed, h, n);
   // A view starting at n starts at h from now on. Moving it before the
@@ -264,31 +252,23 @@ bool joinNextLine(Editor& ed, LineHandle h, int c) {
   removeLineUnkept(ed, n);
   // Windows whose cursor lay below the join have one line fewer above it.
   resyncViews(ed);
-  return true;
+  return Msg::None;
 }
 
-int joinNextLineUnindented(Editor& ed, LineHandle h, int c) {
+Msg joinNextLineUnindented(Editor& ed, LineHandle h, int c, JoinPolicy policy) {
   const LineHandle n = nextLine(ed, h);
-  if (n == NO_LINE) return 0;
+  if (n == NO_LINE) return Msg::None;
   const int first = firstNonBlank(ed, n, 1);
   if (first > 1) {
     // Both checks before the blanks go, so a refused join changes nothing.
     const int joined = c + trimmedLength(ed, n) - first;
-    if (joined > MAX_LINE_LENGTH && memoryCheckOn(ed)) {
-      showMessage(ed, MSG_JOIN_TOO_LONG);
-      return MSG_JOIN_TOO_LONG;
-    }
-    if (!extendLine(ed, h, std::min(joined, MAX_LINE_LENGTH))) {
-      showMessage(ed, MSG_LINE_CANNOT_GROW);
-      return MSG_LINE_CANNOT_GROW;
-    }
+    if (joined > MAX_LINE_LENGTH && policy == JoinPolicy::refuseLong) return Msg::LineTooLong;
+    if (!extendLine(ed, h, std::min(joined, MAX_LINE_LENGTH))) return Msg::LineCannotGrow;
     // Cursors and block ends in the blanks go to the text's first column,
     // and from there to c with the join.
     copySpan(ed, n, n, first, 1, MAX_LINE_LENGTH, false);
   }
-  if (joinNextLine(ed, h, c)) return 0;
-  // joinNextLine refuses only for these two, and has said which.
-  return c + trimmedLength(ed, n) - 1 > MAX_LINE_LENGTH ? MSG_JOIN_TOO_LONG : MSG_LINE_CANNOT_GROW;
+  return joinNextLine(ed, h, c, policy);
 }
 
 void linkAfter(Editor& ed, LineHandle h, LineHandle added) {

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "text/line_types.h"
-#include "window/window_state.h"
+#include "core/msg.h"
+#include "core/types.h"
 
 namespace brim {
 
@@ -34,21 +34,25 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
 // reports it).
 [[nodiscard]] bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft);
 
+// What a join does with a result longer than 255 characters: an edit
+// refuses it; a file being loaded never loses a line, so the tail is cut
+// off instead (the loader tells the user beforehand).
+enum class JoinPolicy { refuseLong, cutLong };
+
 // Append the next line's text, without its trailing blanks, at column c of
 // h and free the next line (it is not kept for undo); h takes over its
 // line-end kind; cursors and block ends on the next line go along and the
-// views are resynchronised. Nothing to join is success. Shows 2041 and refuses when the
-// result would pass 255 characters, except while the memory check is off
-// (loading a file), when it shows 2042 and cuts the line at 255. Shows 2035
-// and refuses when h cannot grow.
-[[nodiscard]] bool joinNextLine(Editor& ed, LineHandle h, int c);
+// views are resynchronised. Nothing to join is success (Msg::None). The
+// refusals change nothing and name the message the caller shows:
+// Msg::LineTooLong for a result past 255 characters under refuseLong,
+// Msg::LineCannotGrow when h cannot grow.
+[[nodiscard]] Msg joinNextLine(Editor& ed, LineHandle h, int c, JoinPolicy policy);
 
 // joinNextLine for a join that drops the next line's leading blanks (a
 // word deleted behind the text, a word pulled up by a refill): the result
-// is measured without them. 0 when joined (or nothing to join), else the
-// message shown: 2041 when even without them it would pass 255
-// characters, with nothing changed; 2035 when h cannot grow.
-[[nodiscard]] int joinNextLineUnindented(Editor& ed, LineHandle h, int c);
+// is measured without them. Msg::None when joined (or nothing to join),
+// else the refusal as joinNextLine gives it.
+[[nodiscard]] Msg joinNextLineUnindented(Editor& ed, LineHandle h, int c, JoinPolicy policy);
 
 // Insert line added into h's text right after h.
 void linkAfter(Editor& ed, LineHandle h, LineHandle added);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "shell/fatal.h"
+#include "core/fatal.h"
 #include "text/far_heap.h"
 
 namespace brim {

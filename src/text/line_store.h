@@ -5,7 +5,7 @@
 // The operations are strict. A heap failure inside one of them, a column
 // outside the line where one is required, a handle outside the pool or a
 // whole-line read whose length disagrees with lineLength means the store's
-// bookkeeping is broken: the program ends at once (shell/fatal.h). Callers
+// bookkeeping is broken: the program ends at once (core/fatal.h). Callers
 // check limits and memory first with allocLine, extendLine and
 // ensureHeapRoom, which report failure instead.
 //
@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/editor.h"
-#include "text/line_types.h"
+#include "core/editor.h"
+#include "core/types.h"
 
 namespace brim {
 

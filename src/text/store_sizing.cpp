@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/fatal.h"
+#include "core/fatal.h"
 #include "text/far_heap.h"
 #include "text/text_state.h"
 

@@ -1,7 +1,7 @@
 // Start-up of the text store.
 #pragma once
 
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 

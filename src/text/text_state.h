@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell_state.h"
+#include "core/types.h"
 #include "text/far_heap.h"
-#include "text/line_types.h"
 
 namespace brim {
 

@@ -1,7 +1,7 @@
 // The inBlock flags through which text rows show the marked block: set in
 // idle time once the block has changed, cleared on every shown text when
 // the block goes away.
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "edit/cursor_movement.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 
@@ -95,8 +94,8 @@ bool drawAll(Editor& ed, bool interruptible) {
 }  // namespace
 
 bool redrawInterrupted(Editor& ed) {
-  if (!ed.shell.control.interruptibleRedraw) return false;
-  return keyAvailable(ed) || ed.shell.control.abortRequested != 0;
+  if (!ed.control.interruptibleRedraw) return false;
+  return keyAvailable(ed) || ed.control.abortRequested != 0;
 }
 
 // A row still showing what it would be drawn from now is left alone; this
@@ -180,7 +179,7 @@ void followCursor(Editor& ed) {
   const WindowSlot cw = ws.currentWindow;
   const int row = ws.topRow[at(cw)] + ws.cursorRow[at(cw)];
   const int col = ws.cursorCol[at(cw)] - ws.leftColumn[at(cw)] + 1;
-  if (ed.shell.control.cursorNeedsPlacing) {
+  if (ed.control.cursorNeedsPlacing) {
     clearCursorPlacing(ed);
     if (col >= 1 && col <= ed.screen.display.screenColumns) placeCursor(ed, row, col, 1);
   }

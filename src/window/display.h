@@ -3,7 +3,7 @@
 // kept in step with cursors, and the block highlight flags.
 #pragma once
 
-#include "text/line_types.h"
+#include "core/types.h"
 #include "window/window_state.h"
 
 namespace brim {
@@ -29,7 +29,8 @@ void redrawScreen(Editor& ed);
 void followCursor(Editor& ed);
 // True when every window was recounted.
 bool recountLineNumbers(Editor& ed);
-void resyncViews(Editor& ed);
+// Horizontal scroll of every window so its cursor column is shown.
+void followCursorHorizontally(Editor& ed);
 void shiftRowsDown(Editor& ed);
 void shiftRowsUp(Editor& ed);
 // True when the highlight is complete (or nothing needed doing).

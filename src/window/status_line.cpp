@@ -9,7 +9,7 @@
 
 #include "platform/dos_files.h"
 #include "screen/screen_image.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "window/display.h"
 #include "window/window_records.h"
 
@@ -67,7 +67,7 @@ const std::string& hostSpelling(Editor& ed, const std::string& fileName) {
 void drawStatusLine(Editor& ed, WindowSlot w) {
   if (w == NO_WINDOW) return;
   const WindowState& ws = ed.window;
-  const ControlState& c = ed.shell.control;
+  const ControlState& c = ed.control;
   const size_t i = at(w);
   std::string& row = ed.window.rowBuffer;
   row.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');

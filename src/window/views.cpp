@@ -1,6 +1,6 @@
 // Keeping every window's view in step with its cursor after the lines
 // changed under it, and the line numbers its status line shows.
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
@@ -63,36 +63,20 @@ bool recountLineNumbers(Editor& ed) {
   return true;
 }
 
-void resyncViews(Editor& ed) {
+void followCursorHorizontally(Editor& ed) {
   WindowState& ws = ed.window;
-  const WindowSlot first = ws.firstWindow;
-  WindowSlot w = first;
+  const int last = ed.screen.display.lastColumn;
+  const WindowSlot start = ws.currentWindow;
+  WindowSlot w = start;
   do {
-    const size_t i = at(w);
-    const int height = textHeight(ws, w);
-    int16_t row = 1;
-    LineHandle top = ws.topLine[i];
-    LineHandle walker = ws.topLine[i];
-    while (walker != ws.cursorLine[i] && walker != NO_LINE) {
-      // Once the cursor would fall below the window, the view scrolls
-      // instead.
-      if (row == height) {
-        top = nextLine(ed, top);
-      } else {
-        ++row;
-      }
-      walker = nextLine(ed, walker);
-    }
-    if (walker == NO_LINE) {
-      // The cursor line is not at or below the top line any more.
-      ws.cursorLine[i] = ws.topLine[i];
-      ws.cursorRow[i] = 1;
-    } else {
-      ws.topLine[i] = top;
-      ws.cursorRow[i] = row;
-    }
+    const size_t i = static_cast<size_t>(w);
+    const int col = ws.cursorCol[i];
+    int16_t& left = ws.leftColumn[i];
+    // Scrolling right puts the cursor on the row's last text column.
+    if (col > last && col > left + last - 2) left = static_cast<int16_t>(col - last + 1);
+    if (left > col) left = static_cast<int16_t>(col);
     w = ws.ringNext[i];
-  } while (w != first);
+  } while (w != start && w != NO_WINDOW);
 }
 
 }  // namespace brim

@@ -2,23 +2,21 @@
 
 #include <string>
 
-#include "edit/markers.h"
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
 constexpr int MIN_WINDOW_ROWS = 3;
-constexpr int MSG_NO_ROOM_FOR_WINDOW = 2022;
-constexpr int MSG_ONLY_WINDOW = 2023;
-constexpr int MSG_SAME_TEXT = 2024;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
@@ -73,12 +71,12 @@ WindowSlot openWindowBelow(Editor& ed, int height) {
   WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
   if (height < MIN_WINDOW_ROWS || windowRows(ws, w) - height < MIN_WINDOW_ROWS) {
-    showMessage(ed, MSG_NO_ROOM_FOR_WINDOW);
+    showMessage(ed, Msg::NoRoomForWindow);
     return NO_WINDOW;
   }
   const WindowSlot added = allocWindow(ed, ws.bottomRow[at(w)] - height + 1, height, ed.shell.defaultFileName, 1, 1);
   if (added == NO_WINDOW) {
-    showMessage(ed, MSG_NO_ROOM_FOR_WINDOW);
+    showMessage(ed, Msg::NoRoomForWindow);
     return NO_WINDOW;
   }
   ws.bottomRow[at(w)] = static_cast<int16_t>(ws.bottomRow[at(w)] - height);
@@ -100,7 +98,7 @@ void removeWindow(Editor& ed, WindowSlot w) {
   const WindowSlot next = ws.ringNext[at(w)];
   const WindowSlot prev = ws.ringPrev[at(w)];
   if (next == w) {
-    showMessage(ed, MSG_ONLY_WINDOW);
+    showMessage(ed, Msg::OnlyWindow);
     return;
   }
   ws.ringNext[at(prev)] = next;
@@ -168,7 +166,7 @@ void emptyWindow(Editor& ed, WindowSlot w) {
 void shareText(Editor& ed, WindowSlot w, WindowSlot from) {
   WindowState& ws = ed.window;
   if (ws.textId[at(w)] == ws.textId[at(from)]) {
-    showMessage(ed, MSG_SAME_TEXT);
+    showMessage(ed, Msg::SameText);
     return;
   }
   const bool blockMet = discardUnshownText(ed, w);

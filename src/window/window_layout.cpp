@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "edit/cursor_movement.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
+#include "window/display.h"
 #include "window/window_records.h"
 
 namespace brim {

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "prompt/messages.h"
-#include "shell/control.h"
-#include "shell/editor.h"
-#include "shell/fatal.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/fatal.h"
 #include "text/line_store.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
 
 constexpr int16_t TEXT_ID_LIMIT = 32767;
 constexpr int16_t NO_TEXT = -1;
-constexpr int MSG_NO_SUCH_WINDOW = 2060;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
@@ -205,7 +205,7 @@ WindowSlot findWindowByNumber(const Editor& ed, int number) {
 
 void selectWindow(Editor& ed, WindowSlot w) {
   if (w == NO_WINDOW) {
-    showMessage(ed, MSG_NO_SUCH_WINDOW);
+    showMessage(ed, Msg::NoSuchWindow);
     return;
   }
   ed.window.currentWindow = w;

@@ -40,9 +40,5 @@ void setTextEncoding(Editor& ed, WindowSlot w, int16_t encoding);
 // UTF-8 where the locale's character set is UTF-8, bytes elsewhere.
 int16_t newTextEncoding(const Editor& ed);
 
-// Convenience reads used everywhere.
-inline int textHeight(const WindowState& ws, WindowSlot w) {
-  return ws.bottomRow[static_cast<size_t>(w)] - ws.topRow[static_cast<size_t>(w)];
-}
 
 }  // namespace brim

@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "shell/shell_state.h"
-#include "text/line_types.h"
+#include "core/types.h"
 
 namespace brim {
 
-using WindowSlot = int16_t;
-inline constexpr WindowSlot NO_WINDOW = -1;
 inline constexpr int SPARE_SLOTS = 9;
 inline constexpr const char* NONAME = "NONAME";
 
@@ -96,5 +93,10 @@ struct WindowState {
   // Window names as the host spells them, for the status lines.
   std::map<std::string, std::string> hostSpellings;
 };
+
+// Rows of text window w shows.
+inline int textHeight(const WindowState& ws, WindowSlot w) {
+  return ws.bottomRow[static_cast<size_t>(w)] - ws.topRow[static_cast<size_t>(w)];
+}
 
 }  // namespace brim

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "edit/editing_fixture.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 
 namespace brim::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "prompt/waits.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
 #include "window/display.h"

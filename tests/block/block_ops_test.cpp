@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "block/block_fixture.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {

@@ -8,6 +8,7 @@
 #include "screen/key_queue.h"
 #include "support/harness.h"
 #include "text/line_store.h"
+#include "window/display.h"
 #include "window/window_records.h"
 
 namespace brim {

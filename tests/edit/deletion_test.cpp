@@ -14,6 +14,7 @@
 #include "edit/line_commands.h"
 #include "edit/undo.h"
 #include "text/line_ops.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "edit/markers.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_ops_fixture.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_fixture.h"
@@ -36,7 +37,7 @@ class Goto : public test::LineOpsFixture {
   // Run a command with its answer keys queued; a fresh command starts with
   // no abort pending, as each turn of the main loop does.
   void run(const std::function<void(Editor&)>& command, const std::string& answerKeys = "") {
-    ed().shell.control.abortRequested = FALSE_FLAG;
+    ed().control.abortRequested = FALSE_FLAG;
     h.keys(answerKeys);
     command(ed());
   }
@@ -185,12 +186,12 @@ TEST_F(Goto, AMarkerJumpSwitchesToTheWindowWhoseTextHoldsTheLine) {
   view(w1, l, 0, 4, 9);
   view(w2, other, 0, 2, 3);
   ws().currentWindow = w2;
-  ed().shell.control.cursorNeedsPlacing = FALSE_FLAG;
+  ed().control.cursorNeedsPlacing = FALSE_FLAG;
 
   run([](Editor& e) { jumpToMarker(e, 4); });
   EXPECT_TRUE(shown().empty());
   EXPECT_EQ(current(), w1);
-  EXPECT_TRUE(ed().shell.control.cursorNeedsPlacing);
+  EXPECT_TRUE(ed().control.cursorNeedsPlacing);
   EXPECT_EQ(cursorLine(w1), l[29]);
   EXPECT_EQ(lineNo(w1), 30);
   EXPECT_EQ(cursorCol(w1), 9);

@@ -10,6 +10,7 @@
 
 #include "text/line_ops.h"
 #include "text/line_ops_fixture.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 

@@ -59,7 +59,7 @@ struct Session {
   WindowSlot cw() { return ws().currentWindow; }
   const std::string& name() { return ws().fileName[slot(cw())]; }
   bool modified() { return ws().modified[slot(cw())] != 0; }
-  bool aborted() { return ed.shell.control.abortRequested != 0; }
+  bool aborted() { return ed.control.abortRequested != 0; }
   // The current window's text and name, as a loaded file would leave them.
   void text(const std::vector<std::string>& lines, const std::string& fileName, bool changed = true) {
     setText(ed, cw(), lines);
@@ -495,14 +495,14 @@ TEST(ExitWindow, EndsTheEditorOnlyWhenTheLastWindowCloses) {
     Session s;
     s.text({"x"}, "C:\\a.txt", false);
     exitWindow(s.ed);
-    EXPECT_NE(s.ed.shell.control.quitRequested, 0);
+    EXPECT_NE(s.ed.control.quitRequested, 0);
   }
   {
     Session s;
     layOutWindows(s.ed, {12, 12});
     exitWindow(s.ed);
     EXPECT_EQ(s.windows(), 1u);
-    EXPECT_EQ(s.ed.shell.control.quitRequested, 0);
+    EXPECT_EQ(s.ed.control.quitRequested, 0);
   }
   {
     Session s;
@@ -510,7 +510,7 @@ TEST(ExitWindow, EndsTheEditorOnlyWhenTheLastWindowCloses) {
     s.answers = {"<Esc>"};
     exitWindow(s.ed);
     EXPECT_EQ(s.count(kModifiedQuestion), 1);
-    EXPECT_EQ(s.ed.shell.control.quitRequested, 0);
+    EXPECT_EQ(s.ed.control.quitRequested, 0);
     EXPECT_EQ(s.name(), "C:\\a.txt");
   }
 }
@@ -522,14 +522,14 @@ TEST(SaveAndExit, SavesThenEndsButAFailedSaveKeepsTheEditorRunning) {
     saveAndExit(s.ed);
     EXPECT_TRUE(s.seen.empty());  // saved, so closing asks nothing
     EXPECT_EQ(s.h.dir.read("a.txt"), "done");
-    EXPECT_NE(s.ed.shell.control.quitRequested, 0);
+    EXPECT_NE(s.ed.control.quitRequested, 0);
   }
   {
     Session s;
     s.text({"done"}, "C:\\nodir\\a.txt");
     saveAndExit(s.ed);
     EXPECT_EQ(s.seen.size(), 1u);  // the failure's message
-    EXPECT_EQ(s.ed.shell.control.quitRequested, 0);
+    EXPECT_EQ(s.ed.control.quitRequested, 0);
     EXPECT_TRUE(s.modified());
     EXPECT_EQ(s.lines(s.cw()), std::vector<std::string>{"done"});
   }
@@ -620,7 +620,7 @@ TEST(MainLoop, FileQuestionForEveryWindowWithoutAName) {
   s.answers = {"<Ctrl-K>q", "<Esc>", "<Ctrl-O>o<Enter>", "b.txt<Enter>", "<Ctrl-K>e", "<Ctrl-K>e"};
   takeCommandTail(s.ed, "notes.txt");
   runEditor(s.ed);
-  EXPECT_NE(s.ed.shell.control.quitRequested, 0);
+  EXPECT_NE(s.ed.control.quitRequested, 0);
   EXPECT_EQ(s.next, s.answers.size());
   // Idle with the file; the question after closing; idle with NONAME; the
   // new window's question; idle twice.
@@ -651,7 +651,7 @@ TEST(MainLoop, ClosedInputEndsTheFileQuestion) {
   ASSERT_EQ(s.seen.size(), 2u);
   EXPECT_NE(s.seen[0].find("2056"), std::string::npos) << s.seen[0];
   EXPECT_EQ(s.name(), "");
-  EXPECT_EQ(s.ed.shell.control.quitRequested, 0);
+  EXPECT_EQ(s.ed.control.quitRequested, 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "file/load.h"
 #include "file/save.h"
 #include "screen/key_queue.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/window_records.h"

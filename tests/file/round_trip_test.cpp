@@ -25,7 +25,7 @@
 #include "platform/dos_files.h"
 #include "platform/headless_machine.h"
 #include "screen/key_queue.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "shell/entry.h"
 #include "shell/main_loop.h"
 #include "support/harness.h"

@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "shell/entry.h"
 #include "file/file_commands.h"
 #include "screen/key_queue.h"
@@ -226,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   brim::initialise(ed);
   if (ed.shell.initFailed) return 0;
-  brim::ControlState& control = ed.shell.control;
+  brim::ControlState& control = ed.control;
   std::vector<std::string>& names = ed.window.fileName;
   while (!control.quitRequested) {
     while (names[static_cast<size_t>(ed.window.currentWindow)].empty() && !control.quitRequested &&

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "file/file_names.h"
+#include "screen/file_names.h"
 #include "picker/picker_setup.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
@@ -107,7 +107,7 @@ class PickerTest : public ::testing::Test {
     return dir;
   }
 
-  bool aborted() const { return h.ed->shell.control.abortRequested != 0; }
+  bool aborted() const { return h.ed->control.abortRequested != 0; }
 
   test::HeadlessEditor h;
   std::vector<Snapshot> shots;
@@ -131,7 +131,7 @@ TEST_F(PickerTest, TypedNamesComeBackAsFullPaths) {
       {"sub\\..\\x<Enter>", "C:\\sub\\..\\x", false},
   };
   for (const Case& c : cases) {
-    h.ed->shell.control.abortRequested = 0;
+    h.ed->control.abortRequested = 0;
     EXPECT_EQ(ask(c.keys), c.name) << c.keys;
     EXPECT_EQ(aborted(), c.abort) << c.keys;
   }
@@ -351,7 +351,7 @@ TEST_F(PickerTest, SearchFailuresShowATextInsteadOfEntries) {
   };
   for (const Case& c : cases) {
     shots.clear();
-    h.ed->shell.control.abortRequested = 0;
+    h.ed->control.abortRequested = 0;
     // Enter and Down do nothing on a text; Esc closes the list and asks
     // again; Esc in the question gives up.
     const std::string name = ask(c.answer, {"<Enter><Down><PgDn>", "<Esc>", "<Esc>"});
@@ -420,12 +420,12 @@ TEST_F(PickerTest, OnlyTheFirstBatchCanBeReached) {
 TEST_F(PickerTest, ChangeDirectory) {
   mkdir("sub/deep");
   changeDirectory(*h.ed, "  c:\\sub\\deep\t");
-  EXPECT_EQ(h.ed->shell.control.lastError, 0);
+  EXPECT_EQ(h.ed->control.lastError, Msg::None);
   EXPECT_EQ(currentDirectory(), "\\SUB\\DEEP");
   changeDirectory(*h.ed, "..");
   EXPECT_EQ(currentDirectory(), "\\SUB");
   changeDirectory(*h.ed, "nope");
-  EXPECT_EQ(h.ed->shell.control.lastError, 76);
+  EXPECT_EQ(h.ed->control.lastError, Msg::PathNotFound);
   EXPECT_EQ(currentDirectory(), "\\SUB");
 }
 

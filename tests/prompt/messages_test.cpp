@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
-#include "shell/control.h"
+#include "core/control.h"
 #include "support/harness.h"
 #include "waits.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -70,10 +71,10 @@ TEST(LookupMessage, FindsTheFirstLineWithTheNumber) {
   };
   for (const auto& c : cases) {
     std::string text = "stale";
-    setLastError(*h.ed, 99);
+    setLastError(*h.ed, static_cast<Msg>(99));
     lookupMessage(*h.ed, c.number, text);
     EXPECT_EQ(text, c.text) << c.number;
-    EXPECT_EQ(h.ed->shell.control.lastError, 0) << c.number;
+    EXPECT_EQ(h.ed->control.lastError, Msg::None) << c.number;
   }
 }
 
@@ -83,7 +84,7 @@ TEST(LookupMessage, MissingFileGivesTheReplacementTextAndAFileError) {
   std::string text;
   lookupMessage(*h.ed, 2040, text);
   EXPECT_EQ(text, "  Error 2040 - Message not found");
-  EXPECT_EQ(h.ed->shell.control.lastError, MSG_FILE_NOT_FOUND);
+  EXPECT_EQ(h.ed->control.lastError, Msg::FileNotFound);
 }
 
 TEST(LookupMessage, ProgramDirectoryIsTheFallbackUnlessH) {
@@ -117,7 +118,7 @@ TEST(ShowMessage, WaitsForEscOverDiscardedKeys) {
   startQuiet(h);
   writePrompt(*h.ed, "<Old question>:");
   // Typed ahead, in the queue and in the keyboard: none of it answers.
-  enqueueKeys(*h.ed, "\x1b");
+  typeKeys(*h.ed, "\x1b");
   h.keys("a<Esc>");
   Waits waits(h, {[&](HeadlessEditor&) {
     EXPECT_EQ(h.row(1), padded(" First of two - Press <Esc>"));
@@ -125,14 +126,14 @@ TEST(ShowMessage, WaitsForEscOverDiscardedKeys) {
     h.keys("x<Enter><F1><Ctrl-U><Esc>");
   }});
   clearCursorPlacing(*h.ed);
-  showMessage(*h.ed, 2040);
+  showMessage(*h.ed, Msg::LoadStopped);
   EXPECT_EQ(waits.taken(), 1u);
   // Everything up to and including Esc was read, and only Esc ended it.
   EXPECT_EQ(h.machine->keysWaiting(), 0u);
   EXPECT_FALSE(keyQueued(*h.ed));
   EXPECT_FALSE(abortRequested(*h.ed));
   EXPECT_EQ(h.row(1), std::string(80, ' '));
-  EXPECT_EQ(h.ed->shell.control.cursorNeedsPlacing, TRUE_FLAG);
+  EXPECT_EQ(h.ed->control.cursorNeedsPlacing, TRUE_FLAG);
 }
 
 TEST(ShowMessage, ReplacementAndLongTextsOnTheRow) {
@@ -155,7 +156,7 @@ TEST(ShowMessage, ReplacementAndLongTextsOnTheRow) {
       seen = h.row(1);
       h.keys("<Esc>");
     }});
-    showMessage(*h.ed, c.number);
+    showMessage(*h.ed, static_cast<Msg>(c.number));
     EXPECT_EQ(waits.taken(), 1u) << c.number;
     EXPECT_EQ(seen, c.row) << c.number;
   }
@@ -168,10 +169,10 @@ TEST(ShowMessage, NumberZeroShowsNothing) {
   writePrompt(*h.ed, "<Kept>:");
   Waits waits(h, {[&](HeadlessEditor&) { h.keys("<Esc>"); }});
   clearCursorPlacing(*h.ed);
-  showMessage(*h.ed, 0);
+  showMessage(*h.ed, Msg::None);
   EXPECT_EQ(waits.taken(), 0u);
   EXPECT_EQ(h.row(1), padded("<Kept>:"));
-  EXPECT_EQ(h.ed->shell.control.cursorNeedsPlacing, TRUE_FLAG);
+  EXPECT_EQ(h.ed->control.cursorNeedsPlacing, TRUE_FLAG);
 }
 
 TEST(WaitForChoice, TakesOnlyAOneByteKeyFromTheChoices) {
@@ -206,10 +207,10 @@ TEST(KeyQueueMessages, FullQueueAndAbortKeyShowTheirMessages) {
         h.keys("<Esc>");
       },
   });
-  enqueueKeys(*h.ed, std::string(511, 'x'));
+  typeKeys(*h.ed, std::string(511, 'x'));
   EXPECT_EQ(waits.taken(), 0u);
   // Two bytes that do not fit: one message, and the queue is emptied.
-  enqueueKeys(*h.ed, "ab");
+  typeKeys(*h.ed, "ab");
   EXPECT_EQ(waits.taken(), 1u);
   EXPECT_EQ(seen, padded(" Queue is full - Press <Esc>"));
   EXPECT_FALSE(keyQueued(*h.ed));

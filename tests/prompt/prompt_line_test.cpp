@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen/key_queue.h"
-#include "shell/control.h"
+#include "core/control.h"
 #include "support/harness.h"
 #include "waits.h"
 
@@ -206,7 +206,7 @@ TEST(EditAnswer, DefaultIsReplacedByTypingAndKeptByEditingKeys) {
     EXPECT_EQ(abortRequested(*h.ed), c.aborted) << c.keys;
     EXPECT_EQ(beepsHeard(h), c.beeps) << c.keys;
     EXPECT_EQ(h.machine->keysWaiting(), 0u) << c.keys;
-    EXPECT_EQ(h.ed->shell.control.cursorNeedsPlacing, TRUE_FLAG) << c.keys;
+    EXPECT_EQ(h.ed->control.cursorNeedsPlacing, TRUE_FLAG) << c.keys;
     if (c.aborted) {
       EXPECT_EQ(h.row(1), std::string(80, ' ')) << c.keys;
     }
@@ -252,7 +252,7 @@ TEST(EditAnswer, LongAnswerScrollsSoTheCursorStaysOnTheRow) {
     EXPECT_EQ(h.machine->cursorRow(), 0);
     EXPECT_EQ(h.machine->cursorCol(), col - 1);
     EXPECT_TRUE(h.machine->cursorVisible());
-    EXPECT_EQ(h.ed->shell.control.cursorNeedsPlacing, FALSE_FLAG);
+    EXPECT_EQ(h.ed->control.cursorNeedsPlacing, FALSE_FLAG);
   };
   Waits waits(h, {
       [&](HeadlessEditor&) {

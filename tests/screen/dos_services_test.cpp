@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "support/harness.h"
 
 namespace brim {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "prompt/prompt_line.h"
 #include "prompt/waits.h"
 #include "search/search.h"
 #include "search/search_fixture.h"
@@ -103,10 +104,10 @@ TEST_F(Replace, Cases) {
     EXPECT_EQ(ws().cursorLineNo[cur()], c.expLine + 1);
     EXPECT_EQ(shown(), c.messages);
     if (c.summary.empty()) {
-      EXPECT_EQ(ed().shell.clearPromptAfter, TRUE_FLAG);
+      EXPECT_FALSE(promptKeptAfterCommand(ed()));
     } else {
       EXPECT_EQ(h.row(1), padded(c.summary));
-      EXPECT_EQ(ed().shell.clearPromptAfter, FALSE_FLAG) << "the summary stays";
+      EXPECT_TRUE(promptKeptAfterCommand(ed())) << "the summary stays";
     }
     EXPECT_TRUE(accounted());
     EXPECT_EQ(ed().search.lastWasReplace, TRUE_FLAG);

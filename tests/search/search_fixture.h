@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "prompt/prompt_line.h"
 #include "search/search_state.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
@@ -44,9 +45,9 @@ class SearchFixture : public LineOpsFixture {
     ws().cursorLineNo[cur()] = static_cast<int16_t>(line + 1);
     ws().leftColumn[cur()] = 1;
     ed().search = SearchState{};
-    ed().shell.clearPromptAfter = TRUE_FLAG;
+    startCommandPrompt(ed());
     // As at the start of every main-loop turn.
-    ed().shell.control.abortRequested = FALSE_FLAG;
+    ed().control.abortRequested = FALSE_FLAG;
     messages.clear();
     if (block.mode == 0) return;
     BlockMark& b = ed().block;

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "edit/cursor_movement.h"
+#include "prompt/sequence_key.h"
 #include "screen/key_queue.h"
+#include "core/control.h"
 #include "shell/command_table.h"
-#include "shell/control.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/window_records.h"

@@ -25,7 +25,7 @@
 #include "screen/key_queue.h"
 #include "shell/emergency_save.h"
 #include "shell/entry.h"
-#include "shell/fatal.h"
+#include "core/fatal.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/window_commands.h"

@@ -56,6 +56,29 @@ TEST(Initialise, SmallTerminalGivesFewerRows) {
   EXPECT_EQ(h.ed->shell.maxWindowIndex, 2);
 }
 
+// The lower layers reach the shell only through these; one left empty would
+// silently skip a redraw, a message or the rescue. Even an initialisation
+// that fails for memory sets them, since the way out may still need them.
+TEST(Initialise, SetsEveryHookUpIntoTheShell) {
+  for (const bool enoughMemory : {true, false}) {
+    SCOPED_TRACE(enoughMemory);
+    HeadlessSettings s;
+    if (!enoughMemory) s.stringBytes = 15999;
+    HeadlessEditor h(s);
+    EXPECT_EQ(h.ed->hooks.idleWork, nullptr) << "an editor not yet initialised has none";
+    h.start();
+    EXPECT_EQ(h.ed->shell.initFailed != 0, !enoughMemory);
+    const brim::EditorHooks& hooks = h.ed->hooks;
+    EXPECT_NE(hooks.idleWork, nullptr);
+    EXPECT_NE(hooks.updateDisplay, nullptr);
+    EXPECT_NE(hooks.showMessage, nullptr);
+    EXPECT_NE(hooks.redrawScreen, nullptr);
+    EXPECT_NE(hooks.noticeRecoveryFile, nullptr);
+    EXPECT_NE(hooks.rescueTexts, nullptr);
+    EXPECT_NE(hooks.reportRescue, nullptr);
+  }
+}
+
 TEST(Initialise, TooLittleStringSpaceFailsAtOnce) {
   HeadlessSettings s;
   s.stringBytes = 15999;

@@ -10,7 +10,7 @@
 
 #include "screen/key_queue.h"
 #include "file/load.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "shell/emergency_save.h"
 #include "shell/entry.h"
 #include "shell/main_loop.h"

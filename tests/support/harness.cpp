@@ -98,7 +98,7 @@ void HeadlessEditor::keys(const std::string& script) {
 
 void HeadlessEditor::runUntilIdle(int maxTurns) {
   for (int turn = 0; turn < maxTurns; ++turn) {
-    if (ed->shell.control.quitRequested) return;
+    if (ed->control.quitRequested) return;
     if (!runTurn(*ed) && machine->keysWaiting() == 0) return;
   }
   ADD_FAILURE() << "the editor did not become idle";

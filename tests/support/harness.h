@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim::test {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace brim::test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screen/key_queue.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "support/harness.h"
 #include "support/invariants.h"
 #include "text/line_store.h"

@@ -10,7 +10,9 @@
 
 #include "edit/undo.h"
 #include "text/line_ops_fixture.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
+#include "text/undelete_stack.h"
 #include "window/display.h"
 
 namespace brim {
@@ -256,7 +258,7 @@ TEST_F(LineOps, JoinNextLineAppendsWithoutTrailingBlanksAndCarriesEverything) {
   setPrevLine(ed(), NO_LINE, kept);
   pushUndo(ed(), kept);
 
-  ASSERT_TRUE(joinNextLine(ed(), l[0], 4));
+  ASSERT_EQ(joinNextLine(ed(), l[0], 4, JoinPolicy::refuseLong), Msg::None);
   EXPECT_EQ(textOf(l[0]), (std::vector<std::string>{"abcdef", "ghi", "jkl"}));
   EXPECT_EQ(lineFlags(ed(), l[0]) & SOFT_END, SOFT_END) << "the joined line ends as the second did";
   EXPECT_EQ(ws().topLine[slot(w2)], l[0]);
@@ -272,7 +274,7 @@ TEST_F(LineOps, JoinNextLineAppendsWithoutTrailingBlanksAndCarriesEverything) {
   EXPECT_TRUE(accounted());
 
   // On the last line there is nothing to join.
-  ASSERT_TRUE(joinNextLine(ed(), l[3], 4));
+  ASSERT_EQ(joinNextLine(ed(), l[3], 4, JoinPolicy::refuseLong), Msg::None);
   EXPECT_EQ(textOf(l[0]), (std::vector<std::string>{"abcdef", "ghi", "jkl"}));
   EXPECT_TRUE(accounted());
 }
@@ -281,7 +283,7 @@ TEST_F(LineOps, ABlockEndBehindTheTextStaysWithinTheLastCursorColumn) {
   // The end was marked far behind "abc"; joining moves it 100 columns on.
   const std::vector<LineHandle> l = text({std::string(100, 'x'), "abc"});
   showBlock(l[0], 1, l[1], 188);
-  ASSERT_TRUE(joinNextLine(ed(), l[0], 101));
+  ASSERT_EQ(joinNextLine(ed(), l[0], 101, JoinPolicy::refuseLong), Msg::None);
   EXPECT_EQ(ed().block.blockEndLine, l[0]);
   EXPECT_EQ(ed().block.blockEndCol, 256);
   EXPECT_TRUE(accounted());
@@ -291,26 +293,25 @@ TEST_F(LineOps, JoinNextLineAtTheLengthLimit) {
   struct Case {
     const char* name;
     int second;  // characters of the second line
-    bool checkOn;
-    bool ok;
+    JoinPolicy policy;
+    Msg outcome;
     int lengthAfter;  // of the first line
-    std::vector<int> messages;
   };
+  // The join shows nothing itself: a refusal is its caller's to show, and
+  // the loader tells of a cut before it asks for one.
   const Case cases[] = {
-      {"exactly 255", 55, true, true, 255, {}},
-      {"one too many", 56, true, false, 200, {2041}},
-      {"too many while loading", 60, false, true, 255, {2042}},
+      {"exactly 255", 55, JoinPolicy::refuseLong, Msg::None, 255},
+      {"one too many", 56, JoinPolicy::refuseLong, Msg::LineTooLong, 200},
+      {"too many while loading", 60, JoinPolicy::cutLong, Msg::None, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     messages.clear();
     const std::vector<LineHandle> l = text({std::string(200, 'a'), std::string(static_cast<size_t>(c.second), 'b')});
-    setMemoryCheckOn(ed(), c.checkOn);
-    EXPECT_EQ(joinNextLine(ed(), l[0], 201), c.ok);
-    setMemoryCheckOn(ed(), true);
-    EXPECT_EQ(shown(), c.messages);
+    EXPECT_EQ(joinNextLine(ed(), l[0], 201, c.policy), c.outcome);
+    EXPECT_TRUE(shown().empty());
     EXPECT_EQ(lineLength(ed(), l[0]), c.lengthAfter);
-    if (c.ok) {
+    if (c.outcome == Msg::None) {
       EXPECT_EQ(getLine(ed(), l[0]), std::string(200, 'a') + std::string(55, 'b'));
       EXPECT_EQ(nextLine(ed(), l[0]), NO_LINE);
     } else {
@@ -332,8 +333,8 @@ TEST_F(LineOps, JoinNextLineRefusesWhenTheLineCannotGrow) {
     }
   }
   ASSERT_LT(heapRoom(ed()), 3) << "the handles ran out before the heap";
-  EXPECT_FALSE(joinNextLine(ed(), l[0], 4));
-  EXPECT_EQ(shown(), std::vector<int>{2035});
+  EXPECT_EQ(joinNextLine(ed(), l[0], 4, JoinPolicy::refuseLong), Msg::LineCannotGrow);
+  EXPECT_TRUE(shown().empty());
   EXPECT_EQ(textOf(l[0]), (std::vector<std::string>{"abc", "def"}));
   for (LineHandle f : filler) freeLine(ed(), f);
   EXPECT_TRUE(accounted());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/fatal.h"
+#include "core/fatal.h"
 #include "store_fixture.h"
 
 namespace brim {

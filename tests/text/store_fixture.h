@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "text/store_sizing.h"

@@ -7,6 +7,7 @@
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
 #include "support/harness.h"
+#include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_fixture.h"
@@ -79,8 +80,8 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
   ws.cursorCol[slot(w[11])] = 123;
   ws.insertMode[slot(w[11])] = FALSE_FLAG;
   ws.indentMode[slot(w[11])] = FALSE_FLAG;
-  s.ed.shell.control.marginReleaseWindow = w[2];
-  s.ed.shell.control.marginReleaseLine = ws.cursorLine[slot(w[2])];
+  s.ed.control.marginReleaseWindow = w[2];
+  s.ed.control.marginReleaseLine = ws.cursorLine[slot(w[2])];
 
   for (WindowSlot v : w) drawStatusLine(s.ed, v);
 
@@ -325,12 +326,12 @@ TEST(Redraw, GivesWayToAKeyAndCompletesLater) {
 TEST(Redraw, AbortInterruptsAndNonInterruptibleRedrawsRunThrough) {
   Started s;
   setText(s.ed, s.w, numberedLines(30));
-  s.ed.shell.control.abortRequested = TRUE_FLAG;
+  s.ed.control.abortRequested = TRUE_FLAG;
   EXPECT_FALSE(updateDisplay(s.ed));
   EXPECT_EQ(s.h.row(3), padded("line 1", HARD_END));  // the cursor row comes first
   EXPECT_NE(s.h.row(4), padded("line 2", HARD_END));
 
-  s.ed.shell.control.interruptibleRedraw = FALSE_FLAG;
+  s.ed.control.interruptibleRedraw = FALSE_FLAG;
   s.h.machine->pushKey({'x', 0});
   EXPECT_TRUE(updateDisplay(s.ed));
   EXPECT_EQ(s.h.row(25), padded("line 23", HARD_END));
@@ -391,9 +392,9 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   ws.cursorRow[slot(s.w)] = 4;
   ws.cursorCol[slot(s.w)] = 10;
   ws.insertMode[slot(s.w)] = FALSE_FLAG;
-  s.ed.shell.control.cursorNeedsPlacing = TRUE_FLAG;
+  s.ed.control.cursorNeedsPlacing = TRUE_FLAG;
   followCursor(s.ed);
-  EXPECT_FALSE(s.ed.shell.control.cursorNeedsPlacing);
+  EXPECT_FALSE(s.ed.control.cursorNeedsPlacing);
   EXPECT_EQ(s.h.machine->cursorRow(), 5);  // screen row 6, counted from 0
   EXPECT_EQ(s.h.machine->cursorCol(), 9);
   EXPECT_TRUE(s.h.machine->cursorVisible());
@@ -405,7 +406,7 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   ws.insertMode[slot(s.w)] = TRUE_FLAG;
   followCursor(s.ed);
   EXPECT_EQ(s.h.machine->cursorCol(), 9);
-  s.ed.shell.control.cursorNeedsPlacing = TRUE_FLAG;
+  s.ed.control.cursorNeedsPlacing = TRUE_FLAG;
   followCursor(s.ed);
   EXPECT_EQ(s.h.machine->cursorCol(), 2);
   EXPECT_EQ(s.h.machine->cursorStartLine(), s.ed.screen.display.cursorStartLine);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 

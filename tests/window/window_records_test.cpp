@@ -198,10 +198,10 @@ TEST(WindowRing, SelectingAWindowAsksForTheCursorAndNoWindowChangesNothing) {
   h.start();
   Editor& ed = *h.ed;
   const auto w = layOutWindows(ed, {12, 12});
-  ed.shell.control.cursorNeedsPlacing = FALSE_FLAG;
+  ed.control.cursorNeedsPlacing = FALSE_FLAG;
   selectWindow(ed, w[1]);
   EXPECT_EQ(ed.window.currentWindow, w[1]);
-  EXPECT_EQ(ed.shell.control.cursorNeedsPlacing, TRUE_FLAG);
+  EXPECT_EQ(ed.control.cursorNeedsPlacing, TRUE_FLAG);
 
   // The message waits for Esc; answer it once the editor waits.
   std::string promptWhileWaiting;

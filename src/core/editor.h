@@ -4,6 +4,8 @@
 #pragma once
 
 #include "block/block_state.h"
+#include "core/control_state.h"
+#include "core/hooks.h"
 #include "edit/edit_state.h"
 #include "picker/picker_state.h"
 #include "platform/machine.h"
@@ -22,7 +24,9 @@ struct Editor {
   Editor& operator=(const Editor&) = delete;
 
   Machine& machine;
-  ShellState shell;    // start-up options, control flags, defaults (shell/)
+  ControlState control;  // abort, quit, last error, cursor placing (core/control.h)
+  EditorHooks hooks;     // calls up into the shell, set when it initialises
+  ShellState shell;    // start-up options, rescue record, defaults (shell/)
   ScreenState screen;  // display values, shadow screen, key queue (screen/)
   TextState text;      // far heap and line store (text/)
   PromptLine prompt;   // row 1 and its write position (prompt/)

@@ -1,4 +1,4 @@
-#include "file/file_names.h"
+#include "screen/file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/headless_machine.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "support/harness.h"
 
 namespace brim {
@@ -112,10 +112,10 @@ TEST_F(FileNamesTest, ProbeFile) {
       {"", NO_SUCH_FILE},
   };
   for (const auto& c : cases) {
-    setLastError(ed, 99);
+    setLastError(ed, static_cast<Msg>(99));
     EXPECT_EQ(probeFile(ed, c.name), c.attribute) << "[" << c.name << "]";
     // A probe answers; it never leaves an error behind for the caller.
-    EXPECT_EQ(ed.shell.control.lastError, 0) << "[" << c.name << "]";
+    EXPECT_EQ(ed.control.lastError, Msg::None) << "[" << c.name << "]";
   }
 }
 
@@ -141,13 +141,13 @@ TEST_F(FileNamesTest, CurrentDriveAndDirectory) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(machine.dos().changeDirectory(c.cwd), 0) << c.cwd;
-    setLastError(ed, 99);
+    setLastError(ed, static_cast<Msg>(99));
     std::string directory = "junk";
     int16_t error = -7;
     getCurrentDirectory(ed, c.drive, directory, error);
     EXPECT_EQ(directory, c.directory) << c.cwd << " drive " << c.drive;
     EXPECT_EQ(error, c.error) << c.cwd << " drive " << c.drive;
-    EXPECT_EQ(ed.shell.control.lastError, 0) << c.cwd << " drive " << c.drive;
+    EXPECT_EQ(ed.control.lastError, Msg::None) << c.cwd << " drive " << c.drive;
   }
 }
 

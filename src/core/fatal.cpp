@@ -1,9 +1,9 @@
-#include "shell/fatal.h"
+#include "core/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/emergency_save.h"
+#include "core/editor.h"
 
 namespace brim {
 
@@ -11,10 +11,10 @@ void integrityFailure(Editor& ed, const char* what) {
   // The texts as they stand are still worth a copy. A failure while they
   // are written comes back here, finds the rescue under way and ends at
   // once with what was saved so far.
-  emergencySave(ed);
+  if (ed.hooks.rescueTexts != nullptr) ed.hooks.rescueTexts(ed);
   ed.machine.restoreDisplay();
   std::fprintf(stderr, "brimlock: internal text store failure: %s\n", what);
-  reportRescue(ed);
+  if (ed.hooks.reportRescue != nullptr) ed.hooks.reportRescue(ed);
   std::fflush(stderr);
   std::_Exit(EXIT_INTEGRITY_FAILURE);
 }

@@ -1,4 +1,4 @@
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 
 #include "platform/dos_files.h"
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
+#include "core/editor.h"
+#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -47,9 +48,9 @@ TEST(FileErrors, DosCodesToMessageNumbers) {
       {-1, 51},
   };
   for (const auto& [dos, message] : cases) {
-    EXPECT_EQ(fileErrorMessage(dos), message) << "DOS error " << dos;
+    EXPECT_EQ(messageNumber(fileErrorMessage(dos)), message) << "DOS error " << dos;
   }
-  EXPECT_EQ(MSG_DISK_FULL, 61);
+  EXPECT_EQ(messageNumber(Msg::DiskFull), 61);
 }
 
 TEST(FileErrors, CriticalCodesAreTheHandlerRange) {
@@ -62,9 +63,9 @@ TEST(FileErrors, SetFileErrorLeavesTheMessageNumber) {
   HeadlessMachine machine(std::filesystem::temp_directory_path().string());
   Editor ed{machine};
   setFileError(ed, DOS_PATH_NOT_FOUND);
-  EXPECT_EQ(ed.shell.control.lastError, 76);
+  EXPECT_EQ(ed.control.lastError, Msg::PathNotFound);
   setFileError(ed, DOS_OK);
-  EXPECT_EQ(ed.shell.control.lastError, 0);
+  EXPECT_EQ(ed.control.lastError, Msg::None);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-#include "file/file_names.h"
+#include "screen/file_names.h"
 
 #include <algorithm>
 
-#include "file/file_errors.h"
+#include "core/file_errors.h"
 #include "platform/dos_files.h"
 #include "screen/dos_services.h"
-#include "shell/control.h"
-#include "shell/editor.h"
+#include "core/control.h"
+#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -31,7 +31,7 @@ void trimBlanks(std::string& text) {
 int probeFile(Editor& ed, const std::string& name) {
   // A failed search is an answer here ("nothing of that name"), not a
   // failure to report.
-  setLastError(ed, 0);
+  setLastError(ed, Msg::None);
   if (findFirst(ed, name, PROBE_ATTRIBUTES) != 0) return NO_SUCH_FILE;
   std::string record;
   copyFindRecord(ed, record, FindRecord::ATTR_OFFSET + 1);
@@ -66,15 +66,15 @@ void getCurrentDirectory(Editor& ed, int drive, std::string& directory, int16_t&
   // The drive travels in a byte register, as on DOS.
   int16_t code = ed.machine.dos().getCurrentDirectory(static_cast<uint8_t>(drive), path);
   if (code == 0) {
-    setLastError(ed, 0);
+    setLastError(ed, Msg::None);
     directory = "\\" + path.substr(0, path.find('\0'));
     error = 0;
   } else if (isCriticalDosError(code)) {
     setFileError(ed, code);
     directory.clear();
-    error = ed.shell.control.lastError;
+    error = messageNumber(ed.control.lastError);
   } else {
-    setLastError(ed, 0);
+    setLastError(ed, Msg::None);
     directory = "\\";
     error = code;
   }

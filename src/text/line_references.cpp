@@ -1,0 +1,57 @@
+#include "text/line_references.h"
+
+#include "core/editor.h"
+#include "text/line_store.h"
+
+namespace brim {
+namespace {
+
+size_t at(WindowSlot w) { return static_cast<size_t>(w); }
+
+}  // namespace
+
+void clearMarkersOn(Editor& ed, LineHandle h) {
+  for (LineHandle& m : ed.edit.markers) {
+    if (m == h) m = NO_LINE;
+  }
+}
+
+void moveMarkers(Editor& ed, LineHandle from, LineHandle to) {
+  for (LineHandle& m : ed.edit.markers) {
+    if (m == from) m = to;
+  }
+}
+
+void resyncViews(Editor& ed) {
+  WindowState& ws = ed.window;
+  const WindowSlot first = ws.firstWindow;
+  WindowSlot w = first;
+  do {
+    const size_t i = at(w);
+    const int height = textHeight(ws, w);
+    int16_t row = 1;
+    LineHandle top = ws.topLine[i];
+    LineHandle walker = ws.topLine[i];
+    while (walker != ws.cursorLine[i] && walker != NO_LINE) {
+      // Once the cursor would fall below the window, the view scrolls
+      // instead.
+      if (row == height) {
+        top = nextLine(ed, top);
+      } else {
+        ++row;
+      }
+      walker = nextLine(ed, walker);
+    }
+    if (walker == NO_LINE) {
+      // The cursor line is not at or below the top line any more.
+      ws.cursorLine[i] = ws.topLine[i];
+      ws.cursorRow[i] = 1;
+    } else {
+      ws.topLine[i] = top;
+      ws.cursorRow[i] = row;
+    }
+    w = ws.ringNext[i];
+  } while (w != first);
+}
+
+}  // namespace brim
