@@ -12,6 +12,7 @@
 //                           harness's notation, plus <Space>, <xHH> and
 //                           a line <Paste>BYTES
 //   --- screen              rows as "NN|text", trailing blanks ignored
+//   --- screen 1-79         only these columns of each row
 //   --- expect FILE.TXT     the file's bytes at this point
 //   --- absent FILE.BAK     no such file at this point
 //
@@ -205,6 +206,8 @@ struct Step {
   std::string text;               // keys, pasted bytes, expected bytes
   std::string name;               // the file of expect and absent
   std::vector<std::pair<int, std::string>> rows;  // screen
+  int firstColumn = 1;            // screen: the columns compared
+  int lastColumn = 0;             // 0: to the row's end
 };
 
 struct Case {
@@ -300,8 +303,20 @@ Case readCase(const fs::path& path) {
           c.steps.push_back({Step::keys, at, expandNames(l), "", {}});
         }
       }
-    } else if (kind == "screen" && arg.empty()) {
+    } else if (kind == "screen") {
       Step s{Step::screen, static_cast<int>(head + 1), "", "", {}};
+      if (!arg.empty()) {
+        const size_t dash = arg.find('-');
+        const std::string from = arg.substr(0, dash);
+        const std::string to = dash == std::string::npos ? "" : arg.substr(dash + 1);
+        if (from.empty() || to.empty() || (from + to).find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(from) < 1 || std::stoi(to) < std::stoi(from)) {
+          fail(head, "columns of a screen section are FIRST-LAST: " + arg);
+        } else {
+          s.firstColumn = std::stoi(from);
+          s.lastColumn = std::stoi(to);
+        }
+      }
       for (size_t k = 0; k < body.size(); ++k) {
         const std::string& l = body[k];
         if (trimmed(l).empty() || l[0] == '#') continue;
@@ -405,7 +420,10 @@ class CaseRun {
     if (s.kind == Step::screen) {
       std::string diff;
       for (const auto& [r, want] : s.rows) {
-        const std::string got = rowNotation(h.row(r));
+        const std::string cells = h.row(r);
+        const auto from = static_cast<size_t>(s.firstColumn - 1);
+        const size_t count = s.lastColumn == 0 ? std::string::npos : static_cast<size_t>(s.lastColumn - s.firstColumn + 1);
+        const std::string got = rowNotation(from < cells.size() ? cells.substr(from, count) : "");
         if (got != want) diff += "  row " + std::to_string(r) + "\n    want |" + want + "|\n    got  |" + got + "|\n";
       }
       if (!diff.empty()) {
