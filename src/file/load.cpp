@@ -235,190 +235,276 @@ bool checkCharset(Editor& ed, DosHandle file, uint32_t length, FileCharset& char
   return error == DOS_OK;
 }
 
-}  // namespace
+// Clear the last error and open the file; a blank name opens nothing.
+// False when the file cannot be opened or is refused (message shown).
+bool checkAndOpen(Editor& ed, const std::string& name, bool blank, DosHandle& file, bool& exists,
+                  uint32_t& length) {
+  setLastError(ed, Msg::None);
+  if (!blank) openForLoad(ed, name, file, exists, length);
+  if (ed.control.lastError != Msg::None) {
+    showMessage(ed, ed.control.lastError);
+    return false;
+  }
+  return true;
+}
 
-void loadFile(Editor& ed, const std::string& name, bool& ok) {
-  DosFiles& dos = ed.machine.dos();
+// Reading into a named text changes it; an unnamed window takes the name.
+// Whether the window was named.
+bool nameOrMarkWindow(Editor& ed, const std::string& name, bool blank) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const size_t c = at(cw);
-
-  setLastError(ed, Msg::None);
-  const bool blank = allBlank(name);
-  DosHandle file = -1;
-  bool exists = false;
-  uint32_t length = 0;
-  if (!blank) openForLoad(ed, name, file, exists, length);
-  if (ed.control.lastError != Msg::None) {
-    ok = false;
-    showMessage(ed, ed.control.lastError);
-    return;
-  }
-  ok = true;
-
-  // Reading into a named text changes it; an unnamed window takes the name.
   const bool namesWindow = ws.fileName[c].empty();
   if (namesWindow) {
     setWindowFileName(ed, blank ? NONAME : name);
   } else {
     markModified(ed, cw);
   }
-  if (!exists) return;
+  return namesWindow;
+}
 
-  // In a UTF-8 locale the file's bytes decide how a new text keeps its
-  // characters; a file read into a UTF-8 text becomes code page bytes
-  // when it is valid UTF-8, and goes in as its bytes otherwise.
-  const int16_t encoding = ws.encoding[c];
-  int16_t loadedEncoding = TEXT_BYTES;
-  bool decode = false;
-  bool keptAsBytes = false;
-  if (ed.machine.utf8Locale() && (namesWindow || encoding != TEXT_BYTES)) {
-    FileCharset charset = FileCharset::bytes;
-    if (!checkCharset(ed, file, length, charset)) {
-      static_cast<void>(dos.closeFile(file));
-      showMessage(ed, ed.control.lastError);
-      return;
-    }
-    if (namesWindow) {
-      loadedEncoding = charset == FileCharset::utf8Bridged   ? TEXT_UTF8
-                       : charset == FileCharset::utf8Foreign ? TEXT_UTF8_BYTES
-                                                             : TEXT_BYTES;
-      decode = loadedEncoding == TEXT_UTF8;
-    } else {
-      decode = encoding == TEXT_UTF8 && charset != FileCharset::bytes;
-      // Characters the code page lacks go into a UTF-8 text as their
-      // bytes; a byte file into a text kept as UTF-8 stays bytes too.
-      keptAsBytes = (encoding == TEXT_UTF8 && charset != FileCharset::utf8Bridged) ||
-                    (encoding == TEXT_UTF8_BYTES && charset == FileCharset::bytes);
-    }
+// How the file's characters go into the text.
+struct EncodingChoice {
+  int16_t loadedEncoding = TEXT_BYTES;  // what a window the load names takes
+  bool decode = false;                  // UTF-8 characters become code page bytes
+  bool keptAsBytes = false;             // some go into a UTF-8 text as their bytes
+};
+
+// In a UTF-8 locale the file's bytes decide how a new text keeps its
+// characters; a file read into a UTF-8 text becomes code page bytes
+// when it is valid UTF-8, and goes in as its bytes otherwise. False when
+// the file cannot be read back from its start (file closed, message shown).
+bool chooseEncoding(Editor& ed, DosHandle file, uint32_t length, bool namesWindow, EncodingChoice& choice) {
+  const int16_t encoding = ed.window.encoding[at(ed.window.currentWindow)];
+  if (!ed.machine.utf8Locale() || (!namesWindow && encoding == TEXT_BYTES)) return true;
+  FileCharset charset = FileCharset::bytes;
+  if (!checkCharset(ed, file, length, charset)) {
+    static_cast<void>(ed.machine.dos().closeFile(file));
+    showMessage(ed, ed.control.lastError);
+    return false;
   }
+  if (namesWindow) {
+    choice.loadedEncoding = charset == FileCharset::utf8Bridged   ? TEXT_UTF8
+                            : charset == FileCharset::utf8Foreign ? TEXT_UTF8_BYTES
+                                                                  : TEXT_BYTES;
+    choice.decode = choice.loadedEncoding == TEXT_UTF8;
+  } else {
+    choice.decode = encoding == TEXT_UTF8 && charset != FileCharset::bytes;
+    // Characters the code page lacks go into a UTF-8 text as their
+    // bytes; a byte file into a text kept as UTF-8 stays bytes too.
+    choice.keptAsBytes = (encoding == TEXT_UTF8 && charset != FileCharset::utf8Bridged) ||
+                         (encoding == TEXT_UTF8_BYTES && charset == FileCharset::bytes);
+  }
+  return true;
+}
 
-  ed.block.blockMarksStale = TRUE_FLAG;
-  const LineHandle savedTop = ws.topLine[c];
-  const LineHandle savedLine = ws.cursorLine[c];
-  const int16_t savedCol = ws.cursorCol[c];
-  const int16_t savedRow = ws.cursorRow[c];
+// Where the cursor stood before the load. Inserting lines moves it; it
+// goes back there when the load is done.
+struct CursorSpot {
+  LineHandle top;
+  LineHandle line;
+  int16_t col;
+  int16_t row;
+};
 
-  // Two splits at the cursor: the first moves the cursor to the tail, so it
-  // is put back for the second, which leaves it on the empty line E.
+CursorSpot cursorSpot(const Editor& ed) {
+  const WindowState& ws = ed.window;
+  const size_t c = at(ws.currentWindow);
+  return {ws.topLine[c], ws.cursorLine[c], ws.cursorCol[c], ws.cursorRow[c]};
+}
+
+void putCursorBack(Editor& ed, const CursorSpot& spot) {
+  WindowState& ws = ed.window;
+  const size_t c = at(ws.currentWindow);
+  const auto [savedTop, savedLine, savedCol, savedRow] = spot;
+  ws.topLine[c] = savedTop;
+  ws.cursorLine[c] = savedLine;
+  ws.cursorCol[c] = savedCol;
+  ws.cursorRow[c] = savedRow;
+}
+
+// Two splits at the cursor make head, E and tail: the first moves the
+// cursor to the tail, so it is put back for the second, which leaves it
+// on the empty line E. False when there was no room for them (the line
+// is whole again).
+bool splitForLoad(Editor& ed, const CursorSpot& spot) {
   setMemoryCheckOn(ed, false);
-  bool split = splitLineAt(ed, savedLine, savedCol, true);
+  bool split = splitLineAt(ed, spot.line, spot.col, true);
   if (split) {
-    ws.topLine[c] = savedTop;
-    ws.cursorLine[c] = savedLine;
-    ws.cursorCol[c] = savedCol;
-    ws.cursorRow[c] = savedRow;
-    split = splitLineAt(ed, savedLine, savedCol, true);
+    putCursorBack(ed, spot);
+    split = splitLineAt(ed, spot.line, spot.col, true);
     // Without a line for E the tail goes back where it was.
-    if (!split) rejoinWhileLoading(ed, savedLine, savedCol);
+    if (!split) rejoinWhileLoading(ed, spot.line, spot.col);
   }
   setMemoryCheckOn(ed, true);
+  return split;
+}
 
-  RecordReader r{dos, file, length, 0, ed.shell.stripHighBit != 0, decode};
+int32_t recordsToRead(uint32_t length) {
   const uint32_t records = length / LOAD_RECORD_BYTES + (length % LOAD_RECORD_BYTES != 0 ? 1 : 0);
-  r.recordsLeft = records > static_cast<uint32_t>(MAX_LOAD_RECORDS) ? MAX_LOAD_RECORDS : static_cast<int32_t>(records);
+  return records > static_cast<uint32_t>(MAX_LOAD_RECORDS) ? MAX_LOAD_RECORDS : static_cast<int32_t>(records);
+}
 
-  bool stopped = !split;
-  if (!split) showMessage(ed, Msg::LoadStopped);
-  bool fileEnded = false;
+// When the whole file fits in free text memory, lines are made without
+// asking the heap each time; otherwise a running estimate says when to.
+struct MemoryEstimate {
+  int64_t left;
+  bool fits;
+
+  static MemoryEstimate start(Editor& ed, uint32_t length) {
+    const int64_t room = heapRoom(ed);
+    MemoryEstimate m{room, room >= static_cast<int64_t>(length)};
+    setMemoryCheckBypass(ed, m.fits);
+    return m;
+  }
+
+  void beforeLine(Editor& ed, int bytes) {
+    if (!fits) {
+      setMemoryCheckBypass(ed, left >= bytes);
+      left -= bytes;
+    }
+  }
+};
+
+// The bytes of a line up to the next terminator in the record, and how
+// many bytes the terminator takes.
+struct Piece {
+  int found = 0;
+  int terminator = DATA_END;
+  bool crlf = false;  // the LF had a CR before it
+  int skip = 0;
+};
+
+// The next piece, from a new record when the last one is used up. False
+// on a read error (message shown).
+bool nextPiece(Editor& ed, RecordReader& r, Piece& piece) {
+  if (!r.holding) {
+    int16_t error = DOS_OK;
+    if (!r.next(error) && error != DOS_OK) {
+      setFileError(ed, error);
+      showMessage(ed, ed.control.lastError);
+      return false;
+    }
+  }
+  if (r.holding) scanRecord(r, piece.found, piece.terminator);
+  // A CR right before the LF is the line end's, not the line's.
+  piece.crlf = piece.terminator == LF && piece.found > 0 &&
+               r.buffer[static_cast<size_t>(r.pos + piece.found - 1)] == CR;
+  piece.skip = (piece.terminator == RECORD_END || piece.terminator == DATA_END ? 0 : 1) + (piece.crlf ? 1 : 0);
+  if (piece.crlf) --piece.found;
+  return true;
+}
+
+// A new line after the cursor line, holding its first piece, becomes the
+// cursor line. False when there is no room for it (message shown).
+bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& memory) {
+  WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  const size_t c = at(cw);
+  memory.beforeLine(ed, p.found);
+  const std::string_view piece = r.holding ? r.bytes().substr(static_cast<size_t>(r.pos), static_cast<size_t>(p.found))
+                                           : std::string_view();
+  const LineHandle added = allocLineHolding(ed, piece);
+  if (added == NO_LINE) {
+    showMessage(ed, Msg::LoadStopped);
+    return false;
+  }
+  linkAfter(ed, ws.cursorLine[c], added);
+  ws.cursorLine[c] = added;
+  ws.cursorCol[c] = 1;
+  // The view follows the insertion point by one line.
+  if (ws.cursorRow[c] == textHeight(ws, cw)) {
+    ws.topLine[c] = nextLine(ed, ws.topLine[c]);
+  } else {
+    ++ws.cursorRow[c];
+  }
+  return true;
+}
+
+// A piece after the first goes on at the end of its line. False when the
+// line cannot grow (message shown).
+bool appendPiece(Editor& ed, const RecordReader& r, const Piece& p, LineHandle line) {
+  const int16_t col = ed.window.cursorCol[at(ed.window.currentWindow)];
+  if (!extendLine(ed, line, col + p.found - 1)) {
+    showMessage(ed, Msg::LoadStopped);
+    return false;
+  }
+  putLinePart(ed, r.bytes(), line, r.pos + 1, col, p.found);
+  return true;
+}
+
+// What reading the lines found, for closing up.
+struct ReadOutcome {
+  bool stopped = false;     // the abort key, a read error or no room
+  bool fileEnded = false;   // Ctrl-Z or the end of the data
+  bool endedEarly = false;  // a Ctrl-Z with bytes after it
+  bool sawLineEnd = false;  // a line end was read
+  bool lastCrlf = false;    // and the last one was CR LF
+};
+
+// Read one line of the file, piece by piece: the first line into E, each
+// later one into a new line. False when loading stops.
+bool readLine(Editor& ed, RecordReader& r, bool startNewLine, MemoryEstimate& memory, ReadOutcome& read) {
+  WindowState& ws = ed.window;
+  const size_t c = at(ws.currentWindow);
+  bool lineEnded = false;
+  do {
+    Piece piece;
+    if (!nextPiece(ed, r, piece)) return false;
+    if (startNewLine && !addLine(ed, r, piece, memory)) return false;
+
+    const LineHandle line = ws.cursorLine[c];
+    if (piece.terminator == LF) {
+      andLineFlags(ed, HARD_END, line);
+      if (piece.crlf) {
+        orLineFlags(ed, LineFlag::crlfEnd, line);
+      } else {
+        andLineFlags(ed, LF_END, line);
+      }
+      read.sawLineEnd = true;
+      read.lastCrlf = piece.crlf;
+      lineEnded = true;
+    } else if (piece.terminator == CTRL_Z || piece.terminator == DATA_END) {
+      lineEnded = true;
+      read.fileEnded = true;
+    }
+
+    if (r.holding) {
+      const int found = piece.found;
+      if (!startNewLine && !appendPiece(ed, r, piece, line)) return false;
+      ws.cursorCol[c] = static_cast<int16_t>(ws.cursorCol[c] + found);
+      r.pos += found + piece.skip;
+      if (piece.terminator == CTRL_Z) read.endedEarly = r.moreBytes();
+      if (r.pos >= r.valid) r.holding = false;
+    }
+    startNewLine = false;
+  } while (!lineEnded);
+  return true;
+}
+
+// Read the file's lines into the text after E, until it ends or loading
+// stops.
+void readLines(Editor& ed, RecordReader& r, MemoryEstimate& memory, ReadOutcome& read) {
   bool startNewLine = false;  // the first piece goes into E
-  bool endedEarly = false;    // a Ctrl-Z with bytes after it
-  bool sawLineEnd = false;    // and whether the last one read was CR LF
-  bool lastCrlf = false;
-
-  // When the whole file fits in free text memory, lines are made without
-  // asking the heap each time; otherwise a running estimate says when to.
-  int64_t memoryLeft = heapRoom(ed);
-  const bool fits = memoryLeft >= static_cast<int64_t>(length);
-  setMemoryCheckBypass(ed, fits);
-
-  while (!stopped && !fileEnded) {
+  while (!read.fileEnded) {
     // Keys typed meanwhile are queued; the abort key stops at a line.
     static_cast<void>(keyAvailable(ed));
-    if (abortRequested(ed)) {
-      stopped = true;
-      break;
+    if (abortRequested(ed) || !readLine(ed, r, startNewLine, memory, read)) {
+      read.stopped = true;
+      return;
     }
-    bool lineEnded = false;
-    do {
-      if (!r.holding) {
-        int16_t error = DOS_OK;
-        if (!r.next(error) && error != DOS_OK) {
-          setFileError(ed, error);
-          showMessage(ed, ed.control.lastError);
-          stopped = true;
-        }
-      }
-      int found = 0;
-      int terminator = DATA_END;
-      if (!stopped && r.holding) scanRecord(r, found, terminator);
-      // A CR right before the LF is the line end's, not the line's.
-      const bool crlf = terminator == LF && found > 0 && r.buffer[static_cast<size_t>(r.pos + found - 1)] == CR;
-      const int skip = (terminator == RECORD_END || terminator == DATA_END ? 0 : 1) + (crlf ? 1 : 0);
-      if (crlf) --found;
-
-      if (!stopped && startNewLine) {
-        if (!fits) {
-          setMemoryCheckBypass(ed, memoryLeft >= found);
-          memoryLeft -= found;
-        }
-        // A new line is made holding its first piece.
-        const std::string_view piece = r.holding ? r.bytes().substr(static_cast<size_t>(r.pos), static_cast<size_t>(found))
-                                                 : std::string_view();
-        const LineHandle added = allocLineHolding(ed, piece);
-        if (added == NO_LINE) {
-          showMessage(ed, Msg::LoadStopped);
-          stopped = true;
-        } else {
-          linkAfter(ed, ws.cursorLine[c], added);
-          ws.cursorLine[c] = added;
-          ws.cursorCol[c] = 1;
-          // The view follows the insertion point by one line.
-          if (ws.cursorRow[c] == textHeight(ws, cw)) {
-            ws.topLine[c] = nextLine(ed, ws.topLine[c]);
-          } else {
-            ++ws.cursorRow[c];
-          }
-        }
-      }
-      if (stopped) break;
-
-      const LineHandle line = ws.cursorLine[c];
-      if (terminator == LF) {
-        andLineFlags(ed, HARD_END, line);
-        if (crlf) {
-          orLineFlags(ed, LineFlag::crlfEnd, line);
-        } else {
-          andLineFlags(ed, LF_END, line);
-        }
-        sawLineEnd = true;
-        lastCrlf = crlf;
-        lineEnded = true;
-      } else if (terminator == CTRL_Z || terminator == DATA_END) {
-        lineEnded = true;
-        fileEnded = true;
-      }
-
-      if (r.holding) {
-        if (!startNewLine && !extendLine(ed, line, ws.cursorCol[c] + found - 1)) {
-          showMessage(ed, Msg::LoadStopped);
-          stopped = true;
-          break;
-        }
-        if (!startNewLine) putLinePart(ed, r.bytes(), line, r.pos + 1, ws.cursorCol[c], found);
-        ws.cursorCol[c] = static_cast<int16_t>(ws.cursorCol[c] + found);
-        r.pos += found + skip;
-        if (terminator == CTRL_Z) endedEarly = r.moreBytes();
-        if (r.pos >= r.valid) r.holding = false;
-      }
-      startNewLine = false;
-    } while (!stopped && !lineEnded);
     startNewLine = true;
   }
-  setMemoryCheckBypass(ed, false);
+}
 
-  // The last line loaded takes the tail, the head takes the first line;
-  // with the memory check off a line too long is cut rather than refused.
+// The last line loaded takes the tail, the head takes the first line;
+// with the memory check off a line too long is cut rather than refused.
+// Whether a line was cut.
+bool rejoinHeadAndTail(Editor& ed, bool split, const CursorSpot& spot, const ReadOutcome& read) {
+  WindowState& ws = ed.window;
+  const size_t c = at(ws.currentWindow);
+  const LineHandle savedLine = spot.line;
+  const int16_t savedCol = spot.col;
   setMemoryCheckOn(ed, false);
   bool cut = false;
   if (split) {
@@ -432,8 +518,8 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     // last line is it, it takes the file's last line end, so that lines
     // added below go on as the file's lines end.
     const LineHandle tailHolder = lastLoaded == firstLoaded ? savedLine : lastLoaded;
-    if (sawLineEnd && nextLine(ed, tailHolder) == NO_LINE) {
-      if (lastCrlf) {
+    if (read.sawLineEnd && nextLine(ed, tailHolder) == NO_LINE) {
+      if (read.lastCrlf) {
         orLineFlags(ed, LineFlag::crlfEnd, tailHolder);
       } else {
         andLineFlags(ed, LF_END, tailHolder);
@@ -441,22 +527,30 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     }
   }
   setMemoryCheckOn(ed, true);
+  return cut;
+}
 
-  ws.topLine[c] = savedTop;
-  ws.cursorLine[c] = savedLine;
-  ws.cursorCol[c] = savedCol;
-  ws.cursorRow[c] = savedRow;
-
-  const int16_t closeError = dos.closeFile(file);
+void closeLoadedFile(Editor& ed, DosHandle file) {
+  const int16_t closeError = ed.machine.dos().closeFile(file);
   setFileError(ed, closeError);
   if (closeError != DOS_OK) showMessage(ed, ed.control.lastError);
+}
 
-  if (split && namesWindow) setTextEncoding(ed, cw, loadedEncoding);
+// The text takes the encoding found for it, and the user hears about
+// characters that went in as their bytes.
+void settleEncoding(Editor& ed, bool split, bool namesWindow, const EncodingChoice& choice) {
+  if (split && namesWindow) setTextEncoding(ed, ed.window.currentWindow, choice.loadedEncoding);
   resyncViews(ed);
-  if (split && namesWindow && loadedEncoding == TEXT_UTF8_BYTES) showMessage(ed, Msg::KeptAsBytes);
-  if (split && keptAsBytes) showMessage(ed, Msg::ReadAsBytes);
+  if (split && namesWindow && choice.loadedEncoding == TEXT_UTF8_BYTES) showMessage(ed, Msg::KeptAsBytes);
+  if (split && choice.keptAsBytes) showMessage(ed, Msg::ReadAsBytes);
+}
 
-  const bool incomplete = stopped || endedEarly || cut || r.moreBytes();
+// A window named by a load that stopped early is named "NONAME" again, so
+// that a save cannot cut the file short.
+void settleName(Editor& ed, bool namesWindow, bool incomplete) {
+  WindowState& ws = ed.window;
+  const size_t c = at(ws.currentWindow);
+  DosFiles& dos = ed.machine.dos();
   if (incomplete && namesWindow) {
     setWindowFileName(ed, NONAME);
     showMessage(ed, Msg::LoadIncomplete);
@@ -464,6 +558,41 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     // Said now rather than after the user's work: the save will be refused.
     showMessage(ed, Msg::NotWritable);
   }
+}
+
+}  // namespace
+
+void loadFile(Editor& ed, const std::string& name, bool& ok) {
+  const bool blank = allBlank(name);
+  DosHandle file = -1;
+  bool exists = false;
+  uint32_t length = 0;
+  ok = checkAndOpen(ed, name, blank, file, exists, length);
+  if (!ok) return;
+  const bool namesWindow = nameOrMarkWindow(ed, name, blank);
+  if (!exists) return;
+  EncodingChoice encoding;
+  if (!chooseEncoding(ed, file, length, namesWindow, encoding)) return;
+
+  ed.block.blockMarksStale = TRUE_FLAG;
+  const CursorSpot spot = cursorSpot(ed);
+  const bool split = splitForLoad(ed, spot);
+
+  RecordReader r{ed.machine.dos(), file, length, recordsToRead(length), ed.shell.stripHighBit != 0, encoding.decode};
+  ReadOutcome read;
+  if (!split) {
+    showMessage(ed, Msg::LoadStopped);
+    read.stopped = true;
+  }
+  MemoryEstimate memory = MemoryEstimate::start(ed, length);
+  if (split) readLines(ed, r, memory, read);
+  setMemoryCheckBypass(ed, false);
+
+  const bool cut = rejoinHeadAndTail(ed, split, spot, read);
+  putCursorBack(ed, spot);
+  closeLoadedFile(ed, file);
+  settleEncoding(ed, split, namesWindow, encoding);
+  settleName(ed, namesWindow, read.stopped || read.endedEarly || cut || r.moreBytes());
 }
 
 }  // namespace brim
