@@ -170,7 +170,7 @@ HeapResult FarHeap::append(int16_t handle, std::string_view text) {
   if (text.empty()) return HEAP_OK;
   const uint32_t e = entryOffset(handle);
   const uint16_t old = get16(e + LENGTH_AT);
-  const uint32_t total = old + text.size();
+  const size_t total = old + text.size();
   if (total > MAX_TEXT_BYTES) return HEAP_NO_MEMORY;
   if (get16(e + CAPACITY_AT) < total) {
     // The whole new length must fit: the text moves to new storage.
