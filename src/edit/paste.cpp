@@ -84,7 +84,7 @@ void pasteText(Editor& ed, const std::string& bytes) {
     stopped = !insertRun(ed, all.substr(at, end - at));
     at = end;
     if (stopped || at == all.size()) break;
-    at += (all[at] == CR && at + 1 < all.size() && all[at + 1] == LF) ? 2 : 1;
+    at += (all[at] == CR && at + 1 < all.size() && all[at + 1] == LF) ? size_t{2} : size_t{1};
     stopped = !breakLine(ed);
   }
   ws.leftColumn[current(ed)] = 1;

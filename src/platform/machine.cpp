@@ -57,8 +57,8 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
   auto copyRow = [&](int from, int to) {
     const auto src = static_cast<size_t>((from - 1) * columns_ + left - 1);
     const auto dst = static_cast<size_t>((to - 1) * columns_ + left - 1);
-    std::copy_n(chars_.begin() + src, width, chars_.begin() + dst);
-    std::copy_n(attrs_.begin() + src, width, attrs_.begin() + dst);
+    std::copy_n(chars_.data() + src, width, chars_.data() + dst);
+    std::copy_n(attrs_.data() + src, width, attrs_.data() + dst);
     cellWrites_ += width;
   };
   auto blankRow = [&](int row) {

@@ -152,7 +152,7 @@ void pasteIntoAnswer(Editor& ed, AnswerEdit& a, const std::string& bytes) {
   }
   const size_t lineEnd = std::min(text.find_first_of("\r\n"), text.size());
   size_t after = lineEnd;
-  if (after < text.size()) after += text.compare(after, 2, "\r\n") == 0 ? 2 : 1;
+  if (after < text.size()) after += text.compare(after, 2, "\r\n") == 0 ? size_t{2} : size_t{1};
   if (a.replaceDefault) {
     a.buffer.clear();
     a.cursor = 1;

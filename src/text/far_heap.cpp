@@ -170,11 +170,11 @@ HeapResult FarHeap::append(int16_t handle, std::string_view text) {
   if (text.empty()) return HEAP_OK;
   const uint32_t e = entryOffset(handle);
   const uint16_t old = get16(e + LENGTH_AT);
-  const uint32_t total = old + text.size();
+  const size_t total = old + text.size();
   if (total > MAX_TEXT_BYTES) return HEAP_NO_MEMORY;
   if (get16(e + CAPACITY_AT) < total) {
     // The whole new length must fit: the text moves to new storage.
-    if (!ensureRoom(total)) return HEAP_NO_MEMORY;
+    if (!ensureRoom(static_cast<uint32_t>(total))) return HEAP_NO_MEMORY;  // at most MAX_TEXT_BYTES here
     const uint32_t from = get32(e + STORAGE_AT);  // read after any compaction
     allocate(e, static_cast<uint16_t>(total));
     // Allocation lies below every block, so the old bytes are still intact.

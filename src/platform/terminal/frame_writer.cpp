@@ -460,16 +460,18 @@ void FrameWriter::shiftShown(const Scroll& s, int count) {
   const size_t top = static_cast<size_t>(s.top) * pitch;
   bool* stale = rowStale_.data() + s.top;
   const auto movedRows = static_cast<size_t>(height - count);
+  const auto shift = static_cast<size_t>(count) * pitch;
+  const auto shiftRows = static_cast<size_t>(count);
   int freedFirst;
   if (s.direction == 0) {
-    std::memmove(chars + top, chars + top + count * pitch, moved);
-    std::memmove(attrs + top, attrs + top + count * pitch, moved);
-    std::memmove(stale, stale + count, movedRows * sizeof(bool));
+    std::memmove(chars + top, chars + top + shift, moved);
+    std::memmove(attrs + top, attrs + top + shift, moved);
+    std::memmove(stale, stale + shiftRows, movedRows * sizeof(bool));
     freedFirst = s.bottom - count + 1;
   } else {
-    std::memmove(chars + top + count * pitch, chars + top, moved);
-    std::memmove(attrs + top + count * pitch, attrs + top, moved);
-    std::memmove(stale + count, stale, movedRows * sizeof(bool));
+    std::memmove(chars + top + shift, chars + top, moved);
+    std::memmove(attrs + top + shift, attrs + top, moved);
+    std::memmove(stale + shiftRows, stale, movedRows * sizeof(bool));
     freedFirst = s.top;
   }
   for (int r = freedFirst; r < freedFirst + count; ++r) {

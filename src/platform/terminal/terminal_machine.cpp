@@ -231,7 +231,7 @@ bool installSignals() {
   sa.sa_handler = SIG_IGN;
   setAction(FILE_SIZE_SIGNAL, sa);
   sa.sa_handler = onFatalSignal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+  sa.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);  // SA_RESETHAND is the sign bit
   for (int sig : FATAL_SIGNALS) setAction(sig, sa);
 
   if (!sigState.atexitRegistered) {
