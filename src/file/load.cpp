@@ -293,7 +293,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     }
   }
 
-  ed.block.blockMarksStale = TRUE_FLAG;
+  markBlockStale(ed.block);
   const LineHandle savedTop = ws.topLine[c];
   const LineHandle savedLine = ws.cursorLine[c];
   const int16_t savedCol = ws.cursorCol[c];
