@@ -4,7 +4,8 @@
 The layers, bottom first. A folder may include its own headers and those of
 the folders below it; nothing may include a folder above it. The state
 headers (*_state.h) are plain data that core/editor.h gathers into the one
-Editor value: any file may include one without that counting as a
+Editor value (block_state.h also holds the block's setters, which touch
+only the struct): any file may include one without that counting as a
 dependency, and a state header itself may include only core/ and platform/
 headers, other state headers and headers of its own folder. main.cpp, the
 program itself, stands above everything.

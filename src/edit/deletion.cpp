@@ -52,12 +52,6 @@ bool joinAtLineEnd(Editor& ed, LineHandle h, int col) {
   return refused == Msg::None;
 }
 
-void dropBlock(BlockMark& b) {
-  b.blockBeginLine = NO_LINE;
-  b.blockEndLine = NO_LINE;
-  b.blockHidden = TRUE_FLAG;
-}
-
 // A line for the undelete stack holding the text of h. With the store
 // full, older records make way for it; with none to give, the user hears
 // that this deletion cannot be undone.
@@ -213,11 +207,7 @@ void deleteLine(Editor& ed) {
     linkAfter(ed, above, empty);
     ws.cursorLine[w] = empty;
     if (viewStartsHere) ws.topLine[w] = empty;
-    if (blockEndsHere && b.blockBeginLine != NO_LINE) {
-      b.blockEndLine = empty;
-      b.blockEndCol = 1;
-      b.blockMarksStale = TRUE_FLAG;
-    }
+    if (blockEndsHere && b.blockBeginLine != NO_LINE) setBlockEnds(b, b.blockBeginLine, b.blockBeginCol, empty, 1);
   } else {
     if (ws.topLine[w] == line) ws.topLine[w] = below;
     ws.cursorLine[w] = below;

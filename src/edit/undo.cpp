@@ -22,7 +22,7 @@ void undo(Editor& ed) {
   markModified(ed, w);
   // The restored line may land inside the block; the highlight pass sorts
   // out which lines it covers.
-  ed.block.blockMarksStale = TRUE_FLAG;
+  markBlockStale(ed.block);
 
   const LineHandle line = u.undoHead;
   u.undoHead = nextLine(ed, line);

@@ -574,7 +574,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   EncodingChoice encoding;
   if (!chooseEncoding(ed, file, length, namesWindow, encoding)) return;
 
-  ed.block.blockMarksStale = TRUE_FLAG;
+  markBlockStale(ed.block);
   const CursorSpot spot = cursorSpot(ed);
   const bool split = splitForLoad(ed, spot);
 

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "block/block_highlight.h"
 #include "edit/paste.h"
 #include "edit/typed_characters.h"
 #include "edit/typing.h"

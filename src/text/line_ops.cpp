@@ -40,12 +40,6 @@ void takeLineEnd(Editor& ed, LineHandle h, LineHandle from) {
   }
 }
 
-void dropBlock(BlockMark& b) {
-  b.blockBeginLine = NO_LINE;
-  b.blockEndLine = NO_LINE;
-  b.blockHidden = TRUE_FLAG;
-}
-
 // One block end under copySpan's rule; true when it went along with the
 // copied characters.
 bool carryBlockEnd(Editor& ed, LineHandle& line, int16_t& col, LineHandle src, LineHandle dst, int s, int d,

@@ -1,27 +1,12 @@
-// The inBlock flags through which text rows show the marked block: set in
-// idle time once the block has changed, cleared on every shown text when
-// the block goes away.
+// Clearing the inBlock flags on every shown text when the block goes away
+// or changes. It lives here, below block/, because closing a window that
+// took the block with it clears them too; it touches only line flags, never
+// the block itself. Setting the flags again is block/'s (block_highlight).
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 
 namespace brim {
-
-bool applyBlockHighlight(Editor& ed) {
-  BlockMark& b = ed.block;
-  if (b.blockBeginLine == NO_LINE || b.blockEndLine == NO_LINE || b.blockHidden || !b.blockMarksStale) return true;
-  // The walk also ends at the end of the text, so ends out of order cannot
-  // run it off the list.
-  for (LineHandle h = b.blockBeginLine; h != NO_LINE; h = nextLine(ed, h)) {
-    if (redrawInterrupted(ed)) return false;
-    orLineFlags(ed, LineFlag::inBlock, h);
-    if (h == b.blockEndLine) break;
-  }
-  // Marking the lines is the one change of the block state made here: it
-  // records that the flags now agree with the block's ends.
-  b.blockMarksStale = FALSE_FLAG;
-  return true;
-}
 
 void clearBlockHighlight(Editor& ed) {
   const WindowState& ws = ed.window;

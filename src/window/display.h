@@ -33,8 +33,8 @@ bool recountLineNumbers(Editor& ed);
 void followCursorHorizontally(Editor& ed);
 void shiftRowsDown(Editor& ed);
 void shiftRowsUp(Editor& ed);
-// True when the highlight is complete (or nothing needed doing).
-bool applyBlockHighlight(Editor& ed);
+// Clear the inBlock flags of every shown text (block/block_highlight.h
+// sets them again).
 void clearBlockHighlight(Editor& ed);
 
 }  // namespace brim

@@ -45,9 +45,7 @@ bool freeText(Editor& ed, LineHandle h) {
   for (LineHandle line = first; line != NO_LINE;) {
     const LineHandle next = nextLine(ed, line);
     if (line == b.blockBeginLine || line == b.blockEndLine) {
-      b.blockBeginLine = NO_LINE;
-      b.blockEndLine = NO_LINE;
-      b.blockHidden = TRUE_FLAG;
+      dropBlock(b);
       blockMet = true;
     }
     clearMarkersOn(ed, line);

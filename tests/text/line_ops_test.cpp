@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block/block_highlight.h"
 #include "edit/undo.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_references.h"

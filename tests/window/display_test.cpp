@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "block/block_highlight.h"
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
 #include "support/harness.h"
