@@ -28,6 +28,7 @@
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -217,46 +218,13 @@ void carryEnds(Editor& ed, LineHandle from, LineHandle to) {
   if (b.blockEndLine == from) b.blockEndLine = to;
 }
 
-// Put window w's cursor at a text position; the rows are settled by the
-// next resyncViews.
-void placeCursor(Editor& ed, WindowSlot w, LineHandle line, int col) {
-  ed.window.cursorLine[at(w)] = line;
-  ed.window.cursorCol[at(w)] = static_cast<int16_t>(col);
-}
-
-// The same for a cursor sent elsewhere in its text: a line above the view
+// Put window w's cursor elsewhere in its text: a line above the view
 // becomes its top line, since resyncViews only looks below the top.
 void sendCursor(Editor& ed, WindowSlot w, LineHandle line, int col) {
-  WindowState& ws = ed.window;
-  placeCursor(ed, w, line, col);
-  LineHandle h = ws.topLine[at(w)];
+  setCursor(ed, w, line, col);
+  LineHandle h = ed.window.topLine[at(w)];
   while (h != NO_LINE && h != line) h = nextLine(ed, h);
-  if (h == NO_LINE) {
-    ws.topLine[at(w)] = line;
-    ws.cursorRow[at(w)] = 1;
-  }
-}
-
-// A window's cursor and view, to be put back after a split carried the
-// cursor away.
-struct View {
-  LineHandle top;
-  LineHandle line;
-  int16_t row;
-  int16_t col;
-};
-
-View viewOf(const Editor& ed, WindowSlot w) {
-  const WindowState& ws = ed.window;
-  return {ws.topLine[at(w)], ws.cursorLine[at(w)], ws.cursorRow[at(w)], ws.cursorCol[at(w)]};
-}
-
-void restoreView(Editor& ed, WindowSlot w, const View& v) {
-  WindowState& ws = ed.window;
-  ws.topLine[at(w)] = v.top;
-  ws.cursorLine[at(w)] = v.line;
-  ws.cursorRow[at(w)] = v.row;
-  ws.cursorCol[at(w)] = v.col;
+  if (h == NO_LINE) startViewAt(ed, w, line);
 }
 
 // ---- Line and stream blocks
@@ -297,7 +265,7 @@ void freeChain(Editor& ed, LineHandle first) {
 
 void copyBlockLines(Editor& ed) {
   BlockMark& b = ed.block;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   if (!blockInForce(ed)) {
     showMessage(ed, Msg::NoBlock);
@@ -320,7 +288,7 @@ void copyBlockLines(Editor& ed) {
   b.blockMarksStale = TRUE_FLAG;
   // The source's splits are closed again before the cursor line is split,
   // so the window's view as it is now still holds then.
-  const View view = viewOf(ed, cw);
+  const WindowView view = captureView(ed, cw);
   const int beginCol = b.blockBeginCol;
   const int endCol = b.blockEndCol;
   LineHandle beginLine = NO_LINE;
@@ -396,7 +364,7 @@ void copyBlockLines(Editor& ed) {
 
 void moveBlockLines(Editor& ed) {
   BlockMark& b = ed.block;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   if (!blockInForce(ed)) {
     showMessage(ed, Msg::NoBlock);
@@ -421,14 +389,10 @@ void moveBlockLines(Editor& ed) {
   // stay behind where it was; the last one found is the source window.
   std::vector<WindowSlot> inside;
   WindowSlot source = NO_WINDOW;
-  WindowSlot x = cw;
-  do {
-    if (ws.textId[at(x)] == b.blockTextId) {
-      source = x;
-      if (cursorWithinBlock(ed, x)) inside.push_back(x);
-    }
-    x = ws.ringNext[at(x)];
-  } while (x != cw);
+  forEachWindowOn(ed, b.blockTextId, [&](WindowSlot x) {
+    source = x;
+    if (cursorWithinBlock(ed, x)) inside.push_back(x);
+  });
 
   LineHandle landingLine = NO_LINE;
   int landingCol = 1;
@@ -461,7 +425,7 @@ void moveBlockLines(Editor& ed) {
     // Set now, these cursors are carried by the splits and joins below to
     // wherever the gap ends up.
     for (WindowSlot w : inside) sendCursor(ed, w, landingLine, landingCol);
-    const View view = viewOf(ed, cw);
+    const WindowView view = captureView(ed, cw);
     destination = view.line;
     destinationCol = view.col;
     split(ed, destination, destinationCol, true);
@@ -524,7 +488,7 @@ int contentLength(Editor& ed, LineHandle h) { return trimmedLength(ed, h); }
 
 void copyMoveColumns(Editor& ed, bool move) {
   BlockMark& b = ed.block;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   if (!blockInForce(ed)) {
     showMessage(ed, Msg::NoBlock);
@@ -614,13 +578,7 @@ void copyMoveColumns(Editor& ed, bool move) {
 
   b.blockMarksStale = TRUE_FLAG;
   markModified(ed, cw);
-  if (move) {
-    WindowSlot x = cw;
-    do {
-      if (ws.textId[at(x)] == b.blockTextId) markModified(ed, x);
-      x = ws.ringNext[at(x)];
-    } while (x != cw);
-  }
+  if (move) forEachWindowOn(ed, b.blockTextId, [&](WindowSlot x) { markModified(ed, x); });
   for (LineHandle h : added) {
     // A line added below the text ends as the text's last line does.
     setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, destination.back()) & LineFlag::crlfEnd), h);
@@ -655,7 +613,7 @@ void copyMoveColumns(Editor& ed, bool move) {
     trimTrailingBlanks(ed, to);
   }
 
-  ws.cursorCol[at(cw)] = static_cast<int16_t>(destCol);
+  setCursorColumn(ed, cw, destCol);
   const bool skewed = b.blockHidden != before.blockHidden ||
                       b.blockBeginCol - before.blockBeginCol != b.blockEndCol - before.blockEndCol;
   if (!move && skewed) {
@@ -672,9 +630,9 @@ void copyMoveColumns(Editor& ed, bool move) {
     b.blockBeginLine = NO_LINE;
     b.blockEndLine = NO_LINE;
     markBlockBegin(ed);
-    placeCursor(ed, cw, destination.back(), destCol + width);
+    setCursor(ed, cw, destination.back(), destCol + width);
     markBlockEnd(ed);
-    placeCursor(ed, cw, cursorLine, destCol);
+    setCursor(ed, cw, cursorLine, destCol);
   }
   resyncViews(ed);
   rehighlight(ed);
@@ -715,7 +673,7 @@ void deleteBlock(Editor& ed) {
   showStandby(ed, true);
   BlockMark& b = ed.block;
   clampBlockColumns(b);
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   if (!blockInForce(ed)) {
     showMessage(ed, Msg::NoBlock);
     return;
@@ -744,19 +702,14 @@ void deleteBlock(Editor& ed) {
   // them to the block's place: on the first line at the begin column, on
   // the other lines at column 1, from where the removals and the closing
   // join bring them to the begin column too.
-  const WindowSlot cw = ws.currentWindow;
-  WindowSlot x = cw;
-  do {
-    if (ws.textId[at(x)] == b.blockTextId) {
-      markModified(ed, x);
-      if (cursorWithinBlock(ed, x)) {
-        int col = b.blockBeginCol;
-        if (b.blockLineMode || (stream && ws.cursorLine[at(x)] != b.blockBeginLine)) col = 1;
-        ws.cursorCol[at(x)] = static_cast<int16_t>(col);
-      }
+  forEachWindowOn(ed, b.blockTextId, [&](WindowSlot x) {
+    markModified(ed, x);
+    if (cursorWithinBlock(ed, x)) {
+      int col = b.blockBeginCol;
+      if (b.blockLineMode || (stream && ws.cursorLine[at(x)] != b.blockBeginLine)) col = 1;
+      setCursorColumn(ed, x, col);
     }
-    x = ws.ringNext[at(x)];
-  } while (x != cw);
+  });
 
   if (b.blockColumnMode) {
     cutAllColumns(ed, b.blockBeginCol, b.blockEndCol);

@@ -38,6 +38,7 @@
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -239,7 +240,7 @@ bool checkCharset(Editor& ed, DosHandle file, uint32_t length, FileCharset& char
 
 void loadFile(Editor& ed, const std::string& name, bool& ok) {
   DosFiles& dos = ed.machine.dos();
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const size_t c = at(cw);
 
@@ -294,20 +295,16 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   }
 
   ed.block.blockMarksStale = TRUE_FLAG;
-  const LineHandle savedTop = ws.topLine[c];
-  const LineHandle savedLine = ws.cursorLine[c];
-  const int16_t savedCol = ws.cursorCol[c];
-  const int16_t savedRow = ws.cursorRow[c];
+  const WindowView saved = captureView(ed, cw);
+  const LineHandle savedLine = saved.line;
+  const int16_t savedCol = saved.col;
 
   // Two splits at the cursor: the first moves the cursor to the tail, so it
   // is put back for the second, which leaves it on the empty line E.
   setMemoryCheckOn(ed, false);
   bool split = splitLineAt(ed, savedLine, savedCol, true);
   if (split) {
-    ws.topLine[c] = savedTop;
-    ws.cursorLine[c] = savedLine;
-    ws.cursorCol[c] = savedCol;
-    ws.cursorRow[c] = savedRow;
+    restoreView(ed, cw, saved);
     split = splitLineAt(ed, savedLine, savedCol, true);
     // Without a line for E the tail goes back where it was.
     if (!split) rejoinWhileLoading(ed, savedLine, savedCol);
@@ -371,14 +368,9 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
           stopped = true;
         } else {
           linkAfter(ed, ws.cursorLine[c], added);
-          ws.cursorLine[c] = added;
-          ws.cursorCol[c] = 1;
           // The view follows the insertion point by one line.
-          if (ws.cursorRow[c] == textHeight(ws, cw)) {
-            ws.topLine[c] = nextLine(ed, ws.topLine[c]);
-          } else {
-            ++ws.cursorRow[c];
-          }
+          stepCursorDown(ed, cw, added);
+          setCursorColumn(ed, cw, 1);
         }
       }
       if (stopped) break;
@@ -406,7 +398,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
           break;
         }
         if (!startNewLine) putLinePart(ed, r.bytes(), line, r.pos + 1, ws.cursorCol[c], found);
-        ws.cursorCol[c] = static_cast<int16_t>(ws.cursorCol[c] + found);
+        setCursorColumn(ed, cw, ws.cursorCol[c] + found);
         r.pos += found + skip;
         if (terminator == CTRL_Z) endedEarly = r.moreBytes();
         if (r.pos >= r.valid) r.holding = false;
@@ -442,10 +434,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   }
   setMemoryCheckOn(ed, true);
 
-  ws.topLine[c] = savedTop;
-  ws.cursorLine[c] = savedLine;
-  ws.cursorCol[c] = savedCol;
-  ws.cursorRow[c] = savedRow;
+  restoreView(ed, cw, saved);
 
   const int16_t closeError = dos.closeFile(file);
   setFileError(ed, closeError);
