@@ -4,7 +4,6 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
-#include "window/display.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
 

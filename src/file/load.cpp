@@ -36,7 +36,6 @@
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/display.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
 #include "core/msg.h"

@@ -1,6 +1,8 @@
 // The inBlock flags through which text rows show the marked block: set in
 // idle time once the block has changed, cleared on every shown text when
 // the block goes away.
+#include "window/block_highlight.h"
+
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"

@@ -14,6 +14,7 @@
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
 #include "window/display.h"
+#include "window/block_highlight.h"
 
 namespace brim {
 namespace {
