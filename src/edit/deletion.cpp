@@ -177,7 +177,7 @@ void deleteLine(Editor& ed) {
     fillLine(ed, BLANK, line);
     trimTrailingBlanks(ed, line);
   } else if (above == NO_LINE) {
-    // The text's first line: the view starts at it, and at its successor.
+    // The text's first line goes: its view starts at the line after it.
     replaceCursorLine(ed, ws.currentWindow, below, true);
     setPrevLine(ed, NO_LINE, below);
     removeLine(ed, line);
