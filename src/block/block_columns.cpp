@@ -14,6 +14,7 @@
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
+#include "window/window_view.h"
 #include "window/window_records.h"
 #include "core/msg.h"
 
@@ -195,7 +196,7 @@ void placePieces(Editor& ed, const ColumnPlan& p) {
 // destination column.
 void settleColumnBlock(Editor& ed, WindowSlot cw, const ColumnPlan& p, const BlockMark& before) {
   BlockMark& b = ed.block;
-  ed.window.cursorCol[at(cw)] = static_cast<int16_t>(p.destCol);
+  setCursorColumn(ed, cw, p.destCol);
   const bool skewed = b.blockHidden != before.blockHidden ||
                       b.blockBeginCol - before.blockBeginCol != b.blockEndCol - before.blockEndCol;
   if (!p.move && skewed) {
@@ -207,9 +208,9 @@ void settleColumnBlock(Editor& ed, WindowSlot cw, const ColumnPlan& p, const Blo
   if (p.move) {
     dropBlock(b);
     markBlockBegin(ed);
-    placeCursor(ed, cw, p.destination.back(), p.destCol + p.width);
+    setCursor(ed, cw, p.destination.back(), p.destCol + p.width);
     markBlockEnd(ed);
-    placeCursor(ed, cw, p.cursorLine, p.destCol);
+    setCursor(ed, cw, p.cursorLine, p.destCol);
   }
 }
 

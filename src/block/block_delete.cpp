@@ -12,6 +12,7 @@
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
+#include "window/window_view.h"
 #include "window/window_records.h"
 #include "core/msg.h"
 
@@ -43,7 +44,7 @@ bool deleteAllowed(Editor& ed) {
 // marked modified.
 void bringCursorsToBlockPlace(Editor& ed) {
   const BlockMark& b = ed.block;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const bool stream = isStream(b);
   const WindowSlot cw = ws.currentWindow;
   WindowSlot x = cw;
@@ -53,7 +54,7 @@ void bringCursorsToBlockPlace(Editor& ed) {
       if (cursorWithinBlock(ed, x)) {
         int col = b.blockBeginCol;
         if (b.blockLineMode || (stream && ws.cursorLine[at(x)] != b.blockBeginLine)) col = 1;
-        ws.cursorCol[at(x)] = static_cast<int16_t>(col);
+        setCursorColumn(ed, x, col);
       }
     }
     x = ws.ringNext[at(x)];

@@ -14,6 +14,7 @@
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
+#include "window/window_view.h"
 #include "window/window_records.h"
 #include "core/msg.h"
 
@@ -116,36 +117,10 @@ void carryEnds(Editor& ed, LineHandle from, LineHandle to) {
 // placeCursor for a cursor sent elsewhere in its text: a line above the
 // view becomes its top line, since resyncViews only looks below the top.
 void sendCursor(Editor& ed, WindowSlot w, LineHandle line, int col) {
-  WindowState& ws = ed.window;
-  placeCursor(ed, w, line, col);
-  LineHandle h = ws.topLine[at(w)];
+  setCursor(ed, w, line, col);
+  LineHandle h = ed.window.topLine[at(w)];
   while (h != NO_LINE && h != line) h = nextLine(ed, h);
-  if (h == NO_LINE) {
-    ws.topLine[at(w)] = line;
-    ws.cursorRow[at(w)] = 1;
-  }
-}
-
-// A window's cursor and view, to be put back after a split carried the
-// cursor away.
-struct View {
-  LineHandle top;
-  LineHandle line;
-  int16_t row;
-  int16_t col;
-};
-
-View viewOf(const Editor& ed, WindowSlot w) {
-  const WindowState& ws = ed.window;
-  return {ws.topLine[at(w)], ws.cursorLine[at(w)], ws.cursorRow[at(w)], ws.cursorCol[at(w)]};
-}
-
-void restoreView(Editor& ed, WindowSlot w, const View& v) {
-  WindowState& ws = ed.window;
-  ws.topLine[at(w)] = v.top;
-  ws.cursorLine[at(w)] = v.line;
-  ws.cursorRow[at(w)] = v.row;
-  ws.cursorCol[at(w)] = v.col;
+  if (h == NO_LINE) startViewAt(ed, w, line);
 }
 
 // ---- Splitting a stream block out of its lines
@@ -321,7 +296,7 @@ void prepareStreamGap(Editor& ed, WindowSlot cw, const std::vector<WindowSlot>& 
   // Set now, these cursors are carried by the splits and joins below to
   // wherever the gap ends up.
   for (WindowSlot w : inside) sendCursor(ed, w, ends.landingLine, ends.landingCol);
-  const View view = viewOf(ed, cw);
+  const WindowView view = captureView(ed, cw);
   ends.destination = view.line;
   ends.destinationCol = view.col;
   split(ed, ends.destination, ends.destinationCol, true);
@@ -371,7 +346,7 @@ void copyBlockLines(Editor& ed) {
   markBlockStale(b);
   // The source's splits are closed again before the cursor line is split,
   // so the window's view as it is now still holds then.
-  const View view = viewOf(ed, cw);
+  const WindowView view = captureView(ed, cw);
   const int beginCol = b.blockBeginCol;
   const int endCol = b.blockEndCol;
   LineHandle beginLine = NO_LINE;
@@ -432,7 +407,7 @@ void copyBlockLines(Editor& ed) {
 
 void moveBlockLines(Editor& ed) {
   BlockMark& b = ed.block;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   if (!moveLinesAllowed(ed, cw)) return;
   const bool stream = isStream(b);

@@ -9,7 +9,7 @@
 #include "prompt/prompt_line.h"
 #include "core/editor.h"
 #include "text/line_store.h"
-#include "window/display.h"
+#include "window/block_highlight.h"
 
 namespace brim {
 namespace {

@@ -23,6 +23,8 @@
 #include "prompt/prompt_line.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
+#include "window/window_view.h"
+#include "window/block_highlight.h"
 #include "window/display.h"
 #include "core/msg.h"
 
@@ -96,11 +98,6 @@ bool cursorWithinBlock(Editor& ed, WindowSlot w) {
 void rehighlight(Editor& ed) {
   clearBlockHighlight(ed);
   markBlockStale(ed.block);
-}
-
-void placeCursor(Editor& ed, WindowSlot w, LineHandle line, int col) {
-  ed.window.cursorLine[at(w)] = line;
-  ed.window.cursorCol[at(w)] = static_cast<int16_t>(col);
 }
 
 // No character stands behind column 256, so the block holds the same text

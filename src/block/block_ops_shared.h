@@ -56,7 +56,6 @@ bool cursorWithinBlock(Editor& ed, WindowSlot w);
 void rehighlight(Editor& ed);
 // Put window w's cursor at a text position; the rows are settled by the
 // next resyncViews.
-void placeCursor(Editor& ed, WindowSlot w, LineHandle line, int col);
 // Ends carried along by joins can lie far behind the longest line; they
 // are brought back to the column behind it.
 void clampBlockColumns(BlockMark& b);

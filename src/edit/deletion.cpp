@@ -14,8 +14,8 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
-#include "window/display.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -73,7 +73,7 @@ void keepCopyForUndo(Editor& ed, LineHandle h) {
 }  // namespace
 
 void deleteChar(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
@@ -88,27 +88,22 @@ void deleteChar(Editor& ed) {
 }
 
 void deleteCharLeft(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
   if (col > 1) {
     copySpan(ed, line, line, col, col - 1, MAX_LINE_LENGTH, false);
-    ws.cursorCol[w] = static_cast<int16_t>(col - 1);
+    setCursorColumn(ed, ws.currentWindow, col - 1);
     return;
   }
   const LineHandle above = prevLine(ed, line);
   if (above == NO_LINE) return;
-  ws.cursorLine[w] = above;
-  --ws.cursorLineNo[w];
-  if (ws.cursorRow[w] == 1) {
-    ws.topLine[w] = prevLine(ed, ws.topLine[w]);
-  } else {
-    --ws.cursorRow[w];
-  }
+  stepCursorUp(ed, ws.currentWindow, above);
+  setCursorLineNumber(ed, ws.currentWindow, ws.cursorLineNo[w] - 1);
   const int joinAt = trimmedLength(ed, above) + 1;
-  ws.cursorCol[w] = static_cast<int16_t>(joinAt);
+  setCursorColumn(ed, ws.currentWindow, joinAt);
   reportOutcome(ed, joinNextLine(ed, above, joinAt, JoinPolicy::refuseLong));
 }
 
@@ -146,7 +141,7 @@ bool deleteWordAt(Editor& ed, LineHandle h, int col) {
 }
 
 void deleteToLineEnd(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
@@ -158,7 +153,7 @@ void deleteToLineEnd(Editor& ed) {
 }
 
 void deleteLine(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
@@ -176,8 +171,8 @@ void deleteLine(Editor& ed) {
     fillLine(ed, BLANK, line);
     trimTrailingBlanks(ed, line);
   } else if (above == NO_LINE) {
-    ws.topLine[w] = below;
-    ws.cursorLine[w] = below;
+    // The text's first line goes: its view starts at the line after it.
+    replaceCursorLine(ed, ws.currentWindow, below, true);
     setPrevLine(ed, NO_LINE, below);
     removeLine(ed, line);
   } else if (below == NO_LINE) {
@@ -205,17 +200,15 @@ void deleteLine(Editor& ed) {
     setLineFlags(ed, lineEnd, empty);
     setNextLine(ed, NO_LINE, above);
     linkAfter(ed, above, empty);
-    ws.cursorLine[w] = empty;
-    if (viewStartsHere) ws.topLine[w] = empty;
+    replaceCursorLine(ed, ws.currentWindow, empty, viewStartsHere);
     if (blockEndsHere && b.blockBeginLine != NO_LINE) setBlockEnds(b, b.blockBeginLine, b.blockBeginCol, empty, 1);
   } else {
-    if (ws.topLine[w] == line) ws.topLine[w] = below;
-    ws.cursorLine[w] = below;
+    replaceCursorLine(ed, ws.currentWindow, below);
     setNextLine(ed, below, above);
     setPrevLine(ed, above, below);
     removeLine(ed, line);
   }
-  ws.cursorCol[w] = 1;
+  setCursorColumn(ed, ws.currentWindow, 1);
   resyncViews(ed);
 }
 

@@ -13,6 +13,7 @@
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -104,7 +105,7 @@ Step pullWordsUp(Editor& ed, LineHandle h, int width) {
 }  // namespace
 
 void reformatParagraph(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
   const size_t i = at(w);
   LineHandle line = ws.cursorLine[i];
@@ -153,7 +154,7 @@ void reformatParagraph(Editor& ed) {
     if (next == NO_LINE) break;
     const bool soft = isSoftEnd(ed, line);
     line = next;
-    ws.cursorLine[i] = line;
+    setCursor(ed, w, line, ws.cursorCol[i]);
     // A message further on is read over a redrawn screen: the view keeps
     // up with the cursor.
     resyncViews(ed);
@@ -161,15 +162,13 @@ void reformatParagraph(Editor& ed) {
   }
   // The cursor stays with the line being worked on, wherever splits and
   // joins carried it.
-  ws.cursorLine[i] = line;
-  if (!failed) {
-    ws.cursorCol[i] = static_cast<int16_t>(nextLine(ed, line) == NO_LINE ? lineLength(ed, line) + 1 : 1);
-  }
+  setCursor(ed, w, line, ws.cursorCol[i]);
+  if (!failed) setCursorColumn(ed, w, nextLine(ed, line) == NO_LINE ? lineLength(ed, line) + 1 : 1);
   resyncViews(ed);
 }
 
 void centreLine(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
   const size_t i = at(w);
   const LineHandle line = ws.cursorLine[i];
@@ -196,7 +195,7 @@ void centreLine(Editor& ed) {
 }
 
 void toggleCase(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
   const size_t i = at(w);
   markModified(ed, w);

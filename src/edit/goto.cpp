@@ -13,6 +13,7 @@
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -43,7 +44,7 @@ void gotoBlockMark(Editor& ed, LineHandle line, int16_t col) {
     showMessage(ed, Msg::BlockNotInWindow);
     return;
   }
-  ed.window.cursorCol[static_cast<size_t>(ed.window.currentWindow)] = col;
+  setCursorColumn(ed, ed.window.currentWindow, col);
   bringCursorIntoView(ed);
 }
 
@@ -60,50 +61,44 @@ bool askNumber(Editor& ed, const std::string& question, int& number) {
 }
 
 bool moveCursorToLineInAnyWindow(Editor& ed, LineHandle h) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   // Linked windows share a text: it is searched once, for the first of them.
   std::vector<int16_t> searched;
-  const WindowSlot start = ws.currentWindow;
-  WindowSlot w = start;
-  do {
-    const size_t i = static_cast<size_t>(w);
+  int number = 0;
+  const WindowSlot w = findWindow(ed, [&](WindowSlot x) {
+    const size_t i = static_cast<size_t>(x);
     bool seen = false;
     for (int16_t id : searched) seen = seen || id == ws.textId[i];
-    if (!seen) {
-      searched.push_back(ws.textId[i]);
-      const int number = lineNumberIn(ed, ws.topLine[i], h);
-      if (number > 0) {
-        selectWindow(ed, w);
-        ws.cursorLine[i] = h;
-        ws.cursorLineNo[i] = static_cast<int16_t>(number);
-        return true;
-      }
-    }
-    w = ws.ringNext[i];
-  } while (w != start);
-  return false;
+    if (seen) return false;
+    searched.push_back(ws.textId[i]);
+    number = lineNumberIn(ed, ws.topLine[i], h);
+    return number > 0;
+  });
+  if (w == NO_WINDOW) return false;
+  selectWindow(ed, w);
+  setCursorLine(ed, w, h, number);
+  return true;
 }
 
 void gotoLine(Editor& ed) {
   int n = 0;
   if (!askNumber(ed, "<Goto line><Line number>:", n) || n < 1) return;
-  WindowState& ws = ed.window;
-  const size_t w = static_cast<size_t>(ws.currentWindow);
-  LineHandle line = firstLineOf(ed, ws.cursorLine[w]);
+  const WindowState& ws = ed.window;
+  const WindowSlot w = ws.currentWindow;
+  LineHandle line = firstLineOf(ed, ws.cursorLine[static_cast<size_t>(w)]);
   int number = 1;
   while (number < n && nextLine(ed, line) != NO_LINE) {
     line = nextLine(ed, line);
     ++number;
   }
-  ws.cursorLine[w] = line;
-  ws.cursorLineNo[w] = static_cast<int16_t>(number);
+  setCursorLine(ed, w, line, number);
   bringCursorIntoView(ed);
 }
 
 void gotoColumn(Editor& ed) {
   int n = 0;
   if (!askNumber(ed, "<Goto column><Column number>:", n) || n < 1 || n > MAX_LINE_LENGTH) return;
-  ed.window.cursorCol[static_cast<size_t>(ed.window.currentWindow)] = static_cast<int16_t>(n);
+  setCursorColumn(ed, ed.window.currentWindow, n);
   bringCursorIntoView(ed);
 }
 

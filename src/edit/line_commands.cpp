@@ -6,8 +6,8 @@
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/display.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -19,7 +19,7 @@ size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentW
 // the two; the cursor, carried into it, is indented with it. False when
 // no line could be had (the message has been shown).
 bool breakAtCursor(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
     showMessage(ed, Msg::LineCannotGrow);
@@ -32,49 +32,37 @@ bool breakAtCursor(Editor& ed) {
 }  // namespace
 
 void newLine(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
   const LineHandle below = nextLine(ed, line);
   if (ws.insertMode[w] || below == NO_LINE) {
     // Overwrite mode on the last line adds a line without moving any text.
-    if (!ws.insertMode[w]) ws.cursorCol[w] = static_cast<int16_t>(lineLength(ed, line) + 1);
+    if (!ws.insertMode[w]) setCursorColumn(ed, ws.currentWindow, lineLength(ed, line) + 1);
     if (!breakAtCursor(ed)) return;
   } else {
-    ws.cursorLine[w] = below;
-    if (ws.cursorRow[w] == textHeight(ws, ws.currentWindow)) {
-      ws.topLine[w] = nextLine(ed, ws.topLine[w]);
-    } else {
-      ++ws.cursorRow[w];
-    }
+    stepCursorDown(ed, ws.currentWindow, below);
     int col = ws.leftMargin[w];
     if (ws.indentMode[w]) {
       col = firstNonBlank(ed, line, 1);
       if (col == 0) col = 1;
     }
-    ws.cursorCol[w] = static_cast<int16_t>(col);
+    setCursorColumn(ed, ws.currentWindow, col);
   }
-  ++ws.cursorLineNo[w];
-  ws.leftColumn[w] = 1;
+  setCursorLineNumber(ed, ws.currentWindow, ws.cursorLineNo[w] + 1);
+  setLeftColumn(ed, ws.currentWindow, 1);
   resyncViews(ed);
 }
 
 void splitLine(Editor& ed) {
-  WindowState& ws = ed.window;
-  const size_t w = current(ed);
-  markModified(ed, ws.currentWindow);
-  const LineHandle line = ws.cursorLine[w];
-  const LineHandle top = ws.topLine[w];
-  const int16_t row = ws.cursorRow[w];
-  const int16_t col = ws.cursorCol[w];
+  const WindowSlot w = ed.window.currentWindow;
+  markModified(ed, w);
+  const WindowView view = captureView(ed, w);
   if (!breakAtCursor(ed)) return;
   // Back to where the cursor was; the lines above it did not change, so
   // the old view still holds.
-  ws.cursorLine[w] = line;
-  ws.cursorCol[w] = col;
-  ws.topLine[w] = top;
-  ws.cursorRow[w] = row;
+  restoreView(ed, w, view);
   resyncViews(ed);
 }
 

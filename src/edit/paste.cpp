@@ -14,8 +14,9 @@
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/display.h"
+#include "window/views.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -32,7 +33,7 @@ size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentW
 // what fits is in.
 bool insertRun(Editor& ed, std::string_view run) {
   if (run.empty()) return true;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
@@ -49,7 +50,7 @@ bool insertRun(Editor& ed, std::string_view run) {
     }
     copySpan(ed, line, line, col, col + n, MAX_LINE_LENGTH, false);
     putLinePart(ed, run, line, 1, col, n);
-    ws.cursorCol[w] = static_cast<int16_t>(col + n);
+    setCursorColumn(ed, ws.currentWindow, col + n);
   }
   if (n == static_cast<int>(run.size())) return true;
   showMessage(ed, Msg::LineCannotGrow);
@@ -59,13 +60,13 @@ bool insertRun(Editor& ed, std::string_view run) {
 // A hard line end at the cursor; the cursor goes to column 1 of the new
 // line with the text behind it.
 bool breakLine(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
     showMessage(ed, Msg::LineCannotGrow);
     return false;
   }
-  ++ws.cursorLineNo[w];
+  setCursorLineNumber(ed, ws.currentWindow, ws.cursorLineNo[w] + 1);
   return true;
 }
 
@@ -74,7 +75,7 @@ bool breakLine(Editor& ed) {
 void pasteText(Editor& ed, const std::string& bytes) {
   int refused = 0;
   const std::string text = pastedTextToCodePage(bytes, refused);
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   if (!text.empty()) markModified(ed, ws.currentWindow);
   const std::string_view all(text);
   bool stopped = false;
@@ -87,7 +88,7 @@ void pasteText(Editor& ed, const std::string& bytes) {
     at += (all[at] == CR && at + 1 < all.size() && all[at + 1] == LF) ? size_t{2} : size_t{1};
     stopped = !breakLine(ed);
   }
-  ws.leftColumn[current(ed)] = 1;
+  setLeftColumn(ed, ws.currentWindow, 1);
   followCursorHorizontally(ed);
   resyncViews(ed);
   requestCursorPlacing(ed);

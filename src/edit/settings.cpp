@@ -10,6 +10,7 @@
 #include "core/control.h"
 #include "core/editor.h"
 #include "core/msg.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -52,7 +53,7 @@ void setLeftMargin(Editor& ed) {
   const int n = columnAnswer(ed, answer);
   const size_t w = current(ed);
   if (n >= 1 && n < ed.window.rightMargin[w]) {
-    ed.window.leftMargin[w] = static_cast<int16_t>(n);
+    setMargins(ed, ed.window.currentWindow, n, ed.window.rightMargin[w]);
   } else {
     showMessage(ed, Msg::BadMargin);
   }
@@ -64,7 +65,7 @@ void setRightMargin(Editor& ed) {
   const int n = columnAnswer(ed, answer);
   const size_t w = current(ed);
   if (n <= MAX_RIGHT_MARGIN && n > ed.window.leftMargin[w]) {
-    ed.window.rightMargin[w] = static_cast<int16_t>(n);
+    setMargins(ed, ed.window.currentWindow, ed.window.leftMargin[w], n);
   } else {
     showMessage(ed, Msg::BadMargin);
   }

@@ -12,6 +12,7 @@
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -46,7 +47,7 @@ int characterBytesAt(Editor& ed, LineHandle line, int col) {
 // before the first goes in. In overwrite mode a text of UTF-8 bytes has the
 // whole character under the cursor replaced, never a part of it.
 void typeBytes(Editor& ed, const std::string& bytes) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   const int count = static_cast<int>(bytes.size());
   const int col = ws.cursorCol[w];
@@ -66,9 +67,9 @@ void typeBytes(Editor& ed, const std::string& bytes) {
   // The old character's bytes make way, then the new ones go in as in
   // insert mode.
   if (replaced > 0) copySpan(ed, line, line, col + replaced, col, MAX_LINE_LENGTH, false);
-  ws.insertMode[w] = TRUE_FLAG;
+  setInsertMode(ed, ws.currentWindow, true);
   for (const char b : bytes) typeCharacter(ed, static_cast<uint8_t>(b));
-  ws.insertMode[w] = FALSE_FLAG;
+  setInsertMode(ed, ws.currentWindow, false);
 }
 
 }  // namespace

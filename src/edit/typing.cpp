@@ -19,7 +19,9 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/views.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -31,12 +33,10 @@ constexpr const char* CONTROL_CHAR_QUESTION = "<Insert control character>";
 
 size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
 
-Flag inverted(Flag f) { return f ? FALSE_FLAG : TRUE_FLAG; }
-
 // Past the right margin: move the word holding the cursor to a new line.
 // The typed character stands at cursorCol - 1.
 void wrapWord(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   const LineHandle line = ws.cursorLine[w];
   const int left = ws.leftMargin[w];
@@ -62,7 +62,7 @@ void wrapWord(Editor& ed) {
   }
   // The split carried the cursor into the new line.
   indentNewLine(ed, ws.cursorLine[w]);
-  ws.leftColumn[w] = 1;
+  setLeftColumn(ed, ws.currentWindow, 1);
   followCursorHorizontally(ed);
   resyncViews(ed);
 }
@@ -70,7 +70,7 @@ void wrapWord(Editor& ed) {
 }  // namespace
 
 void typeCharacter(Editor& ed, uint8_t code) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   if (ws.cursorCol[w] > MAX_LINE_LENGTH) {
     showMessage(ed, Msg::LineTooLong);
@@ -79,7 +79,7 @@ void typeCharacter(Editor& ed, uint8_t code) {
   markModified(ed, ws.currentWindow);
 
   const int lastColumn = ed.screen.display.lastColumn;
-  if (ws.cursorCol[w] < ws.leftColumn[w]) ws.leftColumn[w] = ws.cursorCol[w];
+  if (ws.cursorCol[w] < ws.leftColumn[w]) setLeftColumn(ed, ws.currentWindow, ws.cursorCol[w]);
   if (ws.cursorCol[w] > ws.leftColumn[w] + lastColumn - 2) followCursorHorizontally(ed);
 
   const LineHandle line = ws.cursorLine[w];
@@ -95,13 +95,13 @@ void typeCharacter(Editor& ed, uint8_t code) {
       return;
     }
     copySpan(ed, line, line, col, col + 1, MAX_LINE_LENGTH, false);
-    ws.cursorCol[w] = static_cast<int16_t>(col);
+    setCursorColumn(ed, ws.currentWindow, col);
   } else if (len < col && !extendLine(ed, line, col)) {
     showMessage(ed, Msg::LineCannotGrow);
     return;
   }
   putLineChar(ed, code, line, col);
-  ws.cursorCol[w] = static_cast<int16_t>(col + 1);
+  setCursorColumn(ed, ws.currentWindow, col + 1);
 
   const ControlState& c = ed.control;
   if (ws.wrapMode[w] && c.marginReleaseLine == -1 && ws.cursorCol[w] > ws.rightMargin[w] + 1) {
@@ -142,7 +142,7 @@ void indentNewLine(Editor& ed, LineHandle h) {
 }
 
 void insertTab(Editor& ed) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t w = current(ed);
   const int width = ed.edit.tabWidth;
   if (width < 1) return;
@@ -154,7 +154,7 @@ void insertTab(Editor& ed) {
   const LineHandle line = ws.cursorLine[w];
   const int len = lineLength(ed, line);
   if (!ws.insertMode[w] || len < col) {
-    ws.cursorCol[w] = static_cast<int16_t>(stop);
+    setCursorColumn(ed, ws.currentWindow, stop);
     return;
   }
   const int gap = stop - col;
@@ -165,7 +165,7 @@ void insertTab(Editor& ed) {
   markModified(ed, ws.currentWindow);
   copySpan(ed, line, line, col, stop, MAX_LINE_LENGTH, false);
   putLinePart(ed, std::string(static_cast<size_t>(gap), ' '), line, 1, col, gap);
-  ws.cursorCol[w] = static_cast<int16_t>(stop);
+  setCursorColumn(ed, ws.currentWindow, stop);
 }
 
 void insertControlChar(Editor& ed) {
@@ -180,20 +180,17 @@ void insertControlChar(Editor& ed) {
 }
 
 void toggleInsert(Editor& ed) {
-  Flag& mode = ed.window.insertMode[current(ed)];
-  mode = inverted(mode);
+  setInsertMode(ed, ed.window.currentWindow, !ed.window.insertMode[current(ed)]);
   // The hardware cursor's shape shows the mode.
   requestCursorPlacing(ed);
 }
 
 void toggleIndent(Editor& ed) {
-  Flag& mode = ed.window.indentMode[current(ed)];
-  mode = inverted(mode);
+  setIndentMode(ed, ed.window.currentWindow, !ed.window.indentMode[current(ed)]);
 }
 
 void toggleWrap(Editor& ed) {
-  Flag& mode = ed.window.wrapMode[current(ed)];
-  mode = inverted(mode);
+  setWrapMode(ed, ed.window.currentWindow, !ed.window.wrapMode[current(ed)]);
 }
 
 void toggleMarginRelease(Editor& ed) {

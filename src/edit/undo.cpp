@@ -4,8 +4,8 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
-#include "window/display.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -17,7 +17,7 @@ size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 void undo(Editor& ed) {
   UndoStack& u = ed.edit.undo;
   if (u.undoCount == 0 || u.undoHead == NO_LINE) return;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
   markModified(ed, w);
   // The restored line may land inside the block; the highlight pass sorts
@@ -43,10 +43,9 @@ void undo(Editor& ed) {
   setNextLine(ed, below, line);
   if (above != NO_LINE) setNextLine(ed, line, above);
   setPrevLine(ed, line, below);
-  if (ws.topLine[at(w)] == below) ws.topLine[at(w)] = line;
 
   // The cursor keeps its row; the old cursor line moves down under it.
-  ws.cursorLine[at(w)] = line;
+  replaceCursorLine(ed, w, line);
   resyncViews(ed);
 }
 

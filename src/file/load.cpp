@@ -38,6 +38,7 @@
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -251,7 +252,7 @@ bool checkAndOpen(Editor& ed, const std::string& name, bool blank, DosHandle& fi
 // Reading into a named text changes it; an unnamed window takes the name.
 // Whether the window was named.
 bool nameOrMarkWindow(Editor& ed, const std::string& name, bool blank) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const size_t c = at(cw);
   const bool namesWindow = ws.fileName[c].empty();
@@ -300,28 +301,11 @@ bool chooseEncoding(Editor& ed, DosHandle file, uint32_t length, bool namesWindo
 
 // Where the cursor stood before the load. Inserting lines moves it; it
 // goes back there when the load is done.
-struct CursorSpot {
-  LineHandle top;
-  LineHandle line;
-  int16_t col;
-  int16_t row;
-};
+using CursorSpot = WindowView;
 
-CursorSpot cursorSpot(const Editor& ed) {
-  const WindowState& ws = ed.window;
-  const size_t c = at(ws.currentWindow);
-  return {ws.topLine[c], ws.cursorLine[c], ws.cursorCol[c], ws.cursorRow[c]};
-}
+CursorSpot cursorSpot(const Editor& ed) { return captureView(ed, ed.window.currentWindow); }
 
-void putCursorBack(Editor& ed, const CursorSpot& spot) {
-  WindowState& ws = ed.window;
-  const size_t c = at(ws.currentWindow);
-  const auto [savedTop, savedLine, savedCol, savedRow] = spot;
-  ws.topLine[c] = savedTop;
-  ws.cursorLine[c] = savedLine;
-  ws.cursorCol[c] = savedCol;
-  ws.cursorRow[c] = savedRow;
-}
+void putCursorBack(Editor& ed, const CursorSpot& spot) { restoreView(ed, ed.window.currentWindow, spot); }
 
 // Two splits at the cursor make head, E and tail: the first moves the
 // cursor to the tail, so it is put back for the second, which leaves it
@@ -398,7 +382,7 @@ bool nextPiece(Editor& ed, RecordReader& r, Piece& piece) {
 // A new line after the cursor line, holding its first piece, becomes the
 // cursor line. False when there is no room for it (message shown).
 bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& memory) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const size_t c = at(cw);
   memory.beforeLine(ed, p.found);
@@ -410,14 +394,9 @@ bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& 
     return false;
   }
   linkAfter(ed, ws.cursorLine[c], added);
-  ws.cursorLine[c] = added;
-  ws.cursorCol[c] = 1;
   // The view follows the insertion point by one line.
-  if (ws.cursorRow[c] == textHeight(ws, cw)) {
-    ws.topLine[c] = nextLine(ed, ws.topLine[c]);
-  } else {
-    ++ws.cursorRow[c];
-  }
+  stepCursorDown(ed, cw, added);
+  setCursorColumn(ed, cw, 1);
   return true;
 }
 
@@ -445,7 +424,7 @@ struct ReadOutcome {
 // Read one line of the file, piece by piece: the first line into E, each
 // later one into a new line. False when loading stops.
 bool readLine(Editor& ed, RecordReader& r, bool startNewLine, MemoryEstimate& memory, ReadOutcome& read) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t c = at(ws.currentWindow);
   bool lineEnded = false;
   do {
@@ -472,7 +451,7 @@ bool readLine(Editor& ed, RecordReader& r, bool startNewLine, MemoryEstimate& me
     if (r.holding) {
       const int found = piece.found;
       if (!startNewLine && !appendPiece(ed, r, piece, line)) return false;
-      ws.cursorCol[c] = static_cast<int16_t>(ws.cursorCol[c] + found);
+      setCursorColumn(ed, ws.currentWindow, ws.cursorCol[c] + found);
       r.pos += found + piece.skip;
       if (piece.terminator == CTRL_Z) read.endedEarly = r.moreBytes();
       if (r.pos >= r.valid) r.holding = false;
@@ -501,7 +480,7 @@ void readLines(Editor& ed, RecordReader& r, MemoryEstimate& memory, ReadOutcome&
 // with the memory check off a line too long is cut rather than refused.
 // Whether a line was cut.
 bool rejoinHeadAndTail(Editor& ed, bool split, const CursorSpot& spot, const ReadOutcome& read) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t c = at(ws.currentWindow);
   const LineHandle savedLine = spot.line;
   const int16_t savedCol = spot.col;
@@ -548,7 +527,7 @@ void settleEncoding(Editor& ed, bool split, bool namesWindow, const EncodingChoi
 // A window named by a load that stopped early is named "NONAME" again, so
 // that a save cannot cut the file short.
 void settleName(Editor& ed, bool namesWindow, bool incomplete) {
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const size_t c = at(ws.currentWindow);
   DosFiles& dos = ed.machine.dos();
   if (incomplete && namesWindow) {

@@ -4,6 +4,7 @@
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -23,13 +24,8 @@ std::string_view lineEndOf(const Editor& ed, LineHandle h) {
 
 int16_t encodingOfText(const Editor& ed, int16_t textId) {
   const WindowState& ws = ed.window;
-  const WindowSlot start = ws.currentWindow;
-  WindowSlot w = start;
-  do {
-    if (ws.textId[at(w)] == textId) return ws.encoding[at(w)];
-    w = ws.ringNext[at(w)];
-  } while (w != start);
-  return TEXT_BYTES;
+  const WindowSlot w = findWindow(ed, [&](WindowSlot x) { return ws.textId[at(x)] == textId; });
+  return w == NO_WINDOW ? TEXT_BYTES : ws.encoding[at(w)];
 }
 
 int16_t encodingOfLine(const Editor& ed, LineHandle h) {
@@ -39,13 +35,8 @@ int16_t encodingOfLine(const Editor& ed, LineHandle h) {
   };
   const WindowState& ws = ed.window;
   const LineHandle first = firstOf(h);
-  const WindowSlot start = ws.currentWindow;
-  WindowSlot w = start;
-  do {
-    if (firstOf(ws.topLine[at(w)]) == first) return ws.encoding[at(w)];
-    w = ws.ringNext[at(w)];
-  } while (w != start);
-  return TEXT_BYTES;
+  const WindowSlot w = findWindow(ed, [&](WindowSlot x) { return firstOf(ws.topLine[at(x)]) == first; });
+  return w == NO_WINDOW ? TEXT_BYTES : ws.encoding[at(w)];
 }
 
 }  // namespace brim

@@ -21,6 +21,7 @@
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -93,8 +94,9 @@ void runReplace(Editor& ed) {
   const SearchOptions options = decodeSearchOptions(s.lastOptions);
   if (!prepareSearchRun(ed, options)) return;
 
-  WindowState& ws = ed.window;
-  const size_t w = static_cast<size_t>(ws.currentWindow);
+  const WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  const size_t w = static_cast<size_t>(cw);
   // Typed text is code page bytes; a text of UTF-8 bytes holds it as UTF-8.
   const bool utf8Bytes = ws.encoding[w] == TEXT_UTF8_BYTES;
   const std::string pattern = utf8Bytes ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
@@ -124,9 +126,8 @@ void runReplace(Editor& ed) {
     // would change nothing.
     const int textLength = trimmedLength(ed, hit.line);
     const bool behindText = hit.column > textLength;
-    ws.cursorLine[w] = hit.line;
-    ws.cursorCol[w] = static_cast<int16_t>(behindText ? textLength + 1 : hit.column);
-    ws.cursorLineNo[w] = static_cast<int16_t>(ws.cursorLineNo[w] + hit.linesMoved);
+    setCursorLine(ed, cw, hit.line, ws.cursorLineNo[w] + hit.linesMoved);
+    setCursorColumn(ed, cw, behindText ? textLength + 1 : hit.column);
     bringCursorIntoView(ed);
     requestCursorPlacing(ed);
 
@@ -142,19 +143,19 @@ void runReplace(Editor& ed) {
     if (replace && !(behindText && r == 0)) {
       if (!replaceAtCursor(ed, p, replacement)) {
         showMessage(ed, Msg::LineCannotGrow);
-        if (!options.backward) ws.cursorCol[w] = static_cast<int16_t>(ws.cursorCol[w] + p);
+        if (!options.backward) setCursorColumn(ed, cw, ws.cursorCol[w] + p);
         break;
       }
       ++made;
       // Forward the cursor goes behind the replacement, so a replacement
       // that holds the search text is never found again; backward it stays
       // on it, and the next match must end before it.
-      if (!options.backward) ws.cursorCol[w] = static_cast<int16_t>(ws.cursorCol[w] + r);
+      if (!options.backward) setCursorColumn(ed, cw, ws.cursorCol[w] + r);
     } else if (!options.backward) {
-      ws.cursorCol[w] = static_cast<int16_t>(ws.cursorCol[w] + p);
+      setCursorColumn(ed, cw, ws.cursorCol[w] + p);
     }
     if (behindText) {
-      ws.cursorCol[w] = static_cast<int16_t>(options.backward ? std::max(1, textLength + 1) : BEHIND_LAST_COLUMN);
+      setCursorColumn(ed, cw, options.backward ? std::max(1, textLength + 1) : BEHIND_LAST_COLUMN);
     }
   }
 

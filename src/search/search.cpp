@@ -21,6 +21,7 @@
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/window_view.h"
 #include "core/msg.h"
 
 namespace brim {
@@ -238,8 +239,9 @@ void runSearch(Editor& ed) {
   writePrompt(ed, " [Searching]");
   if (!prepareSearchRun(ed, options)) return;
 
-  WindowState& ws = ed.window;
-  const size_t w = static_cast<size_t>(ws.currentWindow);
+  const WindowState& ws = ed.window;
+  const WindowSlot cw = ws.currentWindow;
+  const size_t w = static_cast<size_t>(cw);
   // Typed letters are code page bytes; a text of UTF-8 bytes holds them as
   // their UTF-8 bytes.
   const std::string pattern = ws.encoding[w] == TEXT_UTF8_BYTES ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
@@ -256,11 +258,10 @@ void runSearch(Editor& ed) {
       showMessage(ed, Msg::NotFound);
       break;
     }
-    ws.cursorLine[w] = hit.line;
-    ws.cursorLineNo[w] = static_cast<int16_t>(ws.cursorLineNo[w] + hit.linesMoved);
+    setCursorLine(ed, cw, hit.line, ws.cursorLineNo[w] + hit.linesMoved);
     // Forward the cursor goes behind the match, ready for the next one;
     // backward onto it, so the next one must end before it.
-    ws.cursorCol[w] = static_cast<int16_t>(std::max(1, options.backward ? hit.column : hit.column + len));
+    setCursorColumn(ed, cw, std::max(1, options.backward ? hit.column : hit.column + len));
   }
   clearPrompt(ed);
   bringCursorIntoView(ed);

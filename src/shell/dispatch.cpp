@@ -24,7 +24,6 @@
 #include "core/editor.h"
 #include "shell/command_table.h"
 #include "shell/help_box.h"
-#include "window/display.h"
 #include "window/window_commands.h"
 
 namespace brim {

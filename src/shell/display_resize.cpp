@@ -9,7 +9,6 @@
 #include "screen/screen_image.h"
 #include "core/control.h"
 #include "core/editor.h"
-#include "window/display.h"
 #include "window/window_layout.h"
 #include "core/msg.h"
 

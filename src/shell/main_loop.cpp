@@ -12,6 +12,9 @@
 #include "shell/options.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/status_line.h"
+#include "window/views.h"
+#include "window/block_highlight.h"
 
 namespace brim {
 

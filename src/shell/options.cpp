@@ -131,7 +131,7 @@ void queueFileArgument(Editor& ed) {
 bool openPendingFile(Editor& ed) {
   ShellState& sh = ed.shell;
   if (keyQueued(ed)) return false;
-  WindowState& ws = ed.window;
+  const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
   if (sh.pendingFiles.empty()) {
     // Once the last of them has its file, the first window is the one to

@@ -2,6 +2,8 @@
 // or changes. It lives here, below block/, because closing a window that
 // took the block with it clears them too; it touches only line flags, never
 // the block itself. Setting the flags again is block/'s (block_highlight).
+#include "window/block_highlight.h"
+
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"

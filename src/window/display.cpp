@@ -9,10 +9,16 @@
 #include "core/control.h"
 #include "core/editor.h"
 #include "text/line_store.h"
+#include "window/status_line.h"
+#include "window/views.h"
 #include "window/window_records.h"
 
 namespace brim {
 namespace {
+
+constexpr uint8_t HARD_END_MARK = 0xAE;
+constexpr char EOT_MARK = '.';
+constexpr char CONTINUATION_MARK = '+';
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 

@@ -1,6 +1,8 @@
 // The status line at the top of every window: number, modified marks, the
 // file name (or which window it is linked to), cursor position and modes,
 // each at its fixed column.
+#include "window/status_line.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -10,7 +12,6 @@
 #include "platform/dos_files.h"
 #include "screen/screen_image.h"
 #include "core/editor.h"
-#include "window/display.h"
 #include "window/window_records.h"
 
 namespace brim {

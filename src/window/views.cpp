@@ -1,8 +1,11 @@
 // Keeping every window's view in step with its cursor after the lines
 // changed under it, and the line numbers its status line shows.
+#include "window/views.h"
+
 #include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/status_line.h"
 #include "window/window_records.h"
 
 namespace brim {

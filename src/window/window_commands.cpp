@@ -9,7 +9,7 @@
 #include "core/editor.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/display.h"
+#include "window/block_highlight.h"
 #include "window/window_records.h"
 #include "core/msg.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/editor.h"
 #include "text/line_store.h"
-#include "window/display.h"
+#include "window/views.h"
 #include "window/window_records.h"
 
 namespace brim {

@@ -13,6 +13,7 @@
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/block_highlight.h"
 #include "window/window_records.h"
 
 namespace brim {

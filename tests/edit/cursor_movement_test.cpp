@@ -9,6 +9,7 @@
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/views.h"
 #include "window/window_records.h"
 
 namespace brim {

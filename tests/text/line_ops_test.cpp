@@ -15,6 +15,7 @@
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
 #include "window/display.h"
+#include "window/block_highlight.h"
 
 namespace brim {
 namespace {

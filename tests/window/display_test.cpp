@@ -11,6 +11,9 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/status_line.h"
+#include "window/views.h"
+#include "window/block_highlight.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
 
