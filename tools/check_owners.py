@@ -24,6 +24,9 @@ WRITERS = {
     # text/'s line operations carry every window's cursor and view along
     # when lines move under them.
     "window": ("WindowState", ("window", "text")),
+    # The same for block marks; any folder may use the setters in
+    # block/block_state.h, which are block/'s own code.
+    "block": ("BlockMark", ("block", "text")),
 }
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent

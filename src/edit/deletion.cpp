@@ -159,14 +159,14 @@ void deleteLine(Editor& ed) {
   const LineHandle line = ws.cursorLine[w];
   const LineHandle below = nextLine(ed, line);
   const LineHandle above = prevLine(ed, line);
-  BlockMark& b = ed.block;
+  const BlockMark& b = ed.block;  // changed only through its setters
 
   if (above == NO_LINE && below == NO_LINE) {
     // A text keeps its one line: it is emptied, and a copy of what it held
     // goes to the undelete stack.
     // It keeps its line end, which the lines typed after it will take.
     setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, line) & LineFlag::crlfEnd), line);
-    if (b.blockBeginLine == line && b.blockEndLine == line) dropBlock(b);
+    if (b.blockBeginLine == line && b.blockEndLine == line) dropBlock(ed.block);
     keepCopyForUndo(ed, line);
     fillLine(ed, BLANK, line);
     trimTrailingBlanks(ed, line);
@@ -201,7 +201,7 @@ void deleteLine(Editor& ed) {
     setNextLine(ed, NO_LINE, above);
     linkAfter(ed, above, empty);
     replaceCursorLine(ed, ws.currentWindow, empty, viewStartsHere);
-    if (blockEndsHere && b.blockBeginLine != NO_LINE) setBlockEnds(b, b.blockBeginLine, b.blockBeginCol, empty, 1);
+    if (blockEndsHere && b.blockBeginLine != NO_LINE) setBlockEnds(ed.block, b.blockBeginLine, b.blockBeginCol, empty, 1);
   } else {
     replaceCursorLine(ed, ws.currentWindow, below);
     setNextLine(ed, below, above);

@@ -40,12 +40,12 @@ bool shownElsewhere(const Editor& ed, WindowSlot w) {
 bool freeText(Editor& ed, LineHandle h) {
   LineHandle first = h;
   while (prevLine(ed, first) != NO_LINE) first = prevLine(ed, first);
-  BlockMark& b = ed.block;
+  const BlockMark& b = ed.block;  // changed only through its setters
   bool blockMet = false;
   for (LineHandle line = first; line != NO_LINE;) {
     const LineHandle next = nextLine(ed, line);
     if (line == b.blockBeginLine || line == b.blockEndLine) {
-      dropBlock(b);
+      dropBlock(ed.block);
       blockMet = true;
     }
     clearMarkersOn(ed, line);
