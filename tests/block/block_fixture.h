@@ -14,6 +14,7 @@
 #include "edit/editing_fixture.h"
 #include "core/editor.h"
 #include "text/line_store.h"
+#include "support/state_setup.h"
 
 namespace brim::test {
 
@@ -71,7 +72,7 @@ class BlockFixture : public EditingFixture {
       ++row;
     }
     placeCursor(w, top, line, row, p.col);
-    ws().currentWindow = w;
+    makeCurrent(ed(), w);
   }
   Pos cursorOf(WindowSlot w) { return {numberOf(ws().cursorLine[slot(w)]), ws().cursorCol[slot(w)]}; }
 

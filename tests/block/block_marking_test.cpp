@@ -14,6 +14,7 @@
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -45,7 +46,7 @@ class BlockMarking : public test::LineOpsFixture {
       ++row;
     }
     placeCursor(w, top, h, row, col);
-    ws().currentWindow = w;
+    test::makeCurrent(ed(), w);
   }
   void markBegin(WindowSlot w, LineHandle h, int col) {
     cursorTo(w, h, col);
@@ -120,7 +121,7 @@ TEST_F(BlockMarking, EndsMarkedInEitherOrderAndEachMode) {
 
 TEST_F(BlockMarking, EndsInTwoTextsMakeNoBlock) {
   const WindowSlot w2 = openSecondWindow(false);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   const std::vector<LineHandle> other = test::setText(ed(), w2, {"other 1", "other 2"});
 
   // Begin in one text, end in the other: the begin goes.
@@ -143,7 +144,7 @@ TEST_F(BlockMarking, EndsInTwoTextsMakeNoBlock) {
 
 TEST_F(BlockMarking, EndsMarkedFromTwoWindowsOnOneTextMakeABlock) {
   const WindowSlot w2 = openSecondWindow(true);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   markBegin(w2, l[1], 2);
   markEnd(w1, l[3], 4);
   EXPECT_FALSE(b().blockHidden);

@@ -18,6 +18,7 @@
 
 #include "block/block_fixture.h"
 #include "window/window_commands.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
   shareText(ed(), w2, w1);
   const WindowSlot w3 = openWindowBelow(ed(), 6);
   ASSERT_NE(w3, NO_WINDOW);
-  ws().fileName[slot(w3)] = NONAME;
+  test::nameText(ed(), w3, NONAME);
   setTextOf(w3, {"another text", nearlyFull.substr(0, 200), "", "end of it"});
   for (WindowSlot w : {w1, w2, w3}) ws().rightMargin[slot(w)] = 250;
   ASSERT_TRUE(accounted());

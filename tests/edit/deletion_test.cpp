@@ -17,6 +17,7 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -47,8 +48,8 @@ class DeletionCases : public test::EditingFixture {
     for (const KeyCase& c : cases) {
       SCOPED_TRACE(c.what);
       given(c.before, c.index, c.col);
-      ws().insertMode[slot(w1)] = TRUE_FLAG;
-      ws().modified[slot(w1)] = FALSE_FLAG;
+      test::setInsertMode(ed(), w1, true);
+      test::markUnmodified(ed(), w1);
       messages.clear();
       run(c.keys);
       EXPECT_EQ(text(), c.after);
@@ -147,15 +148,15 @@ TEST_F(DeletionCases, EnterAndCtrlNBreakTheLine) {
 
 TEST_F(Deletion, EnterInOverwriteModeWithoutIndentGoesToTheLeftMargin) {
   given({"  abc", "xyz"}, 0, 4);
-  ws().insertMode[slot(w1)] = FALSE_FLAG;
-  ws().indentMode[slot(w1)] = FALSE_FLAG;
+  test::setInsertMode(ed(), w1, false);
+  test::setIndentMode(ed(), w1, false);
   ws().leftMargin[slot(w1)] = 5;
   run("<Enter>");
   EXPECT_EQ(cursorText(w1), "xyz");
   EXPECT_EQ(col(w1), 5);
 
   // In insert mode the new line starts at the left margin.
-  ws().insertMode[slot(w1)] = TRUE_FLAG;
+  test::setInsertMode(ed(), w1, true);
   ws().cursorCol[slot(w1)] = 2;
   run("<Enter>");
   EXPECT_EQ(text(), (Lines{"  abc", "x", "    yz"}));

@@ -18,6 +18,7 @@
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -179,13 +180,13 @@ TEST_F(Goto, AMarkerOnADeletedLineIsUnset) {
 
 TEST_F(Goto, AMarkerJumpSwitchesToTheWindowWhoseTextHoldsTheLine) {
   const WindowSlot w2 = openSecondWindow(false);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   const std::vector<LineHandle> other = test::setText(ed(), w2, test::numberedLines(5));
   view(w1, l, 0, 29, 9);
   setMarker(ed(), 4);
   view(w1, l, 0, 4, 9);
   view(w2, other, 0, 2, 3);
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
   ed().control.cursorNeedsPlacing = FALSE_FLAG;
 
   run([](Editor& e) { jumpToMarker(e, 4); });
@@ -212,14 +213,14 @@ TEST_F(Goto, AMarkerJumpSwitchesToTheWindowWhoseTextHoldsTheLine) {
 
 TEST_F(Goto, AMarkerJumpStaysInTheCurrentWindowWhenItShowsTheText) {
   const WindowSlot w2 = openSecondWindow(true);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   view(w1, l, 0, 29, 9);
   setMarker(ed(), 1);
   for (WindowSlot from : {w1, w2}) {
     SCOPED_TRACE(from);
     view(w1, l, 0, 2, 9);
     view(w2, l, 0, 3, 4);
-    ws().currentWindow = from;
+    test::makeCurrent(ed(), from);
     run([](Editor& e) { jumpToMarker(e, 1); });
     EXPECT_EQ(current(), from);
     EXPECT_EQ(cursorLine(from), l[29]);
@@ -235,14 +236,14 @@ TEST_F(Goto, TheSearchFollowsTheRingFromTheCurrentWindow) {
   const std::vector<WindowSlot> s = test::layOutWindows(ed(), {8, 8, 8});
   const WindowSlot w2 = s[1];
   const WindowSlot w3 = s[2];
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   freeLine(ed(), ws().topLine[slot(w3)]);
   returnReservedLine(ed());
   test::shareText(ed(), w1, w3);
   view(w1, l, 0, 1, 1);
   view(w3, l, 0, 1, 1);
   ed().edit.markers[6] = l[3];
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
   run([](Editor& e) { jumpToMarker(e, 7); });
   EXPECT_EQ(current(), w3);
   EXPECT_EQ(cursorLine(w3), l[3]);
@@ -252,11 +253,11 @@ TEST_F(Goto, TheSearchFollowsTheRingFromTheCurrentWindow) {
 
 TEST_F(Goto, BlockEnds) {
   const WindowSlot w2 = openSecondWindow(false);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   const std::vector<LineHandle> other = test::setText(ed(), w2, test::numberedLines(5));
   view(w1, l, 0, 2, 9);
   view(w2, other, 0, 1, 3);
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
 
   // No block shown, whatever its ends.
   ed().block.blockBeginLine = l[11];
@@ -277,7 +278,7 @@ TEST_F(Goto, BlockEnds) {
   EXPECT_EQ(ws().leftColumn[slot(w1)], 120 - 39);
   EXPECT_EQ(topLine(w1), l[34]);
 
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
   run(gotoBlockBegin);
   EXPECT_EQ(current(), w1);
   EXPECT_EQ(cursorLine(w1), l[11]);

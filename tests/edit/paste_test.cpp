@@ -14,6 +14,7 @@
 #include "edit/editing_fixture.h"
 #include "shell/main_loop.h"
 #include "text/line_store.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(Paste, LineBreaksAndWhereTheTextGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     given(c.lines, 0, c.col);
-    ws().insertMode[slot(w1)] = c.insert ? TRUE_FLAG : FALSE_FLAG;
+    test::setInsertMode(ed(), w1, c.insert);
     messages.clear();
     paste(c.pasted);
     EXPECT_EQ(text(), c.after);
@@ -89,7 +90,7 @@ TEST_F(Paste, LineBreaksAndWhereTheTextGoes) {
     EXPECT_EQ(col(w1), c.colAfter);
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(accounted());
-    ws().insertMode[slot(w1)] = TRUE_FLAG;
+    test::setInsertMode(ed(), w1, true);
   }
 }
 

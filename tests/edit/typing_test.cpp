@@ -11,6 +11,7 @@
 #include "edit/editing_fixture.h"
 #include "shell/main_loop.h"
 #include "text/line_store.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -47,8 +48,8 @@ TEST_F(Typing, InsertModeGrowsALineOnlyWhenItMust) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     given({c.line}, 0, c.col);
-    ws().wrapMode[slot(w1)] = FALSE_FLAG;
-    ws().modified[slot(w1)] = FALSE_FLAG;
+    test::setWrapMode(ed(), w1, false);
+    test::markUnmodified(ed(), w1);
     messages.clear();
     run("x");
     EXPECT_EQ(text(), Lines{c.after});
@@ -77,7 +78,7 @@ TEST_F(Typing, OverwriteReplacesAndPadsWithBlanks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after);
     given({c.line}, 0, c.col);
-    ws().wrapMode[slot(w1)] = FALSE_FLAG;
+    test::setWrapMode(ed(), w1, false);
     messages.clear();
     run(c.typed);
     EXPECT_EQ(text(), Lines{c.after});
@@ -127,7 +128,7 @@ TEST_F(Typing, WordWrapAtMargin20) {
     const std::vector<LineHandle> l = given({c.line}, 0, c.col);
     ws().rightMargin[slot(w1)] = 20;
     ws().leftMargin[slot(w1)] = static_cast<int16_t>(c.leftMargin);
-    ws().indentMode[slot(w1)] = c.indent ? TRUE_FLAG : FALSE_FLAG;
+    test::setIndentMode(ed(), w1, c.indent);
     messages.clear();
     run(c.typed);
     EXPECT_EQ(text(), c.after);
@@ -225,8 +226,8 @@ TEST_F(Typing, TabStops) {
     SCOPED_TRACE(testing::Message() << "width " << c.width << " from " << c.col);
     given({c.line}, 0, c.col);
     ed().edit.tabWidth = static_cast<int16_t>(c.width);
-    ws().insertMode[slot(w1)] = c.insert ? TRUE_FLAG : FALSE_FLAG;
-    ws().modified[slot(w1)] = FALSE_FLAG;
+    test::setInsertMode(ed(), w1, c.insert);
+    test::markUnmodified(ed(), w1);
     messages.clear();
     run("<Tab>");
     EXPECT_EQ(col(w1), c.colAfter);

@@ -12,6 +12,7 @@
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -343,7 +344,7 @@ TEST(Redraw, CurrentWindowFirstAndAnInterruptionEndsThePassAfterAWindow) {
   const auto w = layOutWindows(s.ed, {12, 12});  // rows 2-13 and 14-25
   setText(s.ed, w[0], numberedLines(30));
   setText(s.ed, w[1], {"second"});
-  s.ed.window.currentWindow = w[1];
+  test::makeCurrent(s.ed, w[1]);
   // One poll before each of the 11 rows of the current window; the key
   // waits when the next window is about to begin.
   s.h.machine->pushKey({'x', 0}, 11);
@@ -391,7 +392,7 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   ws.cursorLine[slot(s.w)] = lines[3];
   ws.cursorRow[slot(s.w)] = 4;
   ws.cursorCol[slot(s.w)] = 10;
-  ws.insertMode[slot(s.w)] = FALSE_FLAG;
+  test::setInsertMode(s.ed, s.w, false);
   s.ed.control.cursorNeedsPlacing = TRUE_FLAG;
   followCursor(s.ed);
   EXPECT_FALSE(s.ed.control.cursorNeedsPlacing);
@@ -403,7 +404,7 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
 
   // Without a request the cursor stays where it is.
   ws.cursorCol[slot(s.w)] = 3;
-  ws.insertMode[slot(s.w)] = TRUE_FLAG;
+  ws.insertMode[slot(s.w)] = TRUE_FLAG;  // the toggle would ask for the cursor to be placed
   followCursor(s.ed);
   EXPECT_EQ(s.h.machine->cursorCol(), 9);
   s.ed.control.cursorNeedsPlacing = TRUE_FLAG;

@@ -11,6 +11,7 @@
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -107,7 +108,7 @@ TEST(OpenWindowBelow, CutsTheBottomRowsOrRefusesWith2022) {
 TEST(OpenWindowBelow, NewWindowGoesRightAfterTheCurrentOneInTheRing) {
   Session s;
   const auto w = layOutWindows(s.ed, {12, 12});
-  s.ws().currentWindow = w[0];
+  test::makeCurrent(s.ed, w[0]);
   const WindowSlot added = openWindowBelow(s.ed, 4);
   ASSERT_NE(added, NO_WINDOW);
   EXPECT_EQ(s.ring(), (std::vector<WindowSlot>{w[0], added, w[1]}));
@@ -148,7 +149,7 @@ TEST(RemoveWindow, RowsGoToTheNeighbourAndTheCurrentWindowFollows) {
   for (const auto& c : cases) {
     Session s;
     const auto w = layOutWindows(s.ed, {8, 8, 8});
-    s.ws().currentWindow = w[static_cast<size_t>(c.current)];
+    test::makeCurrent(s.ed, w[static_cast<size_t>(c.current)]);
     const WindowSlot closed = w[static_cast<size_t>(c.closed)];
     const WindowSlot freeHead = s.ws().freeWindowList;
     removeWindow(s.ed, closed);
@@ -328,7 +329,7 @@ TEST(ShareText, ABlockInTheDiscardedTextGoesWithIt) {
 TEST(WindowSelection, NextPreviousAndByNumber) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
-  s.ws().currentWindow = w[2];
+  test::makeCurrent(s.ed, w[2]);
   nextWindow(s.ed);
   EXPECT_EQ(s.ws().currentWindow, w[0]);  // round the ring
   nextWindow(s.ed);
@@ -371,7 +372,7 @@ TEST(WindowSelection, GotoWindowPromptReadsANumber) {
   for (const auto& c : cases) {
     Session s;
     const auto w = layOutWindows(s.ed, {8, 8, 8});
-    s.ws().currentWindow = w[1];
+    test::makeCurrent(s.ed, w[1]);
     s.answers = {c.keys, "<Esc>"};
     gotoWindowPrompt(s.ed);
     ASSERT_FALSE(s.seen.empty()) << c.keys;
