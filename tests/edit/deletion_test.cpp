@@ -224,11 +224,11 @@ TEST_F(Deletion, DeletedLinesGoToTheUndeleteStack) {
 
 TEST_F(Deletion, TheOnlyLineTakesTheBlockWithIt) {
   const std::vector<LineHandle> l = given({"only"});
-  BlockMark& b = ed().block;
-  b.blockBeginLine = b.blockEndLine = l[0];
-  b.blockBeginCol = 1;
-  b.blockEndCol = 3;
-  b.blockHidden = FALSE_FLAG;
+  // The block holds columns 1 and 2; the cursor goes back to column 1.
+  run("<Ctrl-K>b<Right><Right><Ctrl-K>k<Home>");
+  const BlockMark& b = ed().block;
+  ASSERT_FALSE(b.blockHidden);
+  ASSERT_EQ(b.blockEndCol, 3);
   orLineFlags(ed(), LineFlag::inBlock | LineFlag::softEnd, l[0]);
   run("<Ctrl-Y>");
   EXPECT_EQ(b.blockBeginLine, NO_LINE);
@@ -240,12 +240,13 @@ TEST_F(Deletion, TheOnlyLineTakesTheBlockWithIt) {
 
 TEST_F(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
   const std::vector<LineHandle> l = given({"A", "B", "C"}, 2);
-  BlockMark& b = ed().block;
-  b.blockBeginLine = l[0];
-  b.blockBeginCol = 1;
-  b.blockEndLine = l[2];
-  b.blockEndCol = 2;
-  b.blockHidden = FALSE_FLAG;
+  // From line 1 column 1 to line 3 column 2; the cursor goes back to (3, 1).
+  run("<Up><Up><Ctrl-K>b<Down><Down><Right><Ctrl-K>k<Left>");
+  const BlockMark& b = ed().block;
+  ASSERT_FALSE(b.blockHidden);
+  ASSERT_EQ(b.blockEndLine, l[2]);
+  ASSERT_EQ(ws().cursorLine[slot(w1)], l[2]);
+  ASSERT_EQ(ws().cursorCol[slot(w1)], 1);
   run("<Ctrl-Y>");
   EXPECT_EQ(b.blockBeginLine, l[0]);
   EXPECT_EQ(b.blockEndLine, ws().cursorLine[slot(w1)]);

@@ -318,11 +318,15 @@ TEST_F(Goto, Keys) {
   h.runUntilIdle();
   EXPECT_EQ(cursorLine(w1), l[1]);
 
-  ed().block.blockBeginLine = l[5];
-  ed().block.blockBeginCol = 2;
-  ed().block.blockEndLine = l[6];
-  ed().block.blockEndCol = 3;
-  ed().block.blockHidden = FALSE_FLAG;
+  // A block from line 6 column 2 to line 7 column 3, marked with the keys;
+  // then the cursor goes back to line 2, column 100.
+  h.keys("<Ctrl-O>n6<Enter><Ctrl-O>i2<Enter><Ctrl-K>b<Ctrl-O>n7<Enter><Ctrl-O>i3<Enter><Ctrl-K>k");
+  h.keys("<Ctrl-O>n2<Enter><Ctrl-O>i100<Enter>");
+  h.runUntilIdle();
+  ASSERT_EQ(ed().block.blockBeginLine, l[5]);
+  ASSERT_EQ(ed().block.blockEndLine, l[6]);
+  ASSERT_FALSE(ed().block.blockHidden);
+  ASSERT_EQ(cursorLine(w1), l[1]);
   h.keys("<Ctrl-Q>k");
   h.runUntilIdle();
   EXPECT_EQ(cursorLine(w1), l[6]);
