@@ -76,10 +76,7 @@ class BlockFixture : public EditingFixture {
   }
   Pos cursorOf(WindowSlot w) { return {numberOf(ws().cursorLine[slot(w)]), ws().cursorCol[slot(w)]}; }
 
-  void setKind(BlockKind k) {
-    ed().block.blockLineMode = k == BlockKind::line ? TRUE_FLAG : FALSE_FLAG;
-    ed().block.blockColumnMode = k == BlockKind::column ? TRUE_FLAG : FALSE_FLAG;
-  }
+  void setKind(BlockKind k) { setBlockKind(ed(), k == BlockKind::line, k == BlockKind::column); }
   // Mark a block from begin to end (the end column outside it) in w's
   // text with the keys, and check that it came into force.
   void markBlock(WindowSlot w, BlockKind k, Pos begin, Pos end) {

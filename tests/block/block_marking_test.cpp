@@ -32,10 +32,7 @@ class BlockMarking : public test::LineOpsFixture {
     l = setTextOf(w1, {"alpha one", "beta two", "gamma three", "delta four"});
   }
 
-  void setMode(Mode m) {
-    ed().block.blockLineMode = m == Mode::line ? TRUE_FLAG : FALSE_FLAG;
-    ed().block.blockColumnMode = m == Mode::column ? TRUE_FLAG : FALSE_FLAG;
-  }
+  void setMode(Mode m) { test::setBlockKind(ed(), m == Mode::line, m == Mode::column); }
 
   // Window w's cursor to line h, column col, keeping the view consistent.
   void cursorTo(WindowSlot w, LineHandle h, int col) {

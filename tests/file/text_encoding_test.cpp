@@ -211,15 +211,9 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
   writeLines(s.ed(), "copy.txt", s.firstLine(), NO_LINE, ok);
   EXPECT_EQ(s.h.dir.read("copy.txt"), "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
 
-  BlockMark& b = s.ed().block;
-  b.blockTextId = s.ws().textId[s.cs()];
-  b.blockBeginLine = s.firstLine();
-  b.blockBeginCol = 2;
-  b.blockEndLine = nextLine(s.ed(), s.firstLine());
-  b.blockEndCol = 4;
-  b.blockHidden = FALSE_FLAG;
-  b.blockLineMode = FALSE_FLAG;
-  b.blockColumnMode = FALSE_FLAG;
+  test::setBlockKind(s.ed(), false, false);
+  test::markBlockAt(s.ed(), s.firstLine(), 2, nextLine(s.ed(), s.firstLine()), 4);
+  ASSERT_FALSE(s.ed().block.blockHidden);
   writeBlockToFile(s.ed(), "block.txt", false);
   EXPECT_EQ(s.h.dir.read("block.txt"), "\xC3\xB6rg\r\nGr\xC3\xBC");
 

@@ -1,11 +1,14 @@
 // Setting a started editor up for a test through its own commands, as a
 // user's keys would, rather than by writing its records: which window is
-// current, a text's name, whether it counts as modified, and the typing
-// modes of a window.
+// current, a text's name, whether it counts as modified, the typing modes
+// of a window, and the block's kind and ends.
 #pragma once
 
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "block/block_marking.h"
 #include "core/editor.h"
 #include "edit/typing.h"
 #include "window/window_records.h"
@@ -47,6 +50,35 @@ inline void setIndentMode(Editor& ed, WindowSlot w, bool on) {
 }
 inline void setWrapMode(Editor& ed, WindowSlot w, bool on) {
   detail::setMode(ed, w, ed.window.wrapMode[static_cast<size_t>(w)], on, toggleWrap);
+}
+
+// The block's kind (neither flag: a stream block), stepped to with the
+// block-mode command as a user steps through stream, line and column.
+inline void setBlockKind(Editor& ed, bool line, bool column) {
+  const auto reached = [&] { return (ed.block.blockLineMode != FALSE_FLAG) == line && (ed.block.blockColumnMode != FALSE_FLAG) == column; };
+  for (int step = 0; step < 3 && !reached(); ++step) cycleBlockMode(ed);
+  if (!reached()) ADD_FAILURE() << "the block-mode command never reached that kind";
+}
+
+// Mark the block from column beginCol of line begin to column endCol of
+// line end (the end column outside it) in the current window's text with
+// the block commands, the cursor at each end in turn; the cursor's line
+// and column come back afterwards. Outside the main loop no command puts
+// the cursor on a given line and column without moving the view, so this
+// one helper sets them itself.
+inline void markBlockAt(Editor& ed, LineHandle begin, int beginCol, LineHandle end, int endCol) {
+  WindowState& ws = ed.window;
+  const size_t w = static_cast<size_t>(ws.currentWindow);
+  const LineHandle line = ws.cursorLine[w];
+  const int16_t col = ws.cursorCol[w];
+  ws.cursorLine[w] = begin;
+  ws.cursorCol[w] = static_cast<int16_t>(beginCol);
+  markBlockBegin(ed);
+  ws.cursorLine[w] = end;
+  ws.cursorCol[w] = static_cast<int16_t>(endCol);
+  markBlockEnd(ed);
+  ws.cursorLine[w] = line;
+  ws.cursorCol[w] = col;
 }
 
 }  // namespace brim::test
