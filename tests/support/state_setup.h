@@ -10,6 +10,7 @@
 
 #include "block/block_marking.h"
 #include "core/editor.h"
+#include "edit/markers.h"
 #include "edit/typing.h"
 #include "window/window_records.h"
 
@@ -55,30 +56,50 @@ inline void setWrapMode(Editor& ed, WindowSlot w, bool on) {
 // The block's kind (neither flag: a stream block), stepped to with the
 // block-mode command as a user steps through stream, line and column.
 inline void setBlockKind(Editor& ed, bool line, bool column) {
-  const auto reached = [&] { return (ed.block.blockLineMode != FALSE_FLAG) == line && (ed.block.blockColumnMode != FALSE_FLAG) == column; };
+  const auto reached = [&] {
+    return (ed.block.blockLineMode != FALSE_FLAG) == line && (ed.block.blockColumnMode != FALSE_FLAG) == column;
+  };
   for (int step = 0; step < 3 && !reached(); ++step) cycleBlockMode(ed);
   if (!reached()) ADD_FAILURE() << "the block-mode command never reached that kind";
 }
 
-// Mark the block from column beginCol of line begin to column endCol of
-// line end (the end column outside it) in the current window's text with
-// the block commands, the cursor at each end in turn; the cursor's line
-// and column come back afterwards. Outside the main loop no command puts
-// the cursor on a given line and column without moving the view, so this
-// one helper sets them itself.
-inline void markBlockAt(Editor& ed, LineHandle begin, int beginCol, LineHandle end, int endCol) {
+namespace detail {
+// Run command with the cursor of window w (made current) on line at col,
+// then put the cursor's line and column and the current window back.
+// Outside the main loop no command puts the cursor on a given line and
+// column without moving the view, so this is the one place that sets
+// them itself.
+template <typename Command>
+void withCursorAt(Editor& ed, WindowSlot w, LineHandle line, int col, Command command) {
   WindowState& ws = ed.window;
-  const size_t w = static_cast<size_t>(ws.currentWindow);
-  const LineHandle line = ws.cursorLine[w];
-  const int16_t col = ws.cursorCol[w];
-  ws.cursorLine[w] = begin;
-  ws.cursorCol[w] = static_cast<int16_t>(beginCol);
-  markBlockBegin(ed);
-  ws.cursorLine[w] = end;
-  ws.cursorCol[w] = static_cast<int16_t>(endCol);
-  markBlockEnd(ed);
-  ws.cursorLine[w] = line;
-  ws.cursorCol[w] = col;
+  const WindowSlot was = ws.currentWindow;
+  if (w != was) selectWindow(ed, w);
+  const size_t i = static_cast<size_t>(w);
+  const LineHandle oldLine = ws.cursorLine[i];
+  const int16_t oldCol = ws.cursorCol[i];
+  ws.cursorLine[i] = line;
+  ws.cursorCol[i] = static_cast<int16_t>(col);
+  command();
+  ws.cursorLine[i] = oldLine;
+  ws.cursorCol[i] = oldCol;
+  if (w != was) selectWindow(ed, was);
+}
+}  // namespace detail
+
+// Mark the block from column beginCol of line begin to column endCol of
+// line end (the end column outside it) in window w's text with the block
+// commands, the cursor at each end in turn.
+inline void markBlockAt(Editor& ed, WindowSlot w, LineHandle begin, int beginCol, LineHandle end, int endCol) {
+  detail::withCursorAt(ed, w, begin, beginCol, [&] { markBlockBegin(ed); });
+  detail::withCursorAt(ed, w, end, endCol, [&] { markBlockEnd(ed); });
+}
+inline void markBlockAt(Editor& ed, LineHandle begin, int beginCol, LineHandle end, int endCol) {
+  markBlockAt(ed, ed.window.currentWindow, begin, beginCol, end, endCol);
+}
+
+// Marker n (1 to 9) on line, set with the marker command.
+inline void setMarkerAt(Editor& ed, int n, LineHandle line) {
+  detail::withCursorAt(ed, ed.window.currentWindow, line, 1, [&] { setMarker(ed, n); });
 }
 
 }  // namespace brim::test

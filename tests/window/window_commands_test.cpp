@@ -182,11 +182,10 @@ TEST(RemoveWindow, LinkedTextLivesOnAndTheLastWindowFreesItsLinesMarkersAndBlock
   const auto shared = setText(s.ed, w[0], numberedLines(5));
   test::shareText(s.ed, w[0], w[1]);
   const auto other = setText(s.ed, w[2], numberedLines(3));
-  s.ed.edit.markers[0] = shared[3];
-  s.ed.edit.markers[1] = other[1];
-  s.ed.block.blockBeginLine = shared[1];
-  s.ed.block.blockEndLine = shared[2];
-  s.ed.block.blockHidden = FALSE_FLAG;
+  test::setMarkerAt(s.ed, 1, shared[3]);
+  test::setMarkerAt(s.ed, 2, other[1]);
+  test::markBlockAt(s.ed, w[0], shared[1], 1, shared[2], 1);
+  ASSERT_FALSE(s.ed.block.blockHidden);
   orLineFlags(s.ed, LineFlag::inBlock, shared[1]);
   orLineFlags(s.ed, LineFlag::inBlock, shared[2]);
   const int freeBefore = freeLineCount(s.ed);
@@ -228,10 +227,9 @@ TEST(EmptyWindow, LinkedWindowsShareTheNewTextAndOthersKeepTheirs) {
   s.ws().rightMargin[slot(w[0])] = 60;
   const LineHandle untouched = s.ws().topLine[slot(w[1])];
   const int16_t id1 = s.ws().textId[slot(w[1])];
-  s.ed.edit.markers[4] = lines[5];
-  s.ed.block.blockBeginLine = lines[0];
-  s.ed.block.blockEndLine = lines[5];
-  s.ed.block.blockHidden = FALSE_FLAG;
+  test::setMarkerAt(s.ed, 5, lines[5]);
+  test::markBlockAt(s.ed, w[0], lines[0], 1, lines[5], 1);
+  ASSERT_FALSE(s.ed.block.blockHidden);
   const int freeBefore = freeLineCount(s.ed);
   const int16_t reserved = reservedLines(s.ed);
 
@@ -315,10 +313,9 @@ TEST(ShareText, ABlockInTheDiscardedTextGoesWithIt) {
   const auto w = layOutWindows(s.ed, {12, 12});
   setText(s.ed, w[0], numberedLines(2));
   const auto lines = setText(s.ed, w[1], numberedLines(4));
-  s.ed.block.blockBeginLine = lines[1];
-  s.ed.block.blockEndLine = lines[2];
-  s.ed.block.blockHidden = FALSE_FLAG;
-  s.ed.edit.markers[8] = lines[3];
+  test::markBlockAt(s.ed, w[1], lines[1], 1, lines[2], 1);
+  ASSERT_FALSE(s.ed.block.blockHidden);
+  test::setMarkerAt(s.ed, 9, lines[3]);
   shareText(s.ed, w[1], w[0]);
   EXPECT_EQ(s.ed.block.blockBeginLine, NO_LINE);
   EXPECT_EQ(s.ed.block.blockEndLine, NO_LINE);
