@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "block/block_marking.h"
 #include "edit/markers.h"
 #include "core/editor.h"
 #include "text/line_ops.h"
@@ -116,7 +117,7 @@ TEST_F(Goto, QuestionsAndEsc) {
       {"<Set marker><Marker number>:", setMarkerPrompt},
       {"<Jump to marker><Marker number>:", jumpToMarkerPrompt},
   };
-  ed().edit.markers[0] = l[40];
+  test::setMarkerAt(ed(), 1, l[40]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
     messages.clear();
@@ -242,7 +243,7 @@ TEST_F(Goto, TheSearchFollowsTheRingFromTheCurrentWindow) {
   test::shareText(ed(), w1, w3);
   view(w1, l, 0, 1, 1);
   view(w3, l, 0, 1, 1);
-  ed().edit.markers[6] = l[3];
+  test::setMarkerAt(ed(), 7, l[3]);
   test::makeCurrent(ed(), w2);
   run([](Editor& e) { jumpToMarker(e, 7); });
   EXPECT_EQ(current(), w3);
@@ -260,16 +261,17 @@ TEST_F(Goto, BlockEnds) {
   test::makeCurrent(ed(), w2);
 
   // No block shown, whatever its ends.
-  ed().block.blockBeginLine = l[11];
-  ed().block.blockBeginCol = 4;
-  ed().block.blockEndLine = l[39];
-  ed().block.blockEndCol = 120;
+  test::markBlockAt(ed(), w1, l[11], 4, l[39], 120);
+  hideBlock(ed());
+  ASSERT_TRUE(ed().block.blockHidden);
+  ASSERT_EQ(current(), w2);
   run(gotoBlockBegin);
   run(gotoBlockEnd);
   EXPECT_EQ(shown(), (std::vector<int>{2026, 2026}));
   EXPECT_EQ(current(), w2);
 
-  ed().block.blockHidden = FALSE_FLAG;
+  hideBlock(ed());  // shown again
+  ASSERT_FALSE(ed().block.blockHidden);
   run(gotoBlockEnd);
   EXPECT_EQ(current(), w1);
   EXPECT_EQ(cursorLine(w1), l[39]);
