@@ -73,8 +73,8 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
   heights.push_back(13);
   const auto w = layOutWindows(s.ed, heights);
   WindowState& ws = s.ws();
-  ws.fileName[slot(w[2])] = "C:\\ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOX.TXT";  // 41 characters
-  ws.fileName[slot(w[12])] = "C:\\A.TXT";
+  test::nameText(s.ed, w[2], "C:\\ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOX.TXT");  // 41 characters
+  test::nameText(s.ed, w[12], "C:\\A.TXT");
   shareText(s.ed, w[2], w[11]);
   markModified(s.ed, w[11]);
   ws.cursorLineNo[slot(w[11])] = 4567;

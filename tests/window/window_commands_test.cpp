@@ -217,8 +217,8 @@ TEST(EmptyWindow, LinkedWindowsShareTheNewTextAndOthersKeepTheirs) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
   const auto lines = setText(s.ed, w[0], numberedLines(6));
-  s.ws().fileName[slot(w[0])] = "C:\\A.TXT";
-  s.ws().modified[slot(w[0])] = TRUE_FLAG;
+  test::nameText(s.ed, w[0], "C:\\A.TXT");
+  markModified(s.ed, w[0]);
   test::shareText(s.ed, w[0], w[2]);
   s.ws().cursorLine[slot(w[2])] = lines[4];
   s.ws().cursorRow[slot(w[2])] = 5;
@@ -264,10 +264,10 @@ TEST(ShareText, JoiningDiscardsAnUnsharedTextOnlyAndRefusesTheSameText) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
   const auto first = setText(s.ed, w[0], numberedLines(4));
-  s.ws().fileName[slot(w[0])] = "C:\\ONE.TXT";
+  test::nameText(s.ed, w[0], "C:\\ONE.TXT");
   s.ws().leftMargin[slot(w[0])] = 5;
   s.ws().leftColumn[slot(w[0])] = 2;
-  s.ws().modified[slot(w[0])] = TRUE_FLAG;
+  markModified(s.ed, w[0]);
   s.ws().cursorLine[slot(w[0])] = first[2];
   s.ws().cursorRow[slot(w[0])] = 3;
   setText(s.ed, w[1], numberedLines(3));
