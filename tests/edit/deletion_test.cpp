@@ -150,7 +150,7 @@ TEST_F(Deletion, EnterInOverwriteModeWithoutIndentGoesToTheLeftMargin) {
   given({"  abc", "xyz"}, 0, 4);
   test::setInsertMode(ed(), w1, false);
   test::setIndentMode(ed(), w1, false);
-  ws().leftMargin[slot(w1)] = 5;
+  test::setLeftMargin(h, w1, 5);
   run("<Enter>");
   EXPECT_EQ(cursorText(w1), "xyz");
   EXPECT_EQ(col(w1), 5);
@@ -353,7 +353,7 @@ TEST_F(Deletion, TheOtherWindowsCursorGoesWithTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<LineHandle> l = given(c.before, c.index, c.col);
-    ws().rightMargin[slot(w1)] = 20;
+    test::setRightMargin(h, w1, 20);
     placeCursor(w2, l[0], l[static_cast<size_t>(c.otherIndex)], c.otherIndex + 1, c.otherCol);
     run(c.keys);
     EXPECT_EQ(cursorText(w2), c.otherLine);

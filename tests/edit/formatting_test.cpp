@@ -66,8 +66,7 @@ class Formatting : public test::LineOpsFixture {
   }
 
   void setModes(int left, int right, bool indent) {
-    ws().leftMargin[slot(w1)] = static_cast<int16_t>(left);
-    ws().rightMargin[slot(w1)] = static_cast<int16_t>(right);
+    test::setMargins(h, w1, left, right);
     test::setIndentMode(ed(), w1, indent);
   }
 

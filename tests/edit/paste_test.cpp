@@ -42,7 +42,7 @@ class Paste : public test::EditingFixture {
 // code with tabs and CR LF line ends.
 TEST_F(Paste, IndentWrapAndTabsLeaveAPasteAsItCame) {
   given({"    start"}, 0, 10);
-  ws().rightMargin[slot(w1)] = 20;
+  test::setRightMargin(h, w1, 20);
   ASSERT_TRUE(ws().indentMode[slot(w1)] && ws().wrapMode[slot(w1)] && ws().insertMode[slot(w1)]);
   paste("\tif (x) {\r\n\t\treturn a_long_identifier + another_long_identifier;\r\n\t}\r\n");
   EXPECT_EQ(text(), (Lines{"    start\tif (x) {", "\t\treturn a_long_identifier + another_long_identifier;", "\t}", ""}));

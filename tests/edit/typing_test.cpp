@@ -126,8 +126,7 @@ TEST_F(Typing, WordWrapAtMargin20) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<LineHandle> l = given({c.line}, 0, c.col);
-    ws().rightMargin[slot(w1)] = 20;
-    ws().leftMargin[slot(w1)] = static_cast<int16_t>(c.leftMargin);
+    test::setMargins(h, w1, c.leftMargin, 20);
     test::setIndentMode(ed(), w1, c.indent);
     messages.clear();
     run(c.typed);
@@ -144,7 +143,7 @@ TEST_F(Typing, WordWrapAtMargin20) {
 
 TEST_F(Typing, MarginReleaseLastsWhileTheCursorStaysOnTheLine) {
   given({"aaaa bbbb cccc dddd", "next"}, 0, 20);
-  ws().rightMargin[slot(w1)] = 20;
+  test::setRightMargin(h, w1, 20);
   run("<Ctrl-O>m");
   EXPECT_EQ(statusField(65, 7), "MargRel");
   run("eee");
@@ -225,7 +224,11 @@ TEST_F(Typing, TabStops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "width " << c.width << " from " << c.col);
     given({c.line}, 0, c.col);
-    ed().edit.tabWidth = static_cast<int16_t>(c.width);
+    if (c.width == 0) {
+      ed().edit.tabWidth = 0;  // no command takes 0: the state is written to check the guard
+    } else {
+      test::setTabWidth(h, c.width);
+    }
     test::setInsertMode(ed(), w1, c.insert);
     test::markUnmodified(ed(), w1);
     messages.clear();

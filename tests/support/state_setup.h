@@ -10,7 +10,9 @@
 
 #include "block/block_marking.h"
 #include "core/editor.h"
+#include "support/harness.h"
 #include "edit/markers.h"
+#include "edit/settings.h"
 #include "edit/typing.h"
 #include "window/window_records.h"
 
@@ -100,6 +102,41 @@ inline void markBlockAt(Editor& ed, LineHandle begin, int beginCol, LineHandle e
 // Marker n (1 to 9) on line, set with the marker command.
 inline void setMarkerAt(Editor& ed, int n, LineHandle line) {
   detail::withCursorAt(ed, ed.window.currentWindow, line, 1, [&] { setMarker(ed, n); });
+}
+
+namespace detail {
+// Run a setting command with its answer typed ahead, w current meanwhile.
+inline void answerSetting(HeadlessEditor& h, WindowSlot w, void (*command)(Editor&), int answer) {
+  Editor& ed = *h.ed;
+  const WindowSlot was = ed.window.currentWindow;
+  if (w != was) selectWindow(ed, w);
+  h.keys(std::to_string(answer) + "<Enter>");
+  command(ed);
+  if (w != was) selectWindow(ed, was);
+}
+}  // namespace detail
+
+// Window w's margins, set with the margin commands (Ctrl-O L, Ctrl-O R):
+// the left one goes to 1 first, so each answer is one the command takes.
+inline void setMargins(HeadlessEditor& h, WindowSlot w, int left, int right) {
+  detail::answerSetting(h, w, setLeftMargin, 1);
+  detail::answerSetting(h, w, setRightMargin, right);
+  detail::answerSetting(h, w, setLeftMargin, left);
+  const size_t i = static_cast<size_t>(w);
+  if (h.ed->window.leftMargin[i] != left || h.ed->window.rightMargin[i] != right)
+    ADD_FAILURE() << "the margin commands refused " << left << " and " << right;
+}
+inline void setRightMargin(HeadlessEditor& h, WindowSlot w, int right) {
+  setMargins(h, w, h.ed->window.leftMargin[static_cast<size_t>(w)], right);
+}
+inline void setLeftMargin(HeadlessEditor& h, WindowSlot w, int left) {
+  setMargins(h, w, left, h.ed->window.rightMargin[static_cast<size_t>(w)]);
+}
+
+// The tab width, set with its command (Ctrl-O T).
+inline void setTabWidth(HeadlessEditor& h, int width) {
+  detail::answerSetting(h, h.ed->window.currentWindow, brim::setTabWidth, width);
+  if (h.ed->edit.tabWidth != width) ADD_FAILURE() << "the tab width command refused " << width;
 }
 
 }  // namespace brim::test
