@@ -231,14 +231,10 @@ TEST(TextRows, BlockColouring) {
     Started s;
     const auto lines = setText(s.ed, s.w, std::vector<std::string>(5, std::string(100, 'x')));
     BlockMark& b = s.ed.block;
-    b.blockBeginLine = lines[1];
-    b.blockBeginCol = 5;
-    b.blockEndLine = lines[3];
-    b.blockEndCol = 10;
-    b.blockLineMode = c.lineMode;
-    b.blockColumnMode = c.columnMode;
-    b.blockHidden = FALSE_FLAG;
-    b.blockMarksStale = TRUE_FLAG;
+    test::setBlockKind(s.ed, c.lineMode != FALSE_FLAG, c.columnMode != FALSE_FLAG);
+    test::markBlockAt(s.ed, lines[1], 5, lines[3], 10);
+    ASSERT_FALSE(b.blockHidden) << c.name;
+    ASSERT_TRUE(b.blockMarksStale) << c.name;
     ASSERT_TRUE(applyBlockHighlight(s.ed)) << c.name;
     EXPECT_FALSE(b.blockMarksStale) << c.name;
     b.blockHidden = c.hidden;  // a hidden block keeps its flags but shows none
