@@ -118,6 +118,8 @@ inline void answerSetting(HeadlessEditor& h, WindowSlot w, void (*command)(Edito
 
 // Window w's margins, set with the margin commands (Ctrl-O L, Ctrl-O R):
 // the left one goes to 1 first, so each answer is one the command takes.
+// Waiting for the answers redraws, which brings the cursor into view: set
+// a window's view after its margins.
 inline void setMargins(HeadlessEditor& h, WindowSlot w, int left, int right) {
   detail::answerSetting(h, w, setLeftMargin, 1);
   detail::answerSetting(h, w, setRightMargin, right);

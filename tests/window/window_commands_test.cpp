@@ -223,8 +223,8 @@ TEST(EmptyWindow, LinkedWindowsShareTheNewTextAndOthersKeepTheirs) {
   s.ws().cursorLine[slot(w[2])] = lines[4];
   s.ws().cursorRow[slot(w[2])] = 5;
   s.ws().cursorCol[slot(w[2])] = 9;
+  test::setRightMargin(s.h, w[0], 60);
   s.ws().leftColumn[slot(w[0])] = 3;
-  s.ws().rightMargin[slot(w[0])] = 60;
   const LineHandle untouched = s.ws().topLine[slot(w[1])];
   const int16_t id1 = s.ws().textId[slot(w[1])];
   test::setMarkerAt(s.ed, 5, lines[5]);
@@ -265,14 +265,14 @@ TEST(ShareText, JoiningDiscardsAnUnsharedTextOnlyAndRefusesTheSameText) {
   const auto w = layOutWindows(s.ed, {8, 8, 8});
   const auto first = setText(s.ed, w[0], numberedLines(4));
   test::nameText(s.ed, w[0], "C:\\ONE.TXT");
-  s.ws().leftMargin[slot(w[0])] = 5;
+  test::setLeftMargin(s.h, w[0], 5);
   s.ws().leftColumn[slot(w[0])] = 2;
   markModified(s.ed, w[0]);
   s.ws().cursorLine[slot(w[0])] = first[2];
   s.ws().cursorRow[slot(w[0])] = 3;
   setText(s.ed, w[1], numberedLines(3));
   test::shareText(s.ed, w[1], w[2]);
-  s.ws().insertMode[slot(w[1])] = FALSE_FLAG;
+  test::setInsertMode(s.ed, w[1], false);
   s.ws().cursorCol[slot(w[1])] = 7;
   const int freeBefore = freeLineCount(s.ed);
   const int16_t reserved = reservedLines(s.ed);
