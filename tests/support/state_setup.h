@@ -1,19 +1,20 @@
 // Setting a started editor up for a test through its own commands, as a
 // user's keys would, rather than by writing its records: which window is
-// current, a text's name, whether it counts as modified, the typing modes
-// of a window, and the block's kind and ends.
+// current, a text's name, whether it counts as modified, a window's typing
+// modes and margins, the tab width, the markers, and the block's kind and
+// ends.
 #pragma once
-
-#include <string>
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "block/block_marking.h"
 #include "core/editor.h"
-#include "support/harness.h"
 #include "edit/markers.h"
 #include "edit/settings.h"
 #include "edit/typing.h"
+#include "support/harness.h"
 #include "window/window_records.h"
 
 namespace brim::test {
