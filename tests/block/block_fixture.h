@@ -14,6 +14,7 @@
 #include "edit/editing_fixture.h"
 #include "core/editor.h"
 #include "text/line_store.h"
+#include "support/state_setup.h"
 
 namespace brim::test {
 
@@ -71,14 +72,11 @@ class BlockFixture : public EditingFixture {
       ++row;
     }
     placeCursor(w, top, line, row, p.col);
-    ws().currentWindow = w;
+    makeCurrent(ed(), w);
   }
   Pos cursorOf(WindowSlot w) { return {numberOf(ws().cursorLine[slot(w)]), ws().cursorCol[slot(w)]}; }
 
-  void setKind(BlockKind k) {
-    ed().block.blockLineMode = k == BlockKind::line ? TRUE_FLAG : FALSE_FLAG;
-    ed().block.blockColumnMode = k == BlockKind::column ? TRUE_FLAG : FALSE_FLAG;
-  }
+  void setKind(BlockKind k) { setBlockKind(ed(), k == BlockKind::line, k == BlockKind::column); }
   // Mark a block from begin to end (the end column outside it) in w's
   // text with the keys, and check that it came into force.
   void markBlock(WindowSlot w, BlockKind k, Pos begin, Pos end) {

@@ -15,6 +15,7 @@
 #include "window/display.h"
 #include "window/block_highlight.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -32,10 +33,7 @@ class BlockMarking : public test::LineOpsFixture {
     l = setTextOf(w1, {"alpha one", "beta two", "gamma three", "delta four"});
   }
 
-  void setMode(Mode m) {
-    ed().block.blockLineMode = m == Mode::line ? TRUE_FLAG : FALSE_FLAG;
-    ed().block.blockColumnMode = m == Mode::column ? TRUE_FLAG : FALSE_FLAG;
-  }
+  void setMode(Mode m) { test::setBlockKind(ed(), m == Mode::line, m == Mode::column); }
 
   // Window w's cursor to line h, column col, keeping the view consistent.
   void cursorTo(WindowSlot w, LineHandle h, int col) {
@@ -46,7 +44,7 @@ class BlockMarking : public test::LineOpsFixture {
       ++row;
     }
     placeCursor(w, top, h, row, col);
-    ws().currentWindow = w;
+    test::makeCurrent(ed(), w);
   }
   void markBegin(WindowSlot w, LineHandle h, int col) {
     cursorTo(w, h, col);
@@ -121,7 +119,7 @@ TEST_F(BlockMarking, EndsMarkedInEitherOrderAndEachMode) {
 
 TEST_F(BlockMarking, EndsInTwoTextsMakeNoBlock) {
   const WindowSlot w2 = openSecondWindow(false);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   const std::vector<LineHandle> other = test::setText(ed(), w2, {"other 1", "other 2"});
 
   // Begin in one text, end in the other: the begin goes.
@@ -144,7 +142,7 @@ TEST_F(BlockMarking, EndsInTwoTextsMakeNoBlock) {
 
 TEST_F(BlockMarking, EndsMarkedFromTwoWindowsOnOneTextMakeABlock) {
   const WindowSlot w2 = openSecondWindow(true);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   markBegin(w2, l[1], 2);
   markEnd(w1, l[3], 4);
   EXPECT_FALSE(b().blockHidden);

@@ -10,6 +10,7 @@
 
 #include "block/block_fixture.h"
 #include "core/editor.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -44,7 +45,7 @@ class BlockOps : public test::BlockFixture {
     messages.clear();
     markBlock(w1, c.kind, c.begin, c.end);
     cursorTo(w1, c.cursor);
-    ws().modified[slot(w1)] = FALSE_FLAG;
+    test::markUnmodified(ed(), w1);
     run(c.command);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(cursorOf(w1), c.cursorAfter);
@@ -322,14 +323,15 @@ TEST_F(BlockOps, DeletedLinesComeBackWithUndoInTheirOrder) {
 
 TEST_F(BlockOps, CopyAndMoveBetweenTwoTexts) {
   const WindowSlot w2 = openSecondWindow(false);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   given({"one", "two", "three", "four"});
   setTextOf(w2, {"alpha", "beta"});
 
   // A copy changes only the text it goes into.
   markBlock(w1, BlockKind::stream, {2, 2}, {3, 3});
   cursorTo(w2, {2, 3});
-  ws().modified[slot(w1)] = ws().modified[slot(w2)] = FALSE_FLAG;
+  test::markUnmodified(ed(), w1);
+  test::markUnmodified(ed(), w2);
   run(COPY);
   EXPECT_EQ(text(w2), (Lines{"alpha", "bewo", "thta"}));
   EXPECT_EQ(text(w1), (Lines{"one", "two", "three", "four"}));
@@ -345,7 +347,8 @@ TEST_F(BlockOps, CopyAndMoveBetweenTwoTexts) {
   markBlock(w1, BlockKind::line, {2, 1}, {3, 1});
   cursorTo(w1, {3, 2});
   cursorTo(w2, {1, 1});
-  ws().modified[slot(w1)] = ws().modified[slot(w2)] = FALSE_FLAG;
+  test::markUnmodified(ed(), w1);
+  test::markUnmodified(ed(), w2);
   run(MOVE);
   EXPECT_EQ(text(w1), (Lines{"one", "four"}));
   EXPECT_EQ(text(w2), (Lines{"alpha", "two", "three", "bewo", "thta"}));
@@ -398,7 +401,7 @@ TEST_F(BlockOps, CopyAndMoveBetweenTwoTexts) {
 
 TEST_F(BlockOps, CursorsOfLinkedWindowsInsideTheBlock) {
   const WindowSlot w2 = openSecondWindow(true);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   given(SIX);
 
   // Moving a stream block: the other window's cursor inside it stays at

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "block/block_fixture.h"
+#include "edit/markers.h"
 #include "window/window_commands.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -70,9 +72,9 @@ TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
   shareText(ed(), w2, w1);
   const WindowSlot w3 = openWindowBelow(ed(), 6);
   ASSERT_NE(w3, NO_WINDOW);
-  ws().fileName[slot(w3)] = NONAME;
+  test::nameText(ed(), w3, NONAME);
   setTextOf(w3, {"another text", nearlyFull.substr(0, 200), "", "end of it"});
-  for (WindowSlot w : {w1, w2, w3}) ws().rightMargin[slot(w)] = 250;
+  for (WindowSlot w : {w1, w2, w3}) test::setRightMargin(h, w, 250);
   ASSERT_TRUE(accounted());
 
   // BRIM_SEED runs another sequence, for looking further after a change.
@@ -118,7 +120,7 @@ TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
     const std::vector<std::string> otherBefore = changes ? text(w3) : std::vector<std::string>();
     // Markers go only with lines that leave their text; a copy or a move
     // takes none away. One is set now and then where the cursor stands.
-    if (step % 50 == 0) ed().edit.markers[static_cast<size_t>(step / 50 % 9)] = cursorLine;
+    if (step % 50 == 0) setMarker(ed(), step / 50 % 9 + 1);
     const bool copiesOrMoves = unit == "<Ctrl-K>c" || unit == "<Ctrl-K>v";
     const auto setMarkers = [&] {
       return std::count_if(ed().edit.markers.begin(), ed().edit.markers.end(), [](LineHandle m) { return m != NO_LINE; });

@@ -17,6 +17,7 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -47,8 +48,8 @@ class DeletionCases : public test::EditingFixture {
     for (const KeyCase& c : cases) {
       SCOPED_TRACE(c.what);
       given(c.before, c.index, c.col);
-      ws().insertMode[slot(w1)] = TRUE_FLAG;
-      ws().modified[slot(w1)] = FALSE_FLAG;
+      test::setInsertMode(ed(), w1, true);
+      test::markUnmodified(ed(), w1);
       messages.clear();
       run(c.keys);
       EXPECT_EQ(text(), c.after);
@@ -147,15 +148,15 @@ TEST_F(DeletionCases, EnterAndCtrlNBreakTheLine) {
 
 TEST_F(Deletion, EnterInOverwriteModeWithoutIndentGoesToTheLeftMargin) {
   given({"  abc", "xyz"}, 0, 4);
-  ws().insertMode[slot(w1)] = FALSE_FLAG;
-  ws().indentMode[slot(w1)] = FALSE_FLAG;
-  ws().leftMargin[slot(w1)] = 5;
+  test::setInsertMode(ed(), w1, false);
+  test::setIndentMode(ed(), w1, false);
+  test::setLeftMargin(h, w1, 5);
   run("<Enter>");
   EXPECT_EQ(cursorText(w1), "xyz");
   EXPECT_EQ(col(w1), 5);
 
   // In insert mode the new line starts at the left margin.
-  ws().insertMode[slot(w1)] = TRUE_FLAG;
+  test::setInsertMode(ed(), w1, true);
   ws().cursorCol[slot(w1)] = 2;
   run("<Enter>");
   EXPECT_EQ(text(), (Lines{"  abc", "x", "    yz"}));
@@ -223,11 +224,11 @@ TEST_F(Deletion, DeletedLinesGoToTheUndeleteStack) {
 
 TEST_F(Deletion, TheOnlyLineTakesTheBlockWithIt) {
   const std::vector<LineHandle> l = given({"only"});
-  BlockMark& b = ed().block;
-  b.blockBeginLine = b.blockEndLine = l[0];
-  b.blockBeginCol = 1;
-  b.blockEndCol = 3;
-  b.blockHidden = FALSE_FLAG;
+  // The block holds columns 1 and 2; the cursor goes back to column 1.
+  run("<Ctrl-K>b<Right><Right><Ctrl-K>k<Home>");
+  const BlockMark& b = ed().block;
+  ASSERT_FALSE(b.blockHidden);
+  ASSERT_EQ(b.blockEndCol, 3);
   orLineFlags(ed(), LineFlag::inBlock | LineFlag::softEnd, l[0]);
   run("<Ctrl-Y>");
   EXPECT_EQ(b.blockBeginLine, NO_LINE);
@@ -239,12 +240,13 @@ TEST_F(Deletion, TheOnlyLineTakesTheBlockWithIt) {
 
 TEST_F(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
   const std::vector<LineHandle> l = given({"A", "B", "C"}, 2);
-  BlockMark& b = ed().block;
-  b.blockBeginLine = l[0];
-  b.blockBeginCol = 1;
-  b.blockEndLine = l[2];
-  b.blockEndCol = 2;
-  b.blockHidden = FALSE_FLAG;
+  // From line 1 column 1 to line 3 column 2; the cursor goes back to (3, 1).
+  run("<Up><Up><Ctrl-K>b<Down><Down><Right><Ctrl-K>k<Left>");
+  const BlockMark& b = ed().block;
+  ASSERT_FALSE(b.blockHidden);
+  ASSERT_EQ(b.blockEndLine, l[2]);
+  ASSERT_EQ(ws().cursorLine[slot(w1)], l[2]);
+  ASSERT_EQ(ws().cursorCol[slot(w1)], 1);
   run("<Ctrl-Y>");
   EXPECT_EQ(b.blockBeginLine, l[0]);
   EXPECT_EQ(b.blockEndLine, ws().cursorLine[slot(w1)]);
@@ -351,7 +353,7 @@ TEST_F(Deletion, TheOtherWindowsCursorGoesWithTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<LineHandle> l = given(c.before, c.index, c.col);
-    ws().rightMargin[slot(w1)] = 20;
+    test::setRightMargin(h, w1, 20);
     placeCursor(w2, l[0], l[static_cast<size_t>(c.otherIndex)], c.otherIndex + 1, c.otherCol);
     run(c.keys);
     EXPECT_EQ(cursorText(w2), c.otherLine);

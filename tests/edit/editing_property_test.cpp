@@ -15,6 +15,7 @@
 
 #include "edit/editing_fixture.h"
 #include "window/window_commands.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -50,9 +51,9 @@ TEST_F(EditingProperty, RandomKeysKeepEveryWindowAndTheStoreConsistent) {
   const WindowSlot w2 = openWindowBelow(ed(), 17);
   ASSERT_NE(w2, NO_WINDOW);
   shareText(ed(), w2, w1);
-  ws().rightMargin[slot(w1)] = 20;
-  ws().rightMargin[slot(w2)] = 40;
-  ws().leftMargin[slot(w2)] = 3;
+  test::setRightMargin(h, w1, 20);
+  test::setRightMargin(h, w2, 40);
+  test::setLeftMargin(h, w2, 3);
   ASSERT_TRUE(consistent());
 
   std::mt19937 random(20240611u);

@@ -12,6 +12,7 @@
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -37,7 +38,7 @@ class Formatting : public test::LineOpsFixture {
       if (!marked[i].empty() && marked[i].back() == SOFT) setLineFlags(ed(), LineFlag::softEnd, l[i]);
     }
     placeCursor(w1, l[0], l[static_cast<size_t>(at)], at + 1, col);
-    ws().modified[slot(w1)] = FALSE_FLAG;
+    test::markUnmodified(ed(), w1);
     messages.clear();
     return l;
   }
@@ -65,9 +66,8 @@ class Formatting : public test::LineOpsFixture {
   }
 
   void setModes(int left, int right, bool indent) {
-    ws().leftMargin[slot(w1)] = static_cast<int16_t>(left);
-    ws().rightMargin[slot(w1)] = static_cast<int16_t>(right);
-    ws().indentMode[slot(w1)] = indent ? TRUE_FLAG : FALSE_FLAG;
+    test::setMargins(h, w1, left, right);
+    test::setIndentMode(ed(), w1, indent);
   }
 
   void run(const std::string& keys) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "block/block_marking.h"
 #include "edit/markers.h"
 #include "core/editor.h"
 #include "text/line_ops.h"
@@ -18,6 +19,7 @@
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -115,7 +117,7 @@ TEST_F(Goto, QuestionsAndEsc) {
       {"<Set marker><Marker number>:", setMarkerPrompt},
       {"<Jump to marker><Marker number>:", jumpToMarkerPrompt},
   };
-  ed().edit.markers[0] = l[40];
+  test::setMarkerAt(ed(), 1, l[40]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
     messages.clear();
@@ -179,13 +181,13 @@ TEST_F(Goto, AMarkerOnADeletedLineIsUnset) {
 
 TEST_F(Goto, AMarkerJumpSwitchesToTheWindowWhoseTextHoldsTheLine) {
   const WindowSlot w2 = openSecondWindow(false);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   const std::vector<LineHandle> other = test::setText(ed(), w2, test::numberedLines(5));
   view(w1, l, 0, 29, 9);
   setMarker(ed(), 4);
   view(w1, l, 0, 4, 9);
   view(w2, other, 0, 2, 3);
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
   ed().control.cursorNeedsPlacing = FALSE_FLAG;
 
   run([](Editor& e) { jumpToMarker(e, 4); });
@@ -212,14 +214,14 @@ TEST_F(Goto, AMarkerJumpSwitchesToTheWindowWhoseTextHoldsTheLine) {
 
 TEST_F(Goto, AMarkerJumpStaysInTheCurrentWindowWhenItShowsTheText) {
   const WindowSlot w2 = openSecondWindow(true);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   view(w1, l, 0, 29, 9);
   setMarker(ed(), 1);
   for (WindowSlot from : {w1, w2}) {
     SCOPED_TRACE(from);
     view(w1, l, 0, 2, 9);
     view(w2, l, 0, 3, 4);
-    ws().currentWindow = from;
+    test::makeCurrent(ed(), from);
     run([](Editor& e) { jumpToMarker(e, 1); });
     EXPECT_EQ(current(), from);
     EXPECT_EQ(cursorLine(from), l[29]);
@@ -235,14 +237,14 @@ TEST_F(Goto, TheSearchFollowsTheRingFromTheCurrentWindow) {
   const std::vector<WindowSlot> s = test::layOutWindows(ed(), {8, 8, 8});
   const WindowSlot w2 = s[1];
   const WindowSlot w3 = s[2];
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   freeLine(ed(), ws().topLine[slot(w3)]);
   returnReservedLine(ed());
   test::shareText(ed(), w1, w3);
   view(w1, l, 0, 1, 1);
   view(w3, l, 0, 1, 1);
-  ed().edit.markers[6] = l[3];
-  ws().currentWindow = w2;
+  test::setMarkerAt(ed(), 7, l[3]);
+  test::makeCurrent(ed(), w2);
   run([](Editor& e) { jumpToMarker(e, 7); });
   EXPECT_EQ(current(), w3);
   EXPECT_EQ(cursorLine(w3), l[3]);
@@ -252,23 +254,24 @@ TEST_F(Goto, TheSearchFollowsTheRingFromTheCurrentWindow) {
 
 TEST_F(Goto, BlockEnds) {
   const WindowSlot w2 = openSecondWindow(false);
-  ws().fileName[slot(w2)] = NONAME;
+  test::nameText(ed(), w2, NONAME);
   const std::vector<LineHandle> other = test::setText(ed(), w2, test::numberedLines(5));
   view(w1, l, 0, 2, 9);
   view(w2, other, 0, 1, 3);
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
 
   // No block shown, whatever its ends.
-  ed().block.blockBeginLine = l[11];
-  ed().block.blockBeginCol = 4;
-  ed().block.blockEndLine = l[39];
-  ed().block.blockEndCol = 120;
+  test::markBlockAt(ed(), w1, l[11], 4, l[39], 120);
+  hideBlock(ed());
+  ASSERT_TRUE(ed().block.blockHidden);
+  ASSERT_EQ(current(), w2);
   run(gotoBlockBegin);
   run(gotoBlockEnd);
   EXPECT_EQ(shown(), (std::vector<int>{2026, 2026}));
   EXPECT_EQ(current(), w2);
 
-  ed().block.blockHidden = FALSE_FLAG;
+  hideBlock(ed());  // shown again
+  ASSERT_FALSE(ed().block.blockHidden);
   run(gotoBlockEnd);
   EXPECT_EQ(current(), w1);
   EXPECT_EQ(cursorLine(w1), l[39]);
@@ -277,7 +280,7 @@ TEST_F(Goto, BlockEnds) {
   EXPECT_EQ(ws().leftColumn[slot(w1)], 120 - 39);
   EXPECT_EQ(topLine(w1), l[34]);
 
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
   run(gotoBlockBegin);
   EXPECT_EQ(current(), w1);
   EXPECT_EQ(cursorLine(w1), l[11]);
@@ -317,11 +320,15 @@ TEST_F(Goto, Keys) {
   h.runUntilIdle();
   EXPECT_EQ(cursorLine(w1), l[1]);
 
-  ed().block.blockBeginLine = l[5];
-  ed().block.blockBeginCol = 2;
-  ed().block.blockEndLine = l[6];
-  ed().block.blockEndCol = 3;
-  ed().block.blockHidden = FALSE_FLAG;
+  // A block from line 6 column 2 to line 7 column 3, marked with the keys;
+  // then the cursor goes back to line 2, column 100.
+  h.keys("<Ctrl-O>n6<Enter><Ctrl-O>i2<Enter><Ctrl-K>b<Ctrl-O>n7<Enter><Ctrl-O>i3<Enter><Ctrl-K>k");
+  h.keys("<Ctrl-O>n2<Enter><Ctrl-O>i100<Enter>");
+  h.runUntilIdle();
+  ASSERT_EQ(ed().block.blockBeginLine, l[5]);
+  ASSERT_EQ(ed().block.blockEndLine, l[6]);
+  ASSERT_FALSE(ed().block.blockHidden);
+  ASSERT_EQ(cursorLine(w1), l[1]);
   h.keys("<Ctrl-Q>k");
   h.runUntilIdle();
   EXPECT_EQ(cursorLine(w1), l[6]);

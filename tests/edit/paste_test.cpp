@@ -14,6 +14,7 @@
 #include "edit/editing_fixture.h"
 #include "shell/main_loop.h"
 #include "text/line_store.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -41,7 +42,7 @@ class Paste : public test::EditingFixture {
 // code with tabs and CR LF line ends.
 TEST_F(Paste, IndentWrapAndTabsLeaveAPasteAsItCame) {
   given({"    start"}, 0, 10);
-  ws().rightMargin[slot(w1)] = 20;
+  test::setRightMargin(h, w1, 20);
   ASSERT_TRUE(ws().indentMode[slot(w1)] && ws().wrapMode[slot(w1)] && ws().insertMode[slot(w1)]);
   paste("\tif (x) {\r\n\t\treturn a_long_identifier + another_long_identifier;\r\n\t}\r\n");
   EXPECT_EQ(text(), (Lines{"    start\tif (x) {", "\t\treturn a_long_identifier + another_long_identifier;", "\t}", ""}));
@@ -79,7 +80,7 @@ TEST_F(Paste, LineBreaksAndWhereTheTextGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     given(c.lines, 0, c.col);
-    ws().insertMode[slot(w1)] = c.insert ? TRUE_FLAG : FALSE_FLAG;
+    test::setInsertMode(ed(), w1, c.insert);
     messages.clear();
     paste(c.pasted);
     EXPECT_EQ(text(), c.after);
@@ -89,7 +90,7 @@ TEST_F(Paste, LineBreaksAndWhereTheTextGoes) {
     EXPECT_EQ(col(w1), c.colAfter);
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(accounted());
-    ws().insertMode[slot(w1)] = TRUE_FLAG;
+    test::setInsertMode(ed(), w1, true);
   }
 }
 

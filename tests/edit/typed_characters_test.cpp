@@ -12,6 +12,7 @@
 #include "edit/editing_fixture.h"
 #include "platform/machine.h"
 #include "window/window_state.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(TypedCharacters, EachKindOfTextKeepsOrRefuses) {
     SCOPED_TRACE(c.what);
     given({"ab"}, 0, 2);
     setTextEncoding(ed(), w1, c.encoding);
-    ws().modified[slot(w1)] = FALSE_FLAG;
+    test::markUnmodified(ed(), w1);
     const size_t tonesBefore = h.machine->tones().size();
     press({c.key});
     EXPECT_EQ(text(), std::vector<std::string>{c.line});
@@ -85,15 +86,15 @@ TEST_F(TypedCharacters, BytesOfOneCharacterGoInWholeOrNotAtAll) {
 
   // Overwrite mode takes the place of a whole character.
   given({"J\xC3\xB6rg"}, 0, 2);
-  ws().insertMode[slot(w1)] = FALSE_FLAG;
+  test::setInsertMode(ed(), w1, false);
   press({cp437('o'), cp437(0x81), unicode(0x20AC), cp437('X'), cp437('Y')});
   EXPECT_EQ(text(), std::vector<std::string>{"Jo\xC3\xBC\xE2\x82\xACXY"});
-  ws().insertMode[slot(w1)] = TRUE_FLAG;
+  test::setInsertMode(ed(), w1, true);
 
   // 253 characters and the cursor behind them: the three bytes of the
   // euro sign do not fit, so none goes in.
   given({std::string(253, 'q')}, 0, 254);
-  ws().wrapMode[slot(w1)] = FALSE_FLAG;
+  test::setWrapMode(ed(), w1, false);
   press({unicode(0x20AC)});
   EXPECT_EQ(text(), std::vector<std::string>{std::string(253, 'q')});
   EXPECT_EQ(shown(), std::vector<int>{2041});

@@ -11,6 +11,7 @@
 #include "edit/editing_fixture.h"
 #include "shell/main_loop.h"
 #include "text/line_store.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -47,8 +48,8 @@ TEST_F(Typing, InsertModeGrowsALineOnlyWhenItMust) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     given({c.line}, 0, c.col);
-    ws().wrapMode[slot(w1)] = FALSE_FLAG;
-    ws().modified[slot(w1)] = FALSE_FLAG;
+    test::setWrapMode(ed(), w1, false);
+    test::markUnmodified(ed(), w1);
     messages.clear();
     run("x");
     EXPECT_EQ(text(), Lines{c.after});
@@ -77,7 +78,7 @@ TEST_F(Typing, OverwriteReplacesAndPadsWithBlanks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after);
     given({c.line}, 0, c.col);
-    ws().wrapMode[slot(w1)] = FALSE_FLAG;
+    test::setWrapMode(ed(), w1, false);
     messages.clear();
     run(c.typed);
     EXPECT_EQ(text(), Lines{c.after});
@@ -125,9 +126,8 @@ TEST_F(Typing, WordWrapAtMargin20) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<LineHandle> l = given({c.line}, 0, c.col);
-    ws().rightMargin[slot(w1)] = 20;
-    ws().leftMargin[slot(w1)] = static_cast<int16_t>(c.leftMargin);
-    ws().indentMode[slot(w1)] = c.indent ? TRUE_FLAG : FALSE_FLAG;
+    test::setMargins(h, w1, c.leftMargin, 20);
+    test::setIndentMode(ed(), w1, c.indent);
     messages.clear();
     run(c.typed);
     EXPECT_EQ(text(), c.after);
@@ -143,7 +143,7 @@ TEST_F(Typing, WordWrapAtMargin20) {
 
 TEST_F(Typing, MarginReleaseLastsWhileTheCursorStaysOnTheLine) {
   given({"aaaa bbbb cccc dddd", "next"}, 0, 20);
-  ws().rightMargin[slot(w1)] = 20;
+  test::setRightMargin(h, w1, 20);
   run("<Ctrl-O>m");
   EXPECT_EQ(statusField(65, 7), "MargRel");
   run("eee");
@@ -224,9 +224,13 @@ TEST_F(Typing, TabStops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "width " << c.width << " from " << c.col);
     given({c.line}, 0, c.col);
-    ed().edit.tabWidth = static_cast<int16_t>(c.width);
-    ws().insertMode[slot(w1)] = c.insert ? TRUE_FLAG : FALSE_FLAG;
-    ws().modified[slot(w1)] = FALSE_FLAG;
+    if (c.width == 0) {
+      ed().edit.tabWidth = 0;  // no command takes 0: the state is written to check the guard
+    } else {
+      test::setTabWidth(h, c.width);
+    }
+    test::setInsertMode(ed(), w1, c.insert);
+    test::markUnmodified(ed(), w1);
     messages.clear();
     run("<Tab>");
     EXPECT_EQ(col(w1), c.colAfter);

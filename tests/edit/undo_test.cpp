@@ -13,6 +13,7 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(Undo, LinesComeBackAboveTheCursorInTheirOldOrder) {
   EXPECT_EQ(textOfWindow(w1), (std::vector<std::string>{"top", "D"}));
   EXPECT_EQ(undoTexts(), (std::vector<std::string>{"C", "B", "A"}));
 
-  ws().modified[slot(w1)] = FALSE_FLAG;
+  test::markUnmodified(ed(), w1);
   ws().cursorCol[slot(w1)] = 3;
   for (int i = 0; i < 3; ++i) {
     undo(ed());
@@ -66,7 +67,7 @@ TEST_F(Undo, LinesComeBackAboveTheCursorInTheirOldOrder) {
   EXPECT_EQ(ed().edit.undo.undoCount, 0);
 
   // With the stack empty, Esc changes nothing at all.
-  ws().modified[slot(w1)] = FALSE_FLAG;
+  test::markUnmodified(ed(), w1);
   undo(ed());
   EXPECT_EQ(textOfWindow(w1), (std::vector<std::string>{"top", "A", "B", "C", "D"}));
   EXPECT_FALSE(ws().modified[slot(w1)]);
@@ -125,7 +126,7 @@ TEST_F(Undo, ALineComesBackIntoTheCurrentWindowsText) {
   deleteCursorLine(w1);
   EXPECT_EQ(textOfWindow(w1), std::vector<std::string>{"B"});
 
-  ws().currentWindow = w2;
+  test::makeCurrent(ed(), w2);
   undo(ed());
   EXPECT_EQ(textOfWindow(w2), (std::vector<std::string>{"x", "A", "y"}));
   EXPECT_EQ(cursorText(w2), "A");

@@ -22,6 +22,7 @@
 #include "text/line_store.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -465,7 +466,7 @@ TEST(CloseWindow, ModifiedQuestionRepeatsUntilYesOrNo) {
 TEST(CloseWindow, AFailedSaveKeepsTheWindow) {
   Session s;
   const auto w = layOutWindows(s.ed, {12, 12});
-  s.ws().currentWindow = w[1];
+  test::makeCurrent(s.ed, w[1]);
   s.text({"edited"}, "C:\\nodir\\a.txt");
   s.answers = {"y<Enter>", "<Esc>"};
   closeWindow(s.ed);
@@ -477,13 +478,13 @@ TEST(CloseWindow, AFailedSaveKeepsTheWindow) {
 TEST(CloseWindow, LinkedOrUnmodifiedWindowsCloseWithoutAQuestion) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
-  s.ws().currentWindow = w[0];
+  test::makeCurrent(s.ed, w[0]);
   s.text({"shared"}, "C:\\a.txt");
   test::shareText(s.ed, w[0], w[1]);
   closeWindow(s.ed);  // linked: the text lives on in window w[1]
   EXPECT_EQ(s.windows(), 2u);
   EXPECT_EQ(s.ws().modified[slot(w[1])], TRUE_FLAG);
-  s.ws().currentWindow = w[2];
+  test::makeCurrent(s.ed, w[2]);
   closeWindow(s.ed);  // unmodified
   EXPECT_EQ(s.windows(), 1u);
   EXPECT_EQ(s.cw(), w[1]);
@@ -538,7 +539,7 @@ TEST(SaveAndExit, SavesThenEndsButAFailedSaveKeepsTheEditorRunning) {
 TEST(SaveAndClose, SavesThenClosesWithoutAsking) {
   Session s;
   const auto w = layOutWindows(s.ed, {12, 12});
-  s.ws().currentWindow = w[1];
+  test::makeCurrent(s.ed, w[1]);
   s.text({"done"}, "C:\\a.txt");
   saveAndClose(s.ed);
   EXPECT_TRUE(s.seen.empty());
@@ -566,7 +567,7 @@ TEST(JoinWindow, NamedWindowTakesItsTextAfterTheAbandonQuestion) {
     Session s;
     const auto w = layOutWindows(s.ed, {12, 12});
     setText(s.ed, w[0], {"theirs"});
-    s.ws().currentWindow = w[1];
+    test::makeCurrent(s.ed, w[1]);
     s.text({"mine"}, "C:\\mine.txt", c.modified);
     s.answers = c.answers;
     joinWindow(s.ed);
@@ -592,7 +593,7 @@ TEST(CreateWindow, OpensBelowWithTheAnsweredOrHalfTheRows) {
   for (const auto& c : cases) {
     Session s;
     const auto w = layOutWindows(s.ed, c.layout);
-    s.ws().currentWindow = w[0];
+    test::makeCurrent(s.ed, w[0]);
     s.text({"x"}, "C:\\a.txt", false);
     s.answers = {c.answer, "<Esc>"};
     createWindow(s.ed);

@@ -14,6 +14,7 @@
 #include "shell/emergency_save.h"
 #include "window/window_commands.h"
 #include "window/window_state.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -205,20 +206,14 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
   ASSERT_NE(second, NO_WINDOW);
   shareText(s.ed(), second, first);
   EXPECT_EQ(s.ws().encoding[static_cast<size_t>(second)], TEXT_UTF8);
-  s.ws().currentWindow = second;
+  test::makeCurrent(s.ed(), second);
   bool ok = false;
   writeLines(s.ed(), "copy.txt", s.firstLine(), NO_LINE, ok);
   EXPECT_EQ(s.h.dir.read("copy.txt"), "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
 
-  BlockMark& b = s.ed().block;
-  b.blockTextId = s.ws().textId[s.cs()];
-  b.blockBeginLine = s.firstLine();
-  b.blockBeginCol = 2;
-  b.blockEndLine = nextLine(s.ed(), s.firstLine());
-  b.blockEndCol = 4;
-  b.blockHidden = FALSE_FLAG;
-  b.blockLineMode = FALSE_FLAG;
-  b.blockColumnMode = FALSE_FLAG;
+  test::setBlockKind(s.ed(), false, false);
+  test::markBlockAt(s.ed(), s.firstLine(), 2, nextLine(s.ed(), s.firstLine()), 4);
+  ASSERT_FALSE(s.ed().block.blockHidden);
   writeBlockToFile(s.ed(), "block.txt", false);
   EXPECT_EQ(s.h.dir.read("block.txt"), "\xC3\xB6rg\r\nGr\xC3\xBC");
 

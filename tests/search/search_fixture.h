@@ -14,6 +14,7 @@
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim::test {
 
@@ -44,23 +45,21 @@ class SearchFixture : public LineOpsFixture {
     placeCursor(w1, lines[0], lines[static_cast<size_t>(line)], line + 1, col);
     ws().cursorLineNo[cur()] = static_cast<int16_t>(line + 1);
     ws().leftColumn[cur()] = 1;
+    if (block.mode != 0) {
+      // Marked with the block commands, which leave the lines' flags for
+      // the search to bring up to date.
+      test::setBlockKind(ed(), block.mode == 'l', block.mode == 'c');
+      test::markBlockAt(ed(), lines[static_cast<size_t>(block.beginLine)], block.beginCol,
+                        lines[static_cast<size_t>(block.endLine)], block.endCol);
+      ASSERT_FALSE(ed().block.blockHidden) << "the block did not come into force";
+      // A block in another text, which no window here shows.
+      if (block.mode == 'x') ed().block.blockTextId = static_cast<int16_t>(ws().textId[cur()] + 1);
+    }
     ed().search = SearchState{};
     startCommandPrompt(ed());
     // As at the start of every main-loop turn.
     ed().control.abortRequested = FALSE_FLAG;
     messages.clear();
-    if (block.mode == 0) return;
-    BlockMark& b = ed().block;
-    b.blockBeginLine = lines[static_cast<size_t>(block.beginLine)];
-    b.blockBeginCol = static_cast<int16_t>(block.beginCol);
-    b.blockEndLine = lines[static_cast<size_t>(block.endLine)];
-    b.blockEndCol = static_cast<int16_t>(block.endCol);
-    b.blockHidden = FALSE_FLAG;
-    b.blockLineMode = block.mode == 'l' ? TRUE_FLAG : FALSE_FLAG;
-    b.blockColumnMode = block.mode == 'c' ? TRUE_FLAG : FALSE_FLAG;
-    b.blockTextId = static_cast<int16_t>(ws().textId[cur()] + (block.mode == 'x' ? 1 : 0));
-    // The flags are left for the search to bring up to date.
-    b.blockMarksStale = TRUE_FLAG;
   }
 
   // Answers typed ahead: each text followed by Enter ("<" written as <lt>).

@@ -16,6 +16,7 @@
 #include "text/undelete_stack.h"
 #include "window/display.h"
 #include "window/block_highlight.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -31,19 +32,11 @@ class LineOps : public test::LineOpsFixture {
 
   void showBlock(LineHandle begin, int beginCol, LineHandle end, int endCol, bool lineMode = false,
                  bool columnMode = false) {
-    BlockMark& b = ed().block;
-    b.blockBeginLine = begin;
-    b.blockBeginCol = static_cast<int16_t>(beginCol);
-    b.blockEndLine = end;
-    b.blockEndCol = static_cast<int16_t>(endCol);
-    b.blockHidden = FALSE_FLAG;
-    b.blockLineMode = lineMode ? TRUE_FLAG : FALSE_FLAG;
-    b.blockColumnMode = columnMode ? TRUE_FLAG : FALSE_FLAG;
-    b.blockMarksStale = FALSE_FLAG;
-    for (LineHandle l = begin; l != NO_LINE; l = nextLine(ed(), l)) {
-      orLineFlags(ed(), IN_BLOCK, l);
-      if (l == end) break;
-    }
+    test::setBlockKind(ed(), lineMode, columnMode);
+    test::markBlockAt(ed(), begin, beginCol, end, endCol);
+    ASSERT_FALSE(ed().block.blockHidden) << "the block did not come into force";
+    // Its lines flagged, as the next redraw would flag them.
+    ASSERT_TRUE(applyBlockHighlight(ed()));
   }
 
   bool inBlock(LineHandle l) { return (lineFlags(ed(), l) & IN_BLOCK) != 0; }

@@ -16,6 +16,7 @@
 #include "window/block_highlight.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -76,8 +77,8 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
   heights.push_back(13);
   const auto w = layOutWindows(s.ed, heights);
   WindowState& ws = s.ws();
-  ws.fileName[slot(w[2])] = "C:\\ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOX.TXT";  // 41 characters
-  ws.fileName[slot(w[12])] = "C:\\A.TXT";
+  test::nameText(s.ed, w[2], "C:\\ALPHA\\BRAVO\\CHARLIE\\DELTA\\ECHO\\FOX.TXT");  // 41 characters
+  test::nameText(s.ed, w[12], "C:\\A.TXT");
   shareText(s.ed, w[2], w[11]);
   markModified(s.ed, w[11]);
   ws.cursorLineNo[slot(w[11])] = 4567;
@@ -234,14 +235,10 @@ TEST(TextRows, BlockColouring) {
     Started s;
     const auto lines = setText(s.ed, s.w, std::vector<std::string>(5, std::string(100, 'x')));
     BlockMark& b = s.ed.block;
-    b.blockBeginLine = lines[1];
-    b.blockBeginCol = 5;
-    b.blockEndLine = lines[3];
-    b.blockEndCol = 10;
-    b.blockLineMode = c.lineMode;
-    b.blockColumnMode = c.columnMode;
-    b.blockHidden = FALSE_FLAG;
-    b.blockMarksStale = TRUE_FLAG;
+    test::setBlockKind(s.ed, c.lineMode != FALSE_FLAG, c.columnMode != FALSE_FLAG);
+    test::markBlockAt(s.ed, lines[1], 5, lines[3], 10);
+    ASSERT_FALSE(b.blockHidden) << c.name;
+    ASSERT_TRUE(b.blockMarksStale) << c.name;
     ASSERT_TRUE(applyBlockHighlight(s.ed)) << c.name;
     EXPECT_FALSE(b.blockMarksStale) << c.name;
     b.blockHidden = c.hidden;  // a hidden block keeps its flags but shows none
@@ -347,7 +344,7 @@ TEST(Redraw, CurrentWindowFirstAndAnInterruptionEndsThePassAfterAWindow) {
   const auto w = layOutWindows(s.ed, {12, 12});  // rows 2-13 and 14-25
   setText(s.ed, w[0], numberedLines(30));
   setText(s.ed, w[1], {"second"});
-  s.ed.window.currentWindow = w[1];
+  test::makeCurrent(s.ed, w[1]);
   // One poll before each of the 11 rows of the current window; the key
   // waits when the next window is about to begin.
   s.h.machine->pushKey({'x', 0}, 11);
@@ -395,7 +392,7 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   ws.cursorLine[slot(s.w)] = lines[3];
   ws.cursorRow[slot(s.w)] = 4;
   ws.cursorCol[slot(s.w)] = 10;
-  ws.insertMode[slot(s.w)] = FALSE_FLAG;
+  test::setInsertMode(s.ed, s.w, false);
   s.ed.control.cursorNeedsPlacing = TRUE_FLAG;
   followCursor(s.ed);
   EXPECT_FALSE(s.ed.control.cursorNeedsPlacing);
@@ -407,7 +404,7 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
 
   // Without a request the cursor stays where it is.
   ws.cursorCol[slot(s.w)] = 3;
-  ws.insertMode[slot(s.w)] = TRUE_FLAG;
+  ws.insertMode[slot(s.w)] = TRUE_FLAG;  // the toggle would ask for the cursor to be placed
   followCursor(s.ed);
   EXPECT_EQ(s.h.machine->cursorCol(), 9);
   s.ed.control.cursorNeedsPlacing = TRUE_FLAG;

@@ -11,6 +11,7 @@
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -107,7 +108,7 @@ TEST(OpenWindowBelow, CutsTheBottomRowsOrRefusesWith2022) {
 TEST(OpenWindowBelow, NewWindowGoesRightAfterTheCurrentOneInTheRing) {
   Session s;
   const auto w = layOutWindows(s.ed, {12, 12});
-  s.ws().currentWindow = w[0];
+  test::makeCurrent(s.ed, w[0]);
   const WindowSlot added = openWindowBelow(s.ed, 4);
   ASSERT_NE(added, NO_WINDOW);
   EXPECT_EQ(s.ring(), (std::vector<WindowSlot>{w[0], added, w[1]}));
@@ -148,7 +149,7 @@ TEST(RemoveWindow, RowsGoToTheNeighbourAndTheCurrentWindowFollows) {
   for (const auto& c : cases) {
     Session s;
     const auto w = layOutWindows(s.ed, {8, 8, 8});
-    s.ws().currentWindow = w[static_cast<size_t>(c.current)];
+    test::makeCurrent(s.ed, w[static_cast<size_t>(c.current)]);
     const WindowSlot closed = w[static_cast<size_t>(c.closed)];
     const WindowSlot freeHead = s.ws().freeWindowList;
     removeWindow(s.ed, closed);
@@ -181,11 +182,10 @@ TEST(RemoveWindow, LinkedTextLivesOnAndTheLastWindowFreesItsLinesMarkersAndBlock
   const auto shared = setText(s.ed, w[0], numberedLines(5));
   test::shareText(s.ed, w[0], w[1]);
   const auto other = setText(s.ed, w[2], numberedLines(3));
-  s.ed.edit.markers[0] = shared[3];
-  s.ed.edit.markers[1] = other[1];
-  s.ed.block.blockBeginLine = shared[1];
-  s.ed.block.blockEndLine = shared[2];
-  s.ed.block.blockHidden = FALSE_FLAG;
+  test::setMarkerAt(s.ed, 1, shared[3]);
+  test::setMarkerAt(s.ed, 2, other[1]);
+  test::markBlockAt(s.ed, w[0], shared[1], 1, shared[2], 1);
+  ASSERT_FALSE(s.ed.block.blockHidden);
   orLineFlags(s.ed, LineFlag::inBlock, shared[1]);
   orLineFlags(s.ed, LineFlag::inBlock, shared[2]);
   const int freeBefore = freeLineCount(s.ed);
@@ -217,20 +217,19 @@ TEST(EmptyWindow, LinkedWindowsShareTheNewTextAndOthersKeepTheirs) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
   const auto lines = setText(s.ed, w[0], numberedLines(6));
-  s.ws().fileName[slot(w[0])] = "C:\\A.TXT";
-  s.ws().modified[slot(w[0])] = TRUE_FLAG;
+  test::nameText(s.ed, w[0], "C:\\A.TXT");
+  markModified(s.ed, w[0]);
   test::shareText(s.ed, w[0], w[2]);
   s.ws().cursorLine[slot(w[2])] = lines[4];
   s.ws().cursorRow[slot(w[2])] = 5;
   s.ws().cursorCol[slot(w[2])] = 9;
+  test::setRightMargin(s.h, w[0], 60);
   s.ws().leftColumn[slot(w[0])] = 3;
-  s.ws().rightMargin[slot(w[0])] = 60;
   const LineHandle untouched = s.ws().topLine[slot(w[1])];
   const int16_t id1 = s.ws().textId[slot(w[1])];
-  s.ed.edit.markers[4] = lines[5];
-  s.ed.block.blockBeginLine = lines[0];
-  s.ed.block.blockEndLine = lines[5];
-  s.ed.block.blockHidden = FALSE_FLAG;
+  test::setMarkerAt(s.ed, 5, lines[5]);
+  test::markBlockAt(s.ed, w[0], lines[0], 1, lines[5], 1);
+  ASSERT_FALSE(s.ed.block.blockHidden);
   const int freeBefore = freeLineCount(s.ed);
   const int16_t reserved = reservedLines(s.ed);
 
@@ -265,15 +264,15 @@ TEST(ShareText, JoiningDiscardsAnUnsharedTextOnlyAndRefusesTheSameText) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
   const auto first = setText(s.ed, w[0], numberedLines(4));
-  s.ws().fileName[slot(w[0])] = "C:\\ONE.TXT";
-  s.ws().leftMargin[slot(w[0])] = 5;
+  test::nameText(s.ed, w[0], "C:\\ONE.TXT");
+  test::setLeftMargin(s.h, w[0], 5);
   s.ws().leftColumn[slot(w[0])] = 2;
-  s.ws().modified[slot(w[0])] = TRUE_FLAG;
+  markModified(s.ed, w[0]);
   s.ws().cursorLine[slot(w[0])] = first[2];
   s.ws().cursorRow[slot(w[0])] = 3;
   setText(s.ed, w[1], numberedLines(3));
   test::shareText(s.ed, w[1], w[2]);
-  s.ws().insertMode[slot(w[1])] = FALSE_FLAG;
+  test::setInsertMode(s.ed, w[1], false);
   s.ws().cursorCol[slot(w[1])] = 7;
   const int freeBefore = freeLineCount(s.ed);
   const int16_t reserved = reservedLines(s.ed);
@@ -314,10 +313,9 @@ TEST(ShareText, ABlockInTheDiscardedTextGoesWithIt) {
   const auto w = layOutWindows(s.ed, {12, 12});
   setText(s.ed, w[0], numberedLines(2));
   const auto lines = setText(s.ed, w[1], numberedLines(4));
-  s.ed.block.blockBeginLine = lines[1];
-  s.ed.block.blockEndLine = lines[2];
-  s.ed.block.blockHidden = FALSE_FLAG;
-  s.ed.edit.markers[8] = lines[3];
+  test::markBlockAt(s.ed, w[1], lines[1], 1, lines[2], 1);
+  ASSERT_FALSE(s.ed.block.blockHidden);
+  test::setMarkerAt(s.ed, 9, lines[3]);
   shareText(s.ed, w[1], w[0]);
   EXPECT_EQ(s.ed.block.blockBeginLine, NO_LINE);
   EXPECT_EQ(s.ed.block.blockEndLine, NO_LINE);
@@ -328,7 +326,7 @@ TEST(ShareText, ABlockInTheDiscardedTextGoesWithIt) {
 TEST(WindowSelection, NextPreviousAndByNumber) {
   Session s;
   const auto w = layOutWindows(s.ed, {8, 8, 8});
-  s.ws().currentWindow = w[2];
+  test::makeCurrent(s.ed, w[2]);
   nextWindow(s.ed);
   EXPECT_EQ(s.ws().currentWindow, w[0]);  // round the ring
   nextWindow(s.ed);
@@ -371,7 +369,7 @@ TEST(WindowSelection, GotoWindowPromptReadsANumber) {
   for (const auto& c : cases) {
     Session s;
     const auto w = layOutWindows(s.ed, {8, 8, 8});
-    s.ws().currentWindow = w[1];
+    test::makeCurrent(s.ed, w[1]);
     s.answers = {c.keys, "<Esc>"};
     gotoWindowPrompt(s.ed);
     ASSERT_FALSE(s.seen.empty()) << c.keys;

@@ -5,6 +5,7 @@
 #include "text/line_store.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -181,14 +182,14 @@ TEST(WindowRing, FileNameIsResolvedAndGivenToLinkedWindows) {
   EXPECT_EQ(ed.window.fileName[slot(w[1])], "NONAME");
   EXPECT_EQ(ed.window.fileName[slot(w[2])], "");
 
-  ed.window.currentWindow = w[1];
+  test::makeCurrent(ed, w[1]);
   setWindowFileName(ed, "NOTES.TXT");
   EXPECT_EQ(ed.window.fileName[slot(w[0])], "C:\\NOTES.TXT");
   EXPECT_EQ(ed.window.fileName[slot(w[1])], "C:\\NOTES.TXT");
   EXPECT_EQ(ed.window.fileName[slot(w[2])], "");
 
   // Only the exact word is kept as it stands.
-  ed.window.currentWindow = w[2];
+  test::makeCurrent(ed, w[2]);
   setWindowFileName(ed, "noname");
   EXPECT_EQ(ed.window.fileName[slot(w[2])], "C:\\noname");
 }
