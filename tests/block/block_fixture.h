@@ -51,11 +51,11 @@ class BlockFixture : public EditingFixture {
     return l;
   }
   // The number (from 1) of line h in its text.
-  int numberOf(LineHandle h) {
-    if (h == NO_LINE) return 0;
+  int numberOf(LineHandle line) {
+    if (line == NO_LINE) return 0;
     int n = 1;
-    while (prevLine(ed(), h) != NO_LINE) {
-      h = prevLine(ed(), h);
+    while (prevLine(ed(), line) != NO_LINE) {
+      line = prevLine(ed(), line);
       ++n;
     }
     return n;

@@ -36,22 +36,22 @@ class BlockMarking : public test::LineOpsFixture {
   void setMode(Mode m) { test::setBlockKind(ed(), m == Mode::line, m == Mode::column); }
 
   // Window w's cursor to line h, column col, keeping the view consistent.
-  void cursorTo(WindowSlot w, LineHandle h, int col) {
+  void cursorTo(WindowSlot w, LineHandle line, int col) {
     int row = 1;
-    LineHandle top = h;
+    LineHandle top = line;
     while (prevLine(ed(), top) != NO_LINE && row < 5) {
       top = prevLine(ed(), top);
       ++row;
     }
-    placeCursor(w, top, h, row, col);
+    placeCursor(w, top, line, row, col);
     test::makeCurrent(ed(), w);
   }
-  void markBegin(WindowSlot w, LineHandle h, int col) {
-    cursorTo(w, h, col);
+  void markBegin(WindowSlot w, LineHandle line, int col) {
+    cursorTo(w, line, col);
     markBlockBegin(ed());
   }
-  void markEnd(WindowSlot w, LineHandle h, int col) {
-    cursorTo(w, h, col);
+  void markEnd(WindowSlot w, LineHandle line, int col) {
+    cursorTo(w, line, col);
     markBlockEnd(ed());
   }
 

@@ -62,9 +62,9 @@ struct TextFixture {
     ws.cursorLineNo[w()] = static_cast<int16_t>(top + row);
   }
 
-  int indexOf(LineHandle h) const {
+  int indexOf(LineHandle line) const {
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i] == h) return static_cast<int>(i);
+      if (lines[i] == line) return static_cast<int>(i);
     }
     return -1;
   }

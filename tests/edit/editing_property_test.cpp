@@ -80,7 +80,7 @@ TEST_F(EditingProperty, RandomKeysKeepEveryWindowAndTheStoreConsistent) {
     } else {
       run(unit);
     }
-    longest = std::max(longest, static_cast<int>(lineLength(ed(), ws().cursorLine[ws().currentWindow])));
+    longest = std::max(longest, static_cast<int>(lineLength(ed(), ws().cursorLine[slot(ws().currentWindow)])));
     const testing::AssertionResult ok = consistent();
     if (!ok) {
       std::string keys;

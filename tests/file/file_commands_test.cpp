@@ -68,10 +68,10 @@ struct Session {
     if (changed) markModified(ed, cw());
   }
   std::vector<std::string> lines(WindowSlot w) {
-    LineHandle h = ws().topLine[slot(w)];
-    while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
+    LineHandle line = ws().topLine[slot(w)];
+    while (prevLine(ed, line) != NO_LINE) line = prevLine(ed, line);
     std::vector<std::string> out;
-    for (; h != NO_LINE; h = nextLine(ed, h)) out.push_back(getLine(ed, h));
+    for (; line != NO_LINE; line = nextLine(ed, line)) out.push_back(getLine(ed, line));
     return out;
   }
   // How many waits showed this text on the prompt row.

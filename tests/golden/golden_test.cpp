@@ -466,7 +466,7 @@ TEST_P(Golden, Case) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(caseFiles()),
-                         [](const ::testing::TestParamInfo<fs::path>& info) { return testName(info.param); });
+                         [](const ::testing::TestParamInfo<fs::path>& param) { return testName(param.param); });
 
 // Every file below cases/ is a case, so that a misnamed one is not skipped
 // without a word.

@@ -97,8 +97,8 @@ TEST(DrawFrame, Cases) {
     const int top = std::min(c.top, c.bottom), left = std::min(c.left, c.right);
     EXPECT_EQ(!h.machine->tones().empty(), c.beeps) << c.top << "," << c.left;
     if (!c.beeps) {
-      EXPECT_EQ(static_cast<uint8_t>(h.row(top)[left - 1]), 0xC9);
-      EXPECT_EQ(static_cast<uint8_t>(h.row(top + 1)[left - 1]), 0xBA);  // the middle row has its sides
+      EXPECT_EQ(static_cast<uint8_t>(h.row(top)[static_cast<size_t>(left - 1)]), 0xC9);
+      EXPECT_EQ(static_cast<uint8_t>(h.row(top + 1)[static_cast<size_t>(left - 1)]), 0xBA);  // the middle row has its sides
       EXPECT_EQ(h.row(top).find('[') != std::string::npos, c.titled) << c.title;
     } else {
       EXPECT_EQ(h.row(c.top), std::string(80, ' '));

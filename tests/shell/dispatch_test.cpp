@@ -90,8 +90,8 @@ TEST(CommandTable, EntriesAndAbortSequence) {
   for (const auto& c : cases) {
     EXPECT_EQ(findCommand(c.a, c.b), c.call) << std::hex << int(c.a) << " " << int(c.b);
   }
-  for (uint8_t k : {0x00, 0x0B, 0x0F, 0x11}) EXPECT_TRUE(startsSequence(k)) << int(k);
-  for (uint8_t k : {0x01, 0x15, 0x1B, 0x1C, 0xFF}) EXPECT_FALSE(startsSequence(k)) << int(k);
+  for (const uint8_t k : std::initializer_list<uint8_t>{0x00, 0x0B, 0x0F, 0x11}) EXPECT_TRUE(startsSequence(k)) << int(k);
+  for (const uint8_t k : std::initializer_list<uint8_t>{0x01, 0x15, 0x1B, 0x1C, 0xFF}) EXPECT_FALSE(startsSequence(k)) << int(k);
 }
 
 // The dispatcher reads a second key exactly when the first byte starts a

@@ -450,7 +450,8 @@ struct EditorScreen {
   }
   void setLine(int r, const std::string& s) {
     for (int c = 0; c < COLS - 1; ++c) {
-      v.chars[static_cast<size_t>(r * VIDEO_PITCH + c)] = c < static_cast<int>(s.size()) ? s[static_cast<size_t>(c)] : ' ';
+      v.chars[static_cast<size_t>(r * VIDEO_PITCH + c)] =
+          static_cast<uint8_t>(c < static_cast<int>(s.size()) ? s[static_cast<size_t>(c)] : ' ');
       v.attrs[static_cast<size_t>(r * VIDEO_PITCH + c)] = 0x0E;
     }
     v.chars[static_cast<size_t>(r * VIDEO_PITCH + COLS - 1)] = '<';

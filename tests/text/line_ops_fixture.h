@@ -95,10 +95,10 @@ class LineOpsFixture : public ::testing::Test {
   }
 
   // The texts of the line h's text, first line first.
-  std::vector<std::string> textOf(LineHandle h) {
-    while (prevLine(ed(), h) != NO_LINE) h = prevLine(ed(), h);
+  std::vector<std::string> textOf(LineHandle line) {
+    while (prevLine(ed(), line) != NO_LINE) line = prevLine(ed(), line);
     std::vector<std::string> out;
-    for (; h != NO_LINE; h = nextLine(ed(), h)) out.push_back(getLine(ed(), h));
+    for (; line != NO_LINE; line = nextLine(ed(), line)) out.push_back(getLine(ed(), line));
     return out;
   }
 

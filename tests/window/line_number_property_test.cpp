@@ -22,7 +22,7 @@ class LineNumberProperty : public test::EditingFixture {
  protected:
   int plainCount(WindowSlot w) {
     int n = 1;
-    for (LineHandle h = ws().cursorLine[slot(w)]; prevLine(ed(), h) != NO_LINE; h = prevLine(ed(), h)) ++n;
+    for (LineHandle line = ws().cursorLine[slot(w)]; prevLine(ed(), line) != NO_LINE; line = prevLine(ed(), line)) ++n;
     return n;
   }
 };
