@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/editor.h"
 #include "platform/headless_machine.h"
 #include "prompt/messages.h"
-#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -30,8 +30,8 @@ struct HugeMessageFile {
     const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     if (fd < 0) return;
     const std::string start = "2021 The first line runs to the end of the file";
-    const bool ok = write(fd, start.data(), start.size()) == static_cast<ssize_t>(start.size()) &&
-                    ftruncate(fd, FILE_BYTES) == 0;
+    const bool ok =
+        write(fd, start.data(), start.size()) == static_cast<ssize_t>(start.size()) && ftruncate(fd, FILE_BYTES) == 0;
     close(fd);
     if (!ok) dir.clear();
   }

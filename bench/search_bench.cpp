@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "core/editor.h"
 #include "platform/headless_machine.h"
 #include "search/search.h"
-#include "core/editor.h"
 #include "text/far_heap.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
@@ -23,7 +23,8 @@ constexpr int LINE_CHARS = 40;
 std::string lineText(int i) {
   static const std::string words = "the quick brown fox jumps over the lazy dog, then sleeps. ";
   std::string s;
-  for (int k = 0; static_cast<int>(s.size()) < LINE_CHARS; ++k) s += words[static_cast<size_t>((i * 7 + k) % static_cast<int>(words.size()))];
+  for (int k = 0; static_cast<int>(s.size()) < LINE_CHARS; ++k)
+    s += words[static_cast<size_t>((i * 7 + k) % static_cast<int>(words.size()))];
   return s;
 }
 

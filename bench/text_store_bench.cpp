@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_machine.h"
 #include "core/editor.h"
+#include "platform/headless_machine.h"
 #include "text/far_heap.h"
 #include "text/line_store.h"
 #include "text/store_sizing.h"

@@ -7,14 +7,14 @@
 #include "block/block_ops.h"
 #include "block/block_ops_shared.h"
 #include "core/editor.h"
+#include "core/msg.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/window_view.h"
 #include "window/window_records.h"
-#include "core/msg.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {

@@ -7,19 +7,19 @@
 #include <algorithm>
 #include <string>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "file/file_commands.h"
-#include "screen/file_names.h"
 #include "file/save.h"
 #include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "platform/dos_files.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "core/control.h"
-#include "core/editor.h"
+#include "screen/file_names.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -92,7 +92,8 @@ void writeBlockToFile(Editor& ed, const std::string& name, bool append) {
       if (b.blockColumnMode || h == b.blockEndLine) to = std::min<int>(b.blockEndCol, length + 1);
     }
     if (from < to) {
-      const std::string_view part = std::string_view(text).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
+      const std::string_view part =
+          std::string_view(text).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
       writeText(ed, file, fileBytesOfLine(part, encoding), ok);
       if (!ok) return;  // shown, and the file closed
     }

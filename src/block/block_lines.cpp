@@ -9,14 +9,14 @@
 #include "block/block_ops_shared.h"
 #include "core/editor.h"
 #include "core/fatal.h"
+#include "core/msg.h"
 #include "edit/markers.h"
 #include "prompt/messages.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
-#include "window/window_view.h"
 #include "window/window_records.h"
-#include "core/msg.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace blockops {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "prompt/prompt_line.h"
 #include "core/editor.h"
+#include "prompt/prompt_line.h"
 #include "text/line_store.h"
 #include "window/block_highlight.h"
 

@@ -20,13 +20,13 @@
 #include "block/block_ops_shared.h"
 #include "core/editor.h"
 #include "core/fatal.h"
+#include "core/msg.h"
 #include "prompt/prompt_line.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
-#include "window/window_view.h"
 #include "window/block_highlight.h"
 #include "window/display.h"
-#include "core/msg.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace blockops {

@@ -41,8 +41,7 @@ inline void dropBlock(BlockMark& b) {
 }
 
 // Both ends at new places; the lines' flags have to follow them.
-inline void setBlockEnds(BlockMark& b, LineHandle beginLine, int16_t beginCol, LineHandle endLine,
-                         int16_t endCol) {
+inline void setBlockEnds(BlockMark& b, LineHandle beginLine, int16_t beginCol, LineHandle endLine, int16_t endCol) {
   b.blockBeginLine = beginLine;
   b.blockBeginCol = beginCol;
   b.blockEndLine = endLine;

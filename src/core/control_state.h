@@ -12,10 +12,10 @@ namespace brim {
 // Control flags shared by all commands. They change only through the
 // functions of core/control.h.
 struct ControlState {
-  Flag abortRequested = 0;      // stop the command or redraw in progress
-  Flag quitRequested = 0;       // leave the main loop
-  Msg lastError = Msg::None;    // what the last guarded operation failed with
-  Flag cursorNeedsPlacing = -1; // the display must re-place the cursor
+  Flag abortRequested = 0;       // stop the command or redraw in progress
+  Flag quitRequested = 0;        // leave the main loop
+  Msg lastError = Msg::None;     // what the last guarded operation failed with
+  Flag cursorNeedsPlacing = -1;  // the display must re-place the cursor
   Flag interruptibleRedraw = -1;
   int16_t marginReleaseWindow = 0;
   int16_t marginReleaseLine = -1;

@@ -26,15 +26,15 @@ struct Editor {
   Machine& machine;
   ControlState control;  // abort, quit, last error, cursor placing (core/control.h)
   EditorHooks hooks;     // calls up into the shell, set when it initialises
-  ShellState shell;    // start-up options, rescue record, defaults (shell/)
-  ScreenState screen;  // display values, shadow screen, key queue (screen/)
-  TextState text;      // far heap and line store (text/)
-  PromptLine prompt;   // row 1 and its write position (prompt/)
-  WindowState window;  // window records, ring, free list (window/)
-  BlockMark block;     // the marked block (block/)
-  EditState edit;      // undo stack, markers, tab width (edit/)
-  SearchState search;  // last search answers (search/)
-  PickerState picker;  // list box colours (picker/)
+  ShellState shell;      // start-up options, rescue record, defaults (shell/)
+  ScreenState screen;    // display values, shadow screen, key queue (screen/)
+  TextState text;        // far heap and line store (text/)
+  PromptLine prompt;     // row 1 and its write position (prompt/)
+  WindowState window;    // window records, ring, free list (window/)
+  BlockMark block;       // the marked block (block/)
+  EditState edit;        // undo stack, markers, tab width (edit/)
+  SearchState search;    // last search answers (search/)
+  PickerState picker;    // list box colours (picker/)
 };
 
 }  // namespace brim

@@ -1,8 +1,8 @@
 #include "core/file_errors.h"
 
-#include "platform/dos_files.h"
 #include "core/control.h"
 #include "core/msg.h"
+#include "platform/dos_files.h"
 
 namespace brim {
 
@@ -37,9 +37,7 @@ Msg fileErrorMessage(int16_t dosError) {
   }
 }
 
-bool isCriticalDosError(int16_t dosError) {
-  return dosError >= DOS_WRITE_PROTECTED && dosError <= DOS_GENERAL_FAILURE;
-}
+bool isCriticalDosError(int16_t dosError) { return dosError >= DOS_WRITE_PROTECTED && dosError <= DOS_GENERAL_FAILURE; }
 
 void setFileError(Editor& ed, int16_t dosError) { setLastError(ed, fileErrorMessage(dosError)); }
 

@@ -47,12 +47,12 @@ enum class Msg : int16_t {
   LoadIncomplete = 2043,  // the window was named NONAME instead
   ChangedOnDisk = 2044,
   NewerRecoveryFile = 2045,
-  CaseTwins = 2046,  // a name matches several host names differing in case only
-  NotWritable = 2048,  // this user may read the file but not write it
+  CaseTwins = 2046,      // a name matches several host names differing in case only
+  NotWritable = 2048,    // this user may read the file but not write it
   CannotKeepOld = 2049,  // a save refused: the old bytes could not be kept
-  KeptAsBytes = 2050,  // a UTF-8 file with characters the code page lacks
-  ReadAsBytes = 2051,  // a file read into a text of another encoding
-  HelpFooter = 2053,  // how to turn the help box's pages and close it
+  KeptAsBytes = 2050,    // a UTF-8 file with characters the code page lacks
+  ReadAsBytes = 2051,    // a file read into a text of another encoding
+  HelpFooter = 2053,     // how to turn the help box's pages and close it
   NotUndoable = 2054,
   CopyTooLong = 2055,
   NotPlainFile = 2056,

@@ -59,9 +59,7 @@ void stepToPreviousLine(Editor& ed, View& v) {
   }
 }
 
-void toLineEnd(Editor& ed, View& v) {
-  v.cursorCol = static_cast<int16_t>(trimmedLength(ed, v.cursorLine) + 1);
-}
+void toLineEnd(Editor& ed, View& v) { v.cursorCol = static_cast<int16_t>(trimmedLength(ed, v.cursorLine) + 1); }
 
 void toWindowTop(Editor& ed, View& v) {
   while (v.cursorLine != v.topLine) {

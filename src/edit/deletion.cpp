@@ -7,16 +7,16 @@
 
 #include <algorithm>
 
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/undo.h"
 #include "prompt/messages.h"
-#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -201,7 +201,8 @@ void deleteLine(Editor& ed) {
     setNextLine(ed, NO_LINE, above);
     linkAfter(ed, above, empty);
     replaceCursorLine(ed, ws.currentWindow, empty, viewStartsHere);
-    if (blockEndsHere && b.blockBeginLine != NO_LINE) setBlockEnds(ed.block, b.blockBeginLine, b.blockBeginCol, empty, 1);
+    if (blockEndsHere && b.blockBeginLine != NO_LINE)
+      setBlockEnds(ed.block, b.blockBeginLine, b.blockBeginCol, empty, 1);
   } else {
     replaceCursorLine(ed, ws.currentWindow, below);
     setNextLine(ed, below, above);

@@ -4,17 +4,17 @@
 #include <cstddef>
 #include <string>
 
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/deletion.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

@@ -5,16 +5,16 @@
 
 #include <vector>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/cursor_movement.h"
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

@@ -1,14 +1,14 @@
 #include "edit/line_commands.h"
 
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/typing.h"
 #include "prompt/messages.h"
-#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

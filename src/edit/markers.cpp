@@ -1,10 +1,10 @@
 #include "edit/markers.h"
 
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/cursor_movement.h"
 #include "edit/goto.h"
 #include "prompt/messages.h"
-#include "core/editor.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

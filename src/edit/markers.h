@@ -9,7 +9,6 @@ namespace brim {
 
 struct Editor;
 
-
 // Ctrl-K 1 .. Ctrl-K 9: marker n names the current window's cursor line;
 // message 2028 for n outside 1 .. 9.
 void setMarker(Editor& ed, int n);

@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/cursor_movement.h"
 #include "platform/pasted_text.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/views.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <string>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/undo.h"
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "core/control.h"
-#include "core/editor.h"
-#include "core/msg.h"
 #include "window/window_view.h"
 
 namespace brim {
@@ -28,9 +28,7 @@ bool ask(Editor& ed, const std::string& question, std::string& answer) {
   return !abortRequested(ed);
 }
 
-bool isBlankAnswer(const std::string& answer) {
-  return answer.find_first_not_of(' ') == std::string::npos;
-}
+bool isBlankAnswer(const std::string& answer) { return answer.find_first_not_of(' ') == std::string::npos; }
 
 // The answer as a number, or the cursor column when it is blank.
 int columnAnswer(const Editor& ed, const std::string& answer) {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/typing.h"
 #include "platform/cp437.h"
 #include "platform/utf8_text.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -54,8 +54,8 @@ void typeBytes(Editor& ed, const std::string& bytes) {
   const LineHandle line = ws.cursorLine[w];
   const bool replacing = !ws.insertMode[w] && currentEncoding(ed) == TEXT_UTF8_BYTES;
   const int replaced = replacing ? characterBytesAt(ed, line, col) : 0;
-  const int end = ws.insertMode[w] || replacing ? std::max(trimmedLength(ed, line), col - 1) - replaced + count
-                                                : col - 1 + count;
+  const int end =
+      ws.insertMode[w] || replacing ? std::max(trimmedLength(ed, line), col - 1) - replaced + count : col - 1 + count;
   if (end > MAX_LINE_LENGTH) {
     showMessage(ed, Msg::LineTooLong);
     return;

@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <string>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/cursor_movement.h"
 #include "edit/deletion.h"
 #include "edit/typed_characters.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
-#include "screen/cursor.h"
-#include "core/control.h"
 #include "prompt/sequence_key.h"
-#include "core/editor.h"
+#include "screen/cursor.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
@@ -22,7 +23,6 @@
 #include "window/views.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -185,13 +185,9 @@ void toggleInsert(Editor& ed) {
   requestCursorPlacing(ed);
 }
 
-void toggleIndent(Editor& ed) {
-  setIndentMode(ed, ed.window.currentWindow, !ed.window.indentMode[current(ed)]);
-}
+void toggleIndent(Editor& ed) { setIndentMode(ed, ed.window.currentWindow, !ed.window.indentMode[current(ed)]); }
 
-void toggleWrap(Editor& ed) {
-  setWrapMode(ed, ed.window.currentWindow, !ed.window.wrapMode[current(ed)]);
-}
+void toggleWrap(Editor& ed) { setWrapMode(ed, ed.window.currentWindow, !ed.window.wrapMode[current(ed)]); }
 
 void toggleMarginRelease(Editor& ed) {
   if (ed.control.marginReleaseLine == -1) {

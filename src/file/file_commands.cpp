@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "screen/file_names.h"
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "file/load.h"
 #include "file/save.h"
 #include "picker/picker.h"
@@ -11,12 +13,10 @@
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "core/control.h"
-#include "core/editor.h"
+#include "screen/file_names.h"
 #include "text/line_store.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

@@ -25,21 +25,21 @@
 #include <string_view>
 #include <vector>
 
+#include "core/control.h"
+#include "core/editor.h"
 #include "core/file_errors.h"
-#include "screen/file_names.h"
+#include "core/msg.h"
 #include "platform/dos_files.h"
 #include "platform/utf8_text.h"
 #include "prompt/messages.h"
+#include "screen/file_names.h"
 #include "screen/key_queue.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -76,10 +76,10 @@ bool allBlank(const std::string& name) {
 struct RecordReader {
   DosFiles& dos;
   DosHandle file;
-  uint32_t bytesLeft;    // not yet read
-  int32_t recordsLeft;   // records still to read, at most MAX_LOAD_RECORDS in all
-  bool stripHighBit;     // the /7 switch
-  bool decodeUtf8;       // a UTF-8 text: characters become code page bytes
+  uint32_t bytesLeft;   // not yet read
+  int32_t recordsLeft;  // records still to read, at most MAX_LOAD_RECORDS in all
+  bool stripHighBit;    // the /7 switch
+  bool decodeUtf8;      // a UTF-8 text: characters become code page bytes
   std::array<uint8_t, LOAD_RECORD_BYTES> raw{};
   std::array<uint8_t, RECORD_ROOM> buffer{};
   Utf8Decoder decoder{};
@@ -101,8 +101,7 @@ struct RecordReader {
     for (;;) {
       if (moreToRead()) {
         --recordsLeft;
-        const uint16_t want =
-            bytesLeft < LOAD_RECORD_BYTES ? static_cast<uint16_t>(bytesLeft) : LOAD_RECORD_BYTES;
+        const uint16_t want = bytesLeft < LOAD_RECORD_BYTES ? static_cast<uint16_t>(bytesLeft) : LOAD_RECORD_BYTES;
         uint16_t got = 0;
         error = dos.readFile(file, raw.data(), want, got);
         if (error != DOS_OK) return false;
@@ -238,8 +237,7 @@ bool checkCharset(Editor& ed, DosHandle file, uint32_t length, FileCharset& char
 
 // Clear the last error and open the file; a blank name opens nothing.
 // False when the file cannot be opened or is refused (message shown).
-bool checkAndOpen(Editor& ed, const std::string& name, bool blank, DosHandle& file, bool& exists,
-                  uint32_t& length) {
+bool checkAndOpen(Editor& ed, const std::string& name, bool blank, DosHandle& file, bool& exists, uint32_t& length) {
   setLastError(ed, Msg::None);
   if (!blank) openForLoad(ed, name, file, exists, length);
   if (ed.control.lastError != Msg::None) {
@@ -372,8 +370,8 @@ bool nextPiece(Editor& ed, RecordReader& r, Piece& piece) {
   }
   if (r.holding) scanRecord(r, piece.found, piece.terminator);
   // A CR right before the LF is the line end's, not the line's.
-  piece.crlf = piece.terminator == LF && piece.found > 0 &&
-               r.buffer[static_cast<size_t>(r.pos + piece.found - 1)] == CR;
+  piece.crlf =
+      piece.terminator == LF && piece.found > 0 && r.buffer[static_cast<size_t>(r.pos + piece.found - 1)] == CR;
   piece.skip = (piece.terminator == RECORD_END || piece.terminator == DATA_END ? 0 : 1) + (piece.crlf ? 1 : 0);
   if (piece.crlf) --piece.found;
   return true;
@@ -386,8 +384,8 @@ bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& 
   const WindowSlot cw = ws.currentWindow;
   const size_t c = at(cw);
   memory.beforeLine(ed, p.found);
-  const std::string_view piece = r.holding ? r.bytes().substr(static_cast<size_t>(r.pos), static_cast<size_t>(p.found))
-                                           : std::string_view();
+  const std::string_view piece =
+      r.holding ? r.bytes().substr(static_cast<size_t>(r.pos), static_cast<size_t>(p.found)) : std::string_view();
   const LineHandle added = allocLineHolding(ed, piece);
   if (added == NO_LINE) {
     showMessage(ed, Msg::LoadStopped);

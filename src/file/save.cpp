@@ -21,17 +21,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/control.h"
+#include "core/editor.h"
 #include "core/file_errors.h"
-#include "screen/file_names.h"
+#include "core/msg.h"
 #include "file/text_encoding.h"
 #include "platform/char_case.h"
 #include "prompt/messages.h"
-#include "core/control.h"
-#include "core/editor.h"
+#include "screen/file_names.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 #include "window/window_state.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -98,8 +98,7 @@ void writeText(Editor& ed, DosHandle file, const std::string& text, bool& ok) {
   while (done < text.size() && failure == Msg::None) {
     const auto count = static_cast<uint16_t>(std::min<size_t>(text.size() - done, MAX_WRITE));
     uint16_t written = 0;
-    const int16_t error =
-        dos.writeFile(file, reinterpret_cast<const uint8_t*>(text.data()) + done, count, written);
+    const int16_t error = dos.writeFile(file, reinterpret_cast<const uint8_t*>(text.data()) + done, count, written);
     if (error != DOS_OK) {
       failure = fileErrorMessage(error);
     } else if (written < count) {

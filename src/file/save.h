@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/dos_files.h"
 #include "core/types.h"
+#include "platform/dos_files.h"
 #include "window/window_state.h"
 
 namespace brim {

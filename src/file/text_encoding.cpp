@@ -1,7 +1,7 @@
 #include "file/text_encoding.h"
 
-#include "platform/cp437.h"
 #include "core/editor.h"
+#include "platform/cp437.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
 #include "window/window_view.h"

@@ -1,9 +1,9 @@
+#include "core/editor.h"
 #include "core/file_errors.h"
-#include "screen/file_names.h"
 #include "picker/picker.h"
 #include "platform/char_case.h"
 #include "screen/dos_services.h"
-#include "core/editor.h"
+#include "screen/file_names.h"
 
 namespace brim {
 

@@ -3,14 +3,14 @@
 // it names several files or a directory.
 #include <string>
 
-#include "screen/file_names.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "picker/picker.h"
 #include "platform/dos_files.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
-#include "core/control.h"
-#include "core/editor.h"
+#include "screen/file_names.h"
 
 namespace brim {
 namespace {

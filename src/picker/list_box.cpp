@@ -7,18 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/control.h"
+#include "core/editor.h"
 #include "core/file_errors.h"
-#include "screen/file_names.h"
+#include "core/msg.h"
 #include "picker/picker.h"
 #include "platform/char_case.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "screen/dos_services.h"
+#include "screen/file_names.h"
 #include "screen/key_queue.h"
 #include "screen/video_transfer.h"
-#include "core/control.h"
-#include "core/editor.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

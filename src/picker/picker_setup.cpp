@@ -1,7 +1,7 @@
 #include "picker/picker_setup.h"
 
-#include "platform/machine.h"
 #include "core/editor.h"
+#include "platform/machine.h"
 
 namespace brim {
 

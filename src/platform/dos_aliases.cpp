@@ -55,11 +55,23 @@ namespace {
 bool dosNameChar(uint8_t b) {
   if (b <= 0x20 || b == 0x7F) return false;
   switch (b) {
-    case '"': case '*': case '+': case ',': case '.': case '/': case ':': case ';':
-    case '<': case '=': case '>': case '?': case '[': case '\\': case ']': case '|':
-      return false;
-    default:
-      return true;
+    case '"':
+    case '*':
+    case '+':
+    case ',':
+    case '.':
+    case '/':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '[':
+    case '\\':
+    case ']':
+    case '|': return false;
+    default: return true;
   }
 }
 
@@ -203,6 +215,5 @@ std::string DosFiles::State::shownName(const std::vector<std::string>& dir, cons
     if (e.host == hostName) return e.shown;
   return upperCase(utf8ToCp437(hostName));
 }
-
 
 }  // namespace brim

@@ -195,7 +195,8 @@ int16_t DosFiles::changeDirectory(const std::string& path) {
   }
   // A directory that may not be searched would leave every relative name
   // failing; it is refused, and the current directory stays.
-  if (access(s.hostPath(target).c_str(), X_OK) != 0) return errno == EACCES ? int16_t{DOS_ACCESS_DENIED} : dosErrorOf(errno);
+  if (access(s.hostPath(target).c_str(), X_OK) != 0)
+    return errno == EACCES ? int16_t{DOS_ACCESS_DENIED} : dosErrorOf(errno);
   s.cwd = target;
   return DOS_OK;
 }

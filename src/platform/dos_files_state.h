@@ -248,8 +248,8 @@ struct DosFiles::State {
   bool openSaveBeside(const std::string& dir, const std::string& target, const std::string& backup,
                       const struct stat& st, bool dirWritable, DosHandle& handle, int16_t& result);
   // The new version written over the file, its old bytes kept aside.
-  int16_t openSaveOver(const std::string& target, const std::string& backup, bool dirWritable,
-                       const struct stat& st, DosHandle& handle);
+  int16_t openSaveOver(const std::string& target, const std::string& backup, bool dirWritable, const struct stat& st,
+                       DosHandle& handle);
 
   // ---- Directory searches (dos_search.cpp)
 

@@ -211,8 +211,14 @@ int16_t DosFiles::seekFile(DosHandle handle, int32_t offset, uint8_t origin, uin
   int whence = SEEK_SET;
   switch (origin) {
     case SEEK_FROM_START: to = static_cast<off_t>(static_cast<uint32_t>(offset)); break;
-    case SEEK_FROM_CURRENT: to = static_cast<off_t>(offset) - static_cast<off_t>(f->unread()); whence = SEEK_CUR; break;
-    case SEEK_FROM_END: to = offset; whence = SEEK_END; break;
+    case SEEK_FROM_CURRENT:
+      to = static_cast<off_t>(offset) - static_cast<off_t>(f->unread());
+      whence = SEEK_CUR;
+      break;
+    case SEEK_FROM_END:
+      to = offset;
+      whence = SEEK_END;
+      break;
     default: return DOS_INVALID_FUNCTION;
   }
   const off_t at = lseek(f->fd, to, whence);

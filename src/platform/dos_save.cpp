@@ -180,7 +180,8 @@ std::string DosFiles::State::saveBackupPath(const std::string& dir, const std::s
   std::string backup;
   std::vector<std::string> below;
   if (!backupName.empty() && backupName.find('/') == std::string::npos && creatableName(backupName) &&
-      (underRoot(pathParts(root), pathParts(dir), below) || underRoot(pathParts(realOf(root)), pathParts(dir), below))) {
+      (underRoot(pathParts(root), pathParts(dir), below) ||
+       underRoot(pathParts(realOf(root)), pathParts(dir), below))) {
     std::string name = backupName;
     std::string twin;
     const std::string spelled = utf8ToCp437(backupName);
@@ -269,8 +270,7 @@ namespace {
 
 // Closing a save written beside the file: the new version takes the file's
 // name, the old one becomes the backup. The host error, 0 for none.
-int finishReplace(int fd, bool failed, const std::string& target, const std::string& temp,
-                  const std::string& backup) {
+int finishReplace(int fd, bool failed, const std::string& target, const std::string& temp, const std::string& backup) {
   int err = 0;
   // The new version must be on the disk before it takes the name.
   if (!failed && fsync(fd) != 0) err = errno;

@@ -17,8 +17,7 @@ namespace brim {
 
 uint32_t FindRecord::fileSize() const {
   return static_cast<uint32_t>(bytes[SIZE_OFFSET]) | static_cast<uint32_t>(bytes[SIZE_OFFSET + 1]) << 8 |
-         static_cast<uint32_t>(bytes[SIZE_OFFSET + 2]) << 16 |
-         static_cast<uint32_t>(bytes[SIZE_OFFSET + 3]) << 24;
+         static_cast<uint32_t>(bytes[SIZE_OFFSET + 2]) << 16 | static_cast<uint32_t>(bytes[SIZE_OFFSET + 3]) << 24;
 }
 
 std::string FindRecord::name() const {
@@ -119,11 +118,11 @@ void dosTimeDate(time_t t, uint16_t& time, uint16_t& date) {
 }
 
 // Layout of the reserved bytes of a find record as this layer uses them.
-constexpr int RES_DRIVE = 0;      // drive number, 1 = A:
-constexpr int RES_TEMPLATE = 1;   // 11-byte search template
-constexpr int RES_MASK = 12;      // attribute mask
-constexpr int RES_SERIAL = 13;    // search serial, 32-bit
-constexpr int RES_INDEX = 17;     // index of the entry in the record, 32-bit
+constexpr int RES_DRIVE = 0;     // drive number, 1 = A:
+constexpr int RES_TEMPLATE = 1;  // 11-byte search template
+constexpr int RES_MASK = 12;     // attribute mask
+constexpr int RES_SERIAL = 13;   // search serial, 32-bit
+constexpr int RES_INDEX = 17;    // index of the entry in the record, 32-bit
 
 }  // namespace
 
@@ -150,7 +149,8 @@ void DosFiles::State::fillEntry(FindRecord& rec, const std::string& path, const 
   putLong(rec, FindRecord::SIZE_OFFSET, size);
   for (int k = 0; k < 13; ++k) {
     const size_t at = static_cast<size_t>(FindRecord::NAME_OFFSET + k);
-    rec.bytes[at] = k < static_cast<int>(shown.size()) && k < 12 ? static_cast<uint8_t>(shown[static_cast<size_t>(k)]) : 0;
+    rec.bytes[at] =
+        k < static_cast<int>(shown.size()) && k < 12 ? static_cast<uint8_t>(shown[static_cast<size_t>(k)]) : 0;
   }
 }
 
@@ -198,7 +198,8 @@ void sortForListing(std::vector<FindRecord>& results) {
 void stampSearch(Search& search, const std::string& tmpl, uint8_t attrMask) {
   for (auto& res : search.results) {
     res.bytes[RES_DRIVE] = 3;
-    for (int k = 0; k < 11; ++k) res.bytes[static_cast<size_t>(RES_TEMPLATE + k)] = static_cast<uint8_t>(tmpl[static_cast<size_t>(k)]);
+    for (int k = 0; k < 11; ++k)
+      res.bytes[static_cast<size_t>(RES_TEMPLATE + k)] = static_cast<uint8_t>(tmpl[static_cast<size_t>(k)]);
     res.bytes[RES_MASK] = attrMask;
     putLong(res, RES_SERIAL, search.serial);
   }

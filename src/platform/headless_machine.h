@@ -16,16 +16,16 @@ namespace brim {
 
 struct HeadlessSettings {
   int normalRows = 25;
-  int tallRows = 50;            // 43 for an EGA
+  int tallRows = 50;  // 43 for an EGA
   // The display's whole area (what a terminal of that size offers); resize()
   // changes it as a terminal being resized would.
   int displayRows = 25;
   int displayColumns = 80;
-  bool ega = true;              // an EGA/VGA BIOS answers
-  bool monochrome = false;      // a mode-7 adapter
+  bool ega = true;          // an EGA/VGA BIOS answers
+  bool monochrome = false;  // a mode-7 adapter
   uint32_t freeBytes = 600u * 1024u;
   uint32_t stringBytes = 60000u;
-  bool utf8Locale = false;      // the locale's character set is UTF-8
+  bool utf8Locale = false;  // the locale's character set is UTF-8
 };
 
 class HeadlessMachine : public Machine {

@@ -15,7 +15,8 @@ void Machine::clearScreen() {
 void Machine::shapeVideo(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
-  const size_t cells = std::max(static_cast<size_t>(VIDEO_CELLS), static_cast<size_t>(rows) * static_cast<size_t>(columns));
+  const size_t cells =
+      std::max(static_cast<size_t>(VIDEO_CELLS), static_cast<size_t>(rows) * static_cast<size_t>(columns));
   chars_.assign(cells, ' ');
   attrs_.assign(cells, 0x07);
 }

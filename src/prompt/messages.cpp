@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/control.h"
+#include "core/editor.h"
 #include "core/file_errors.h"
 #include "platform/dos_files.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
-#include "core/control.h"
-#include "core/editor.h"
 
 namespace brim {
 namespace {

@@ -14,9 +14,12 @@ bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 // The digit value of c in the given base, or -1.
 int digitIn(char c, int base) {
   int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  if (c >= '0' && c <= '9')
+    d = c - '0';
+  else if (c >= 'A' && c <= 'F')
+    d = c - 'A' + 10;
+  else if (c >= 'a' && c <= 'f')
+    d = c - 'a' + 10;
   return d < base ? d : -1;
 }
 
@@ -35,10 +38,19 @@ LeadingNumber parseRadix(const std::string& text, size_t pos) {
   int base = 8;
   if (pos < text.size()) {
     switch (upperAscii(text[pos])) {
-      case 'H': base = 16; ++pos; break;
+      case 'H':
+        base = 16;
+        ++pos;
+        break;
       case 'O':
-      case 'Q': base = 8; ++pos; break;
-      case 'B': base = 2; ++pos; break;
+      case 'Q':
+        base = 8;
+        ++pos;
+        break;
+      case 'B':
+        base = 2;
+        ++pos;
+        break;
       default: break;
     }
   }

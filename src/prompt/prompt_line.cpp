@@ -5,11 +5,11 @@
 
 #include "platform/pasted_text.h"
 
+#include "core/control.h"
+#include "core/editor.h"
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
-#include "core/control.h"
-#include "core/editor.h"
 
 namespace brim {
 namespace {
@@ -74,13 +74,17 @@ void editingKeyOnExtended(Editor& ed, AnswerEdit& a, uint8_t scan) {
   switch (scan) {
     case SCAN_LEFT:
       a.replaceDefault = false;
-      if (a.cursor > 1) --a.cursor;
-      else beep(ed);
+      if (a.cursor > 1)
+        --a.cursor;
+      else
+        beep(ed);
       break;
     case SCAN_RIGHT:
       a.replaceDefault = false;
-      if (a.cursor <= length(a)) ++a.cursor;
-      else beep(ed);
+      if (a.cursor <= length(a))
+        ++a.cursor;
+      else
+        beep(ed);
       break;
     case SCAN_DEL:
       a.replaceDefault = false;
@@ -98,8 +102,7 @@ void editingKeyOnExtended(Editor& ed, AnswerEdit& a, uint8_t scan) {
     case SCAN_UNICODE_CHARACTER:
       beep(ed);  // an answer holds code page characters only
       break;
-    default:
-      break;  // other extended keys mean nothing in an answer
+    default: break;  // other extended keys mean nothing in an answer
   }
 }
 

@@ -13,9 +13,7 @@ bool isLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z
 
 // The windows are brought up to date through the shell's hook; without one
 // there is nothing to draw, so the wait goes straight to the keyboard.
-bool displayUpToDate(Editor& ed) {
-  return ed.hooks.updateDisplay == nullptr || ed.hooks.updateDisplay(ed);
-}
+bool displayUpToDate(Editor& ed) { return ed.hooks.updateDisplay == nullptr || ed.hooks.updateDisplay(ed); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screen/screen_image.h"
 #include "core/editor.h"
+#include "screen/screen_image.h"
 
 namespace brim {
 

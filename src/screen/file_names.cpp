@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/control.h"
+#include "core/editor.h"
 #include "core/file_errors.h"
 #include "platform/dos_files.h"
 #include "screen/dos_services.h"
-#include "core/control.h"
-#include "core/editor.h"
 
 namespace brim {
 namespace {

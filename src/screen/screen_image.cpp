@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/editor.h"
 #include "platform/machine.h"
 #include "screen/video_transfer.h"
-#include "core/editor.h"
 
 namespace brim {
 

@@ -96,7 +96,7 @@ struct ScreenState {
   ScreenImage image;
   KeyQueue keys;
   CursorState cursor;
-  FindRecord searchArea;        // the editor's own directory-search record
+  FindRecord searchArea;  // the editor's own directory-search record
   DisplayWatch watch;
 };
 

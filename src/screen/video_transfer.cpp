@@ -6,8 +6,7 @@ namespace brim {
 
 // The display never snows here, so there is no retrace to wait for; the
 // loops read the strings in place.
-void fastWriteCells(Machine& m, int count, const std::string& chars, const std::string& attrs, int start,
-                    int cell) {
+void fastWriteCells(Machine& m, int count, const std::string& chars, const std::string& attrs, int start, int cell) {
   const auto* c = reinterpret_cast<const uint8_t*>(chars.data()) + start;
   const auto* a = reinterpret_cast<const uint8_t*>(attrs.data()) + start;
   for (int k = 0; k < count; ++k) m.pokeCell(cell + k, c[k], a[k]);

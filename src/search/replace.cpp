@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <string>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/cursor_movement.h"
 #include "platform/char_case.h"
 #include "platform/cp437.h"
@@ -16,13 +19,10 @@
 #include "screen/key_queue.h"
 #include "search/search.h"
 #include "search/search_run.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "text/line_ops.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -108,9 +108,8 @@ void runReplace(Editor& ed) {
 
   for (int k = 1; k <= options.count || options.global; ++k) {
     if (k == 1 || !options.noAsking) showStatus(ed, status);
-    const SearchHit hit = options.backward
-                              ? findBackward(ed, ws.cursorLine[w], ws.cursorCol[w] - 1, pattern, options)
-                              : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
+    const SearchHit hit = options.backward ? findBackward(ed, ws.cursorLine[w], ws.cursorCol[w] - 1, pattern, options)
+                                           : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
     if (abortRequested(ed)) break;
     if (hit.line == NO_LINE) {
       // With G, running out of matches is how the run ends.

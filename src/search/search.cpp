@@ -8,6 +8,9 @@
 #include <array>
 #include <cstddef>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "edit/cursor_movement.h"
 #include "platform/char_case.h"
 #include "platform/cp437.h"
@@ -17,12 +20,9 @@
 #include "screen/key_queue.h"
 #include "search/replace.h"
 #include "search/search_run.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_view.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -60,7 +60,8 @@ const std::string& paddedLine(Editor& ed, LineHandle line, bool upper, int upTo)
   getLinePart(ed, buf, line, 1, 1, len);
   if (upTo > len) std::fill(buf.begin() + len, buf.begin() + upTo, BLANK);
   if (upper) {
-    for (int i = 0; i < len; ++i) buf[static_cast<size_t>(i)] = static_cast<char>(UPPER_TABLE[static_cast<uint8_t>(buf[static_cast<size_t>(i)])]);
+    for (int i = 0; i < len; ++i)
+      buf[static_cast<size_t>(i)] = static_cast<char>(UPPER_TABLE[static_cast<uint8_t>(buf[static_cast<size_t>(i)])]);
   }
   return buf;
 }
@@ -114,8 +115,7 @@ SearchOptions decodeSearchOptions(const std::string& options) {
   return o;
 }
 
-int findInLine(Editor& ed, int startCol, LineHandle line, std::string_view pattern, bool ignoreCase,
-               bool wholeWords) {
+int findInLine(Editor& ed, int startCol, LineHandle line, std::string_view pattern, bool ignoreCase, bool wholeWords) {
   if (pattern.empty() || startCol > MAX_LINE_LENGTH) return 0;
   const int len = static_cast<int>(pattern.size());
   // Only the pattern's trailing blanks can match the padding behind the
@@ -247,9 +247,8 @@ void runSearch(Editor& ed) {
   const std::string pattern = ws.encoding[w] == TEXT_UTF8_BYTES ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
   const int len = static_cast<int>(pattern.size());
   for (int i = 0; i < options.count; ++i) {
-    const SearchHit hit = options.backward
-                              ? findBackward(ed, ws.cursorLine[w], ws.cursorCol[w] - 1, pattern, options)
-                              : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
+    const SearchHit hit = options.backward ? findBackward(ed, ws.cursorLine[w], ws.cursorCol[w] - 1, pattern, options)
+                                           : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
     if (abortRequested(ed)) break;
     if (hit.line == NO_LINE) {
       // Earlier matches of the count moved the cursor: show the message

@@ -62,7 +62,6 @@ SearchHit findBackward(Editor& ed, LineHandle line, int lastCol, const std::stri
 // The column of the first match at or after startCol in the line padded
 // with blanks to 255 characters, 0 for none (or an empty pattern). The
 // pattern must already be upper-cased when ignoreCase is set.
-int findInLine(Editor& ed, int startCol, LineHandle line, std::string_view pattern, bool ignoreCase,
-               bool wholeWords);
+int findInLine(Editor& ed, int startCol, LineHandle line, std::string_view pattern, bool ignoreCase, bool wholeWords);
 
 }  // namespace brim

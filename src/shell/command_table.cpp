@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/editor.h"
 #include "shell/command_table.h"
 #include "shell/dispatch.h"
-#include "core/editor.h"
 
 namespace brim {
 namespace {

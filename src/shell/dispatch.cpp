@@ -5,6 +5,8 @@
 #include "block/block_files.h"
 #include "block/block_marking.h"
 #include "block/block_ops.h"
+#include "core/control.h"
+#include "core/editor.h"
 #include "edit/cursor_movement.h"
 #include "edit/deletion.h"
 #include "edit/formatting.h"
@@ -20,8 +22,6 @@
 #include "screen/key_queue.h"
 #include "search/replace.h"
 #include "search/search.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "shell/command_table.h"
 #include "shell/help_box.h"
 #include "window/window_commands.h"
@@ -33,7 +33,8 @@ namespace {
 // with no entry finds Command::none, which runs nothing.
 void runCommand(Editor& ed, CommandCall call) {
   switch (call.command) {
-    case Command::none: case Command::count: break;
+    case Command::none:
+    case Command::count: break;
     case Command::cursorLeft: cursorLeft(ed); break;
     case Command::cursorRight: cursorRight(ed); break;
     case Command::cursorUp: cursorUp(ed); break;

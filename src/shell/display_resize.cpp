@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
 #include "screen/screen_image.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "window/window_layout.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

@@ -1,6 +1,5 @@
 #include "shell/emergency_save.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -9,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/file_names.h"
-#include "platform/cp437.h"
+#include "core/editor.h"
 #include "file/text_encoding.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"
 #include "platform/terminal_safe_text.h"
-#include "core/editor.h"
+#include "screen/file_names.h"
 #include "text/line_store.h"
 #include "window/window_state.h"
 
@@ -99,9 +98,9 @@ std::string hostDirOf(Editor& ed, const std::string& dosDir) {
 // the file's own name, then in the current directory, $HOME and /tmp under
 // that name or, where it cannot be used, the short one.
 struct Plan {
-  std::string what;      // the text, as the report names it
-  std::string base;      // its own recovery name without the extension, or empty
-  std::string fileDir;   // its file's host directory, or empty
+  std::string what;     // the text, as the report names it
+  std::string base;     // its own recovery name without the extension, or empty
+  std::string fileDir;  // its file's host directory, or empty
   std::string currentDir;
   std::vector<std::string> dirs;
 };
@@ -224,9 +223,7 @@ void emergencySave(Editor& ed) {
   }
 }
 
-bool rescueHasReport(const Editor& ed) {
-  return !ed.shell.rescue.reports.empty() || !ed.shell.rescue.pending.empty();
-}
+bool rescueHasReport(const Editor& ed) { return !ed.shell.rescue.reports.empty() || !ed.shell.rescue.pending.empty(); }
 
 void reportRescue(const Editor& ed) {
   const RescueState& r = ed.shell.rescue;

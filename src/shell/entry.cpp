@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/frame.h"
 #include "core/editor.h"
+#include "screen/frame.h"
 #include "shell/emergency_save.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"

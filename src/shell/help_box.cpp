@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <string>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "platform/machine.h"
 #include "prompt/messages.h"
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/video_transfer.h"
-#include "core/control.h"
-#include "core/editor.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -45,8 +45,8 @@ constexpr uint8_t SCAN_PGDN = 0x51;
 int cellOf(int row, int col) { return (row - 1) * VIDEO_PITCH + (col - 1); }
 
 void putCells(Editor& ed, int row, int col, const std::string& chars, uint8_t attr) {
-  fastWriteCells(ed.machine, static_cast<int>(chars.size()), chars, std::string(chars.size(), static_cast<char>(attr)), 0,
-                 cellOf(row, col));
+  fastWriteCells(ed.machine, static_cast<int>(chars.size()), chars, std::string(chars.size(), static_cast<char>(attr)),
+                 0, cellOf(row, col));
 }
 
 // A text cut or padded to width.
@@ -77,8 +77,8 @@ std::string helpText(Editor& ed, int number) {
 void drawFamily(Editor& ed, int family) {
   const uint8_t attr = ed.picker.boxAttr;
   const std::string title = helpText(ed, helpMessageNumber(family, 0));
-  const std::string footer =
-      helpText(ed, messageNumber(Msg::HelpFooter)) + "  " + std::to_string(family) + "/" + std::to_string(HELP_FAMILIES);
+  const std::string footer = helpText(ed, messageNumber(Msg::HelpFooter)) + "  " + std::to_string(family) + "/" +
+                             std::to_string(HELP_FAMILIES);
 
   putCells(ed, BOX_TOP, BOX_LEFT, border(FRAME_TOP_LEFT, FRAME_TOP_RIGHT, ""), attr);
   // The family's name stands out in the top border, as a highlight does.
@@ -98,9 +98,10 @@ void drawFamily(Editor& ed, int family) {
   }
   putCells(ed, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, border(FRAME_BOTTOM_LEFT, FRAME_BOTTOM_RIGHT, footer), attr);
   // The page marks, as in the list box: more screens before and after.
-  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, MARK_COLUMN,
-           std::string(1, family > 1 ? UP_MARK : FRAME_HORIZONTAL) + (family < HELP_FAMILIES ? DOWN_MARK : FRAME_HORIZONTAL),
-           ed.picker.markAttr);
+  putCells(
+      ed, BOX_TOP + BOX_HEIGHT - 1, MARK_COLUMN,
+      std::string(1, family > 1 ? UP_MARK : FRAME_HORIZONTAL) + (family < HELP_FAMILIES ? DOWN_MARK : FRAME_HORIZONTAL),
+      ed.picker.markAttr);
 }
 
 }  // namespace
@@ -127,7 +128,7 @@ void showHelp(Editor& ed) {
     if (k.size() != 2 || k[0] != '\0') continue;
     const auto scan = static_cast<uint8_t>(k[1]);
     if (scan == SCAN_F1) break;
-    const int next = scan == SCAN_PGDN ? std::min(family + 1, HELP_FAMILIES)
+    const int next = scan == SCAN_PGDN   ? std::min(family + 1, HELP_FAMILIES)
                      : scan == SCAN_PGUP ? std::max(family - 1, 1)
                                          : family;
     if (next != family) {

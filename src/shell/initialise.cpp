@@ -3,15 +3,15 @@
 // store before the first window.
 #include <string>
 
-#include "screen/file_names.h"
+#include "core/editor.h"
 #include "picker/picker_setup.h"
 #include "prompt/messages.h"
 #include "prompt/prompt_line.h"
 #include "screen/display_setup.h"
+#include "screen/file_names.h"
 #include "screen/screen_image.h"
 #include "shell/dispatch.h"
 #include "shell/emergency_save.h"
-#include "core/editor.h"
 #include "shell/main_loop.h"
 #include "shell/options.h"
 #include "shell/recovery_notice.h"

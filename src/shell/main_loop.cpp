@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "block/block_highlight.h"
+#include "core/editor.h"
 #include "edit/paste.h"
 #include "edit/typed_characters.h"
 #include "edit/typing.h"
@@ -8,13 +9,12 @@
 #include "screen/key_queue.h"
 #include "shell/dispatch.h"
 #include "shell/display_resize.h"
-#include "core/editor.h"
 #include "shell/options.h"
 #include "text/line_store.h"
+#include "window/block_highlight.h"
 #include "window/display.h"
 #include "window/status_line.h"
 #include "window/views.h"
-#include "window/block_highlight.h"
 
 namespace brim {
 
@@ -26,8 +26,8 @@ void runEditor(Editor& ed) {
     // A window without a name asks for its file first; the name from the
     // command line is waiting in the key queue. Once input has closed for
     // good and nothing is queued, no answer can come.
-    while (ed.window.fileName[static_cast<size_t>(ed.window.currentWindow)].empty() &&
-           !ed.control.quitRequested && !(ed.machine.inputClosed() && !keyQueued(ed))) {
+    while (ed.window.fileName[static_cast<size_t>(ed.window.currentWindow)].empty() && !ed.control.quitRequested &&
+           !(ed.machine.inputClosed() && !keyQueued(ed))) {
       readFile(ed);
     }
     // Further files from the command line, each in a window of its own.

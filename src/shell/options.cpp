@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "screen/file_names.h"
-#include "platform/char_case.h"
-#include "prompt/number_reader.h"
-#include "screen/key_queue.h"
-#include "platform/dos_files.h"
 #include "core/editor.h"
+#include "platform/char_case.h"
+#include "platform/dos_files.h"
+#include "prompt/number_reader.h"
+#include "screen/file_names.h"
+#include "screen/key_queue.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
 
@@ -153,7 +153,8 @@ bool openPendingFile(Editor& ed) {
   const int keep = rows / static_cast<int>(sh.pendingFiles.size() + 1);
   if (openWindowBelow(ed, rows - keep) == NO_WINDOW) {
     for (const std::string& name : sh.pendingFiles)
-      sh.unopenedFiles.push_back("not opened, no room for another window: " + printable(ed.machine.dos().hostPathOf(name)));
+      sh.unopenedFiles.push_back("not opened, no room for another window: " +
+                                 printable(ed.machine.dos().hostPathOf(name)));
     sh.pendingFiles.clear();
     return false;
   }

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "screen/file_names.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/recovery_files.h"
 #include "prompt/messages.h"
-#include "core/editor.h"
+#include "screen/file_names.h"
 #include "shell/emergency_save.h"
-#include "core/msg.h"
 
 namespace brim {
 void noticeRecoveryFile(Editor& ed, const std::string& name) {

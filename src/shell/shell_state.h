@@ -41,7 +41,7 @@ struct CommandCall {
 
 struct ShellState {
   // ---- From the command line
-  std::string commandTail;       // upper-cased, leading blanks skipped
+  std::string commandTail;  // upper-cased, leading blanks skipped
   Flag tallScreen = 0;
   // /W: the screen takes the terminal's whole size and follows its resizes.
   Flag wholeTerminal = 0;
@@ -78,11 +78,11 @@ struct ShellState {
   std::string defaultFileName;
 
   // ---- Command dispatch
-  CommandCall lastCommand;       // found by the last dispatch, Command::none if nothing
+  CommandCall lastCommand;  // found by the last dispatch, Command::none if nothing
 
   // ---- Window slots: 0..maxWindowIndex are windows, the nine above spare texts
   int16_t maxWindowIndex = 7;
-  int16_t heldBackHandles = 0;   // line handles kept out of the text store
+  int16_t heldBackHandles = 0;  // line handles kept out of the text store
 };
 
 }  // namespace brim

@@ -16,9 +16,7 @@ constexpr uint32_t NEXT_AT = 10;
 constexpr uint32_t MAX_TEXT_BYTES = 0xFFFF;
 }  // namespace
 
-uint16_t FarHeap::get16(uint32_t at) const {
-  return static_cast<uint16_t>(region_[at] | (region_[at + 1] << 8));
-}
+uint16_t FarHeap::get16(uint32_t at) const { return static_cast<uint16_t>(region_[at] | (region_[at + 1] << 8)); }
 
 uint32_t FarHeap::get32(uint32_t at) const {
   return static_cast<uint32_t>(get16(at)) | (static_cast<uint32_t>(get16(at + 2)) << 16);
@@ -175,7 +173,7 @@ HeapResult FarHeap::append(int16_t handle, std::string_view text) {
   if (get16(e + CAPACITY_AT) < total) {
     // The whole new length must fit: the text moves to new storage.
     if (!ensureRoom(static_cast<uint32_t>(total))) return HEAP_NO_MEMORY;  // at most MAX_TEXT_BYTES here
-    const uint32_t from = get32(e + STORAGE_AT);  // read after any compaction
+    const uint32_t from = get32(e + STORAGE_AT);                           // read after any compaction
     allocate(e, static_cast<uint16_t>(total));
     // Allocation lies below every block, so the old bytes are still intact.
     if (old > 0) std::memmove(region_.get() + get32(e + STORAGE_AT), region_.get() + from, old);

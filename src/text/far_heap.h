@@ -76,8 +76,7 @@ class FarHeap {
   HeapResult fetch(int16_t handle, std::span<char> dest, uint16_t& length) const;
   // Copy up to maxCount bytes from start (1-based) into the start of dest,
   // never more than dest holds; count receives the number copied.
-  HeapResult fetchPart(int16_t handle, std::span<char> dest, uint16_t start, uint16_t maxCount,
-                       uint16_t& count) const;
+  HeapResult fetchPart(int16_t handle, std::span<char> dest, uint16_t start, uint16_t maxCount, uint16_t& count) const;
   // Replace bytes from position (1-based) on with bytes of source, in
   // place; the length never changes.
   HeapResult overwrite(int16_t handle, std::string_view source, uint16_t position, uint16_t maxCount);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/editor.h"
+#include "core/msg.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -42,8 +42,8 @@ void takeLineEnd(Editor& ed, LineHandle h, LineHandle from) {
 
 // One block end under copySpan's rule; true when it went along with the
 // copied characters.
-bool carryBlockEnd(Editor& ed, LineHandle& line, int16_t& col, LineHandle src, LineHandle dst, int s, int d,
-                   int count, bool keepMarkAtStart) {
+bool carryBlockEnd(Editor& ed, LineHandle& line, int16_t& col, LineHandle src, LineHandle dst, int s, int d, int count,
+                   bool keepMarkAtStart) {
   if (line == src && col < s + count && (s < col || (s == col && !keepMarkAtStart))) {
     line = dst;
     // A mark behind the text (a block marked past the line's end) keeps its
@@ -202,8 +202,8 @@ bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft) {
   // A line block may be marked with its begin behind its end on one line.
   // Split between them, the begin alone would go below the end; it stays.
   BlockMark& b = ed.block;
-  const bool beginStays = !b.blockHidden && b.blockBeginLine == h && b.blockEndLine == h &&
-                          b.blockEndCol <= p && b.blockBeginCol > p;
+  const bool beginStays =
+      !b.blockHidden && b.blockBeginLine == h && b.blockEndLine == h && b.blockEndCol <= p && b.blockBeginCol > p;
   const int16_t beginCol = b.blockBeginCol;
   copySpan(ed, h, added, p, 1, MAX_LINE_LENGTH, true);
   if (beginStays) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/control.h"
+#include "core/editor.h"
 #include "prompt/prompt_line.h"
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "text/line_store.h"
 #include "window/status_line.h"
 #include "window/views.h"

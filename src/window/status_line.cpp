@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/editor.h"
 #include "platform/dos_files.h"
 #include "screen/screen_image.h"
-#include "core/editor.h"
 #include "window/window_records.h"
 
 namespace brim {

@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "core/control.h"
+#include "core/editor.h"
+#include "core/msg.h"
 #include "prompt/messages.h"
 #include "prompt/number_reader.h"
 #include "prompt/prompt_line.h"
-#include "core/control.h"
-#include "core/editor.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/block_highlight.h"
 #include "window/window_records.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "screen/file_names.h"
-#include "prompt/messages.h"
 #include "core/control.h"
 #include "core/editor.h"
 #include "core/fatal.h"
-#include "text/line_store.h"
 #include "core/msg.h"
+#include "prompt/messages.h"
+#include "screen/file_names.h"
+#include "text/line_store.h"
 
 namespace brim {
 namespace {
@@ -81,8 +81,7 @@ void createSpareTexts(Editor& ed) {
   for (auto w = static_cast<WindowSlot>(ed.shell.maxWindowIndex + 1); w < slots; ++w) initWindowRecord(ed, w);
 }
 
-WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fileName, int cursorRow,
-                       int cursorCol) {
+WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fileName, int cursorRow, int cursorCol) {
   WindowState& ws = ed.window;
   const WindowSlot w = ws.freeWindowList;
   // Window heights keep the list from running dry; should a caller ever

@@ -18,8 +18,7 @@ void createWindowSlots(Editor& ed);
 void createFirstWindow(Editor& ed);
 void createSpareTexts(Editor& ed);
 
-WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fileName, int cursorRow,
-                       int cursorCol);
+WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fileName, int cursorRow, int cursorCol);
 void initWindowRecord(Editor& ed, WindowSlot w);
 int16_t newTextId(Editor& ed);
 bool isLinked(const Editor& ed, WindowSlot w);
@@ -39,6 +38,5 @@ void setTextEncoding(Editor& ed, WindowSlot w, int16_t encoding);
 // The encoding a text starts with before any file is loaded into it:
 // UTF-8 where the locale's character set is UTF-8, bytes elsewhere.
 int16_t newTextEncoding(const Editor& ed);
-
 
 }  // namespace brim

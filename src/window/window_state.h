@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
 #include "core/types.h"
+#include "platform/dos_files.h"
 
 namespace brim {
 
@@ -41,16 +41,16 @@ struct FileIdentity {
 
 struct WindowState {
   // ---- The record, one entry per slot
-  std::vector<int16_t> topRow;      // screen row of the status line
-  std::vector<int16_t> bottomRow;   // last screen row of the window
-  std::vector<WindowSlot> ringNext; // next window on screen; for a free slot the next free one
+  std::vector<int16_t> topRow;       // screen row of the status line
+  std::vector<int16_t> bottomRow;    // last screen row of the window
+  std::vector<WindowSlot> ringNext;  // next window on screen; for a free slot the next free one
   std::vector<WindowSlot> ringPrev;
   std::vector<std::string> fileName;
   std::vector<int16_t> textId;      // equal in every window showing the same text
   std::vector<LineHandle> topLine;  // line on text row 1
   std::vector<LineHandle> cursorLine;
-  std::vector<int16_t> cursorRow;   // 1 .. textHeight
-  std::vector<int16_t> cursorCol;   // 1 .. 256
+  std::vector<int16_t> cursorRow;     // 1 .. textHeight
+  std::vector<int16_t> cursorCol;     // 1 .. 256
   std::vector<int16_t> cursorLineNo;  // 0 until first counted
   // The line the last recount counted, its number and the text store's link
   // stamp then; while the stamp holds, the next recount starts from there.

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "edit/editing_fixture.h"
 #include "core/editor.h"
-#include "text/line_store.h"
+#include "edit/editing_fixture.h"
 #include "support/state_setup.h"
+#include "text/line_store.h"
 
 namespace brim::test {
 
@@ -115,7 +115,8 @@ class BlockFixture : public EditingFixture {
       for (LineHandle l = firstOf(x); l != NO_LINE; l = nextLine(ed(), l)) {
         const bool flagged = (lineFlags(ed(), l) & LineFlag::inBlock) != 0;
         const bool member = std::find(inside.begin(), inside.end(), l) != inside.end();
-        if (flagged && !member) return ::testing::AssertionFailure() << "line " << l << " outside the block carries inBlock";
+        if (flagged && !member)
+          return ::testing::AssertionFailure() << "line " << l << " outside the block carries inBlock";
         if (member && !flagged) return ::testing::AssertionFailure() << "block line " << l << " lacks inBlock";
       }
       x = w.ringNext[slot(x)];

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "prompt/waits.h"
 #include "core/editor.h"
+#include "prompt/waits.h"
+#include "support/state_setup.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
-#include "window/display.h"
 #include "window/block_highlight.h"
+#include "window/display.h"
 #include "window/window_records.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {

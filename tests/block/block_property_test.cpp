@@ -18,8 +18,8 @@
 
 #include "block/block_fixture.h"
 #include "edit/markers.h"
-#include "window/window_commands.h"
 #include "support/state_setup.h"
+#include "window/window_commands.h"
 
 namespace brim {
 namespace {
@@ -30,13 +30,13 @@ class BlockProperty : public test::BlockFixture {};
 
 const std::vector<std::string> TYPING = {"a", "b", "c", " ", "w", "x", " ", ",", "<Tab>"};
 const std::vector<std::string> EDITING = {
-    "<Left>", "<Right>", "<Up>", "<Down>", "<Home>", "<End>", "<PgUp>", "<PgDn>", "<Ctrl-Left>", "<Ctrl-Right>",
-    "<Ctrl-Home>", "<Ctrl-End>", "<Ctrl-Q>e", "<Ctrl-Q>x", "<Enter>", "<Ctrl-N>", "<Del>", "<BS>", "<Ctrl-T>",
-    "<Ctrl-Q>y", "<Ctrl-Y>", "<Ctrl-O>w",
+    "<Left>",      "<Right>",      "<Up>",        "<Down>",     "<Home>",    "<End>",     "<PgUp>",  "<PgDn>",
+    "<Ctrl-Left>", "<Ctrl-Right>", "<Ctrl-Home>", "<Ctrl-End>", "<Ctrl-Q>e", "<Ctrl-Q>x", "<Enter>", "<Ctrl-N>",
+    "<Del>",       "<BS>",         "<Ctrl-T>",    "<Ctrl-Q>y",  "<Ctrl-Y>",  "<Ctrl-O>w",
 };
 const std::vector<std::string> BLOCK = {
-    "<Ctrl-K>b", "<Ctrl-K>k", "<Ctrl-K>b", "<Ctrl-K>k", "<Ctrl-K>h", "<Ctrl-K>n", "<Ctrl-K>c",
-    "<Ctrl-K>v", "<Ctrl-K>v", "<Ctrl-K>y", "<Esc>",
+    "<Ctrl-K>b", "<Ctrl-K>k", "<Ctrl-K>b", "<Ctrl-K>k", "<Ctrl-K>h", "<Ctrl-K>n",
+    "<Ctrl-K>c", "<Ctrl-K>v", "<Ctrl-K>v", "<Ctrl-K>y", "<Esc>",
 };
 // Not a key: the next window becomes the current one.
 const std::string SWITCH = "switch";
@@ -123,7 +123,8 @@ TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
     if (step % 50 == 0) setMarker(ed(), step / 50 % 9 + 1);
     const bool copiesOrMoves = unit == "<Ctrl-K>c" || unit == "<Ctrl-K>v";
     const auto setMarkers = [&] {
-      return std::count_if(ed().edit.markers.begin(), ed().edit.markers.end(), [](LineHandle m) { return m != NO_LINE; });
+      return std::count_if(ed().edit.markers.begin(), ed().edit.markers.end(),
+                           [](LineHandle m) { return m != NO_LINE; });
     };
     const auto markersBefore = setMarkers();
     if (unit == SWITCH) {

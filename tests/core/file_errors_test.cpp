@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/headless_machine.h"
 #include "core/editor.h"
 #include "core/msg.h"
+#include "platform/dos_files.h"
+#include "platform/headless_machine.h"
 
 namespace brim {
 namespace {

@@ -191,13 +191,11 @@ TEST(CursorMovement, FollowCursorHorizontallyInEveryWindow) {
   const struct {
     int col, left, expLeft;
   } cases[] = {
-      {79, 1, 1},     // the first 79 columns never scroll right
-      {80, 1, 2},     // the cursor goes on the last text column
-      {100, 50, 50},  // already shown
-      {128, 50, 50},  // last text column of the row
-      {129, 50, 51},
-      {256, 1, 178},
-      {10, 50, 10},   // scrolls left only as far as needed
+      {79, 1, 1},                                  // the first 79 columns never scroll right
+      {80, 1, 2},                                  // the cursor goes on the last text column
+      {100, 50, 50},                               // already shown
+      {128, 50, 50},                               // last text column of the row
+      {129, 50, 51}, {256, 1, 178}, {10, 50, 10},  // scrolls left only as far as needed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "col " << c.col << " left " << c.left);
@@ -225,7 +223,7 @@ TEST(CursorMovement, FollowCursorHorizontallyInEveryWindow) {
 TEST(CursorMovement, BringCursorIntoViewAfterAJump) {
   const struct {
     const char* what;
-    int top, cursor, col, left;           // lines counted from 0
+    int top, cursor, col, left;  // lines counted from 0
     int expTop, expRow, expLeft;
   } cases[] = {
       {"in view: only the row follows", 10, 30, 5, 1, 10, 21, 1},

@@ -13,11 +13,11 @@
 #include "edit/editing_fixture.h"
 #include "edit/line_commands.h"
 #include "edit/undo.h"
+#include "support/state_setup.h"
 #include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -71,8 +71,15 @@ TEST_F(DeletionCases, DeleteUnderTheCursor) {
       {"an empty line goes", {"", "next"}, 0, 1, "<Del>", {"next"}, 0, 1, {}},
       {"inside the text no join", {"abc", "def"}, 0, 1, "<Del>", {"bc", "def"}, 0, 1, {}},
       {"behind the last line nothing", {"abc"}, 0, 6, "<Del>", {"abc"}, 0, 6, {}},
-      {"a join past 255 is refused", {std::string(200, 'a'), std::string(100, 'b')}, 0, 201, "<Del>",
-       {std::string(200, 'a'), std::string(100, 'b')}, 0, 201, {2041}},
+      {"a join past 255 is refused",
+       {std::string(200, 'a'), std::string(100, 'b')},
+       0,
+       201,
+       "<Del>",
+       {std::string(200, 'a'), std::string(100, 'b')},
+       0,
+       201,
+       {2041}},
   });
 }
 
@@ -83,8 +90,15 @@ TEST_F(DeletionCases, DeleteLeftOfTheCursor) {
       {"column 1 joins to the end of the line above", {"abc   ", "def"}, 1, 1, "<BS>", {"abcdef"}, 0, 4, {}},
       {"onto a blank line", {"", "def"}, 1, 1, "<BS>", {"def"}, 0, 1, {}},
       {"on the first line nothing", {"abc"}, 0, 1, "<BS>", {"abc"}, 0, 1, {}},
-      {"a join past 255 is refused", {std::string(200, 'a'), std::string(100, 'b')}, 1, 1, "<BS>",
-       {std::string(200, 'a'), std::string(100, 'b')}, 0, 201, {2041}},
+      {"a join past 255 is refused",
+       {std::string(200, 'a'), std::string(100, 'b')},
+       1,
+       1,
+       "<BS>",
+       {std::string(200, 'a'), std::string(100, 'b')},
+       0,
+       201,
+       {2041}},
   });
 }
 
@@ -96,21 +110,55 @@ TEST_F(DeletionCases, DeleteAWordOrARun) {
       {"a comma and its blank", {"a, b"}, 0, 2, "<Ctrl-T>", {"ab"}, 0, 2, {}},
       {"punctuation run by run", {"foo!?bar"}, 0, 4, "<Ctrl-T>", {"foobar"}, 0, 4, {}},
       {"blanks inside the text alone", {"ab   cd"}, 0, 3, "<Ctrl-T>", {"abcd"}, 0, 3, {}},
-      {"behind the text: the next line without its leading blanks", {"abc", "   def"}, 0, 5, "<Ctrl-T>",
-       {"abc def"}, 0, 5, {}},
+      {"behind the text: the next line without its leading blanks",
+       {"abc", "   def"},
+       0,
+       5,
+       "<Ctrl-T>",
+       {"abc def"},
+       0,
+       5,
+       {}},
       {"right behind the text", {"abc", "   def"}, 0, 4, "<Ctrl-T>", {"abcdef"}, 0, 4, {}},
       {"a blank line takes the next", {"", "  def"}, 0, 1, "<Ctrl-T>", {"def"}, 0, 1, {}},
       {"behind the last line nothing", {"abc"}, 0, 7, "<Ctrl-T>", {"abc"}, 0, 7, {}},
-      {"a join past 255 is refused", {std::string(200, 'a'), std::string(100, 'b')}, 0, 202, "<Ctrl-T>",
-       {std::string(200, 'a'), std::string(100, 'b')}, 0, 202, {2041}},
+      {"a join past 255 is refused",
+       {std::string(200, 'a'), std::string(100, 'b')},
+       0,
+       202,
+       "<Ctrl-T>",
+       {std::string(200, 'a'), std::string(100, 'b')},
+       0,
+       202,
+       {2041}},
       // The leading blanks that the join drops do not count against it.
-      {"a join that fits once the leading blanks go", {std::string(250, 'a'), std::string(20, ' ') + "ab"}, 0, 251,
-       "<Ctrl-T>", {std::string(250, 'a') + "ab"}, 0, 251, {}},
-      {"a join to exactly 255 without the leading blanks", {std::string(250, 'a'), std::string(20, ' ') + "abcde"},
-       0, 251, "<Ctrl-T>", {std::string(250, 'a') + "abcde"}, 0, 251, {}},
+      {"a join that fits once the leading blanks go",
+       {std::string(250, 'a'), std::string(20, ' ') + "ab"},
+       0,
+       251,
+       "<Ctrl-T>",
+       {std::string(250, 'a') + "ab"},
+       0,
+       251,
+       {}},
+      {"a join to exactly 255 without the leading blanks",
+       {std::string(250, 'a'), std::string(20, ' ') + "abcde"},
+       0,
+       251,
+       "<Ctrl-T>",
+       {std::string(250, 'a') + "abcde"},
+       0,
+       251,
+       {}},
       {"a join past 255 even without them is refused, the blanks kept",
-       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"}, 0, 251, "<Ctrl-T>",
-       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"}, 0, 251, {2041}},
+       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"},
+       0,
+       251,
+       "<Ctrl-T>",
+       {std::string(250, 'a'), std::string(20, ' ') + "abcdef"},
+       0,
+       251,
+       {2041}},
   });
 }
 
@@ -133,15 +181,36 @@ TEST_F(DeletionCases, DeleteTheCursorLine) {
 
 TEST_F(DeletionCases, EnterAndCtrlNBreakTheLine) {
   runAll({
-      {"Enter: the rest of the line below, the cursor with it", {"hello world"}, 0, 7, "<Enter>",
-       {"hello", "world"}, 1, 1, {}},
+      {"Enter: the rest of the line below, the cursor with it",
+       {"hello world"},
+       0,
+       7,
+       "<Enter>",
+       {"hello", "world"},
+       1,
+       1,
+       {}},
       {"indented like the line it came from", {"   abc def"}, 0, 8, "<Enter>", {"   abc", "   def"}, 1, 4, {}},
       {"Enter behind the text makes an empty line", {"abc", "x"}, 0, 9, "<Enter>", {"abc", "", "x"}, 1, 1, {}},
       {"Ctrl-N: the cursor stays", {"   abc def"}, 0, 8, "<Ctrl-N>", {"   abc", "   def"}, 0, 8, {}},
-      {"overwrite: Enter only goes to the next line's indentation", {"  abc", "xyz"}, 0, 4, "<Ins><Enter>",
-       {"  abc", "xyz"}, 1, 3, {}},
-      {"overwrite on the last line adds a line and moves no text", {"abc"}, 0, 2, "<Ins><Enter>",
-       {"abc", ""}, 1, 1, {}},
+      {"overwrite: Enter only goes to the next line's indentation",
+       {"  abc", "xyz"},
+       0,
+       4,
+       "<Ins><Enter>",
+       {"  abc", "xyz"},
+       1,
+       3,
+       {}},
+      {"overwrite on the last line adds a line and moves no text",
+       {"abc"},
+       0,
+       2,
+       "<Ins><Enter>",
+       {"abc", ""},
+       1,
+       1,
+       {}},
       {"overwrite, Ctrl-N still breaks", {"abcdef"}, 0, 4, "<Ins><Ctrl-N>", {"abc", "def"}, 0, 4, {}},
   });
 }
@@ -260,9 +329,9 @@ TEST_F(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
 TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
   struct Case {
     const char* what;
-    Lines before;        // the last line is deleted, after the others fill the store
-    int recordsBefore;   // lines deleted first, so the stack holds them
-    int limit;           // the undo limit
+    Lines before;       // the last line is deleted, after the others fill the store
+    int recordsBefore;  // lines deleted first, so the stack holds them
+    int limit;          // the undo limit
     int recordsAfter;
     std::vector<int> messages;
   };
@@ -327,7 +396,7 @@ TEST_F(Deletion, TheOtherWindowsCursorGoesWithTheText) {
   struct Case {
     const char* what;
     Lines before;
-    int index, col;        // w1's cursor
+    int index, col;            // w1's cursor
     int otherIndex, otherCol;  // w2's cursor
     const char* keys;
     std::string otherLine;

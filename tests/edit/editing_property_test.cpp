@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "edit/editing_fixture.h"
-#include "window/window_commands.h"
 #include "support/state_setup.h"
+#include "window/window_commands.h"
 
 namespace brim {
 namespace {
@@ -30,11 +30,10 @@ class EditingProperty : public test::EditingFixture {};
 // deletion commands and the switches.
 const std::vector<std::string> TYPING = {"a", "b", "c", " ", "w", "x", " ", "'", ",", "<Tab>"};
 const std::vector<std::string> COMMANDS = {
-    "<Left>", "<Right>", "<Up>", "<Down>", "<Home>", "<End>", "<PgUp>", "<PgDn>",
-    "<Ctrl-Left>", "<Ctrl-Right>", "<Ctrl-Home>", "<Ctrl-End>", "<Ctrl-W>", "<Ctrl-Z>",
-    "<Ctrl-Q>e", "<Ctrl-Q>x", "<Ctrl-J>",
-    "<Enter>", "<Ctrl-N>", "<Ins>", "<Ctrl-O>w", "<Ctrl-Q>i", "<Ctrl-O>m",
-    "<Del>", "<BS>", "<Ctrl-T>", "<Ctrl-Q>y", "<Ctrl-Y>", "<Esc>",
+    "<Left>",      "<Right>",      "<Up>",        "<Down>",     "<Home>",    "<End>",     "<PgUp>",    "<PgDn>",
+    "<Ctrl-Left>", "<Ctrl-Right>", "<Ctrl-Home>", "<Ctrl-End>", "<Ctrl-W>",  "<Ctrl-Z>",  "<Ctrl-Q>e", "<Ctrl-Q>x",
+    "<Ctrl-J>",    "<Enter>",      "<Ctrl-N>",    "<Ins>",      "<Ctrl-O>w", "<Ctrl-Q>i", "<Ctrl-O>m", "<Del>",
+    "<BS>",        "<Ctrl-T>",     "<Ctrl-Q>y",   "<Ctrl-Y>",   "<Esc>",
 };
 // Not a key: the other window becomes the current one.
 const std::string SWITCH = "switch";

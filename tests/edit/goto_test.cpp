@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "block/block_marking.h"
-#include "edit/markers.h"
 #include "core/editor.h"
+#include "edit/markers.h"
+#include "support/state_setup.h"
 #include "text/line_ops.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_references.h"
@@ -19,7 +20,6 @@
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -68,8 +68,8 @@ TEST_F(Goto, LineNumbers) {
     int top;   // 1-based top line afterwards
   };
   const Case cases[] = {
-      {"0", 0, 1},      {"-5", 0, 1},     {"", 0, 1},   {"abc", 0, 1},   {"100000", 0, 1},
-      {"30000", 50, 39}, {"3", 3, 1},      {"23", 23, 1}, {"24", 24, 13}, {" 7abc", 7, 1},
+      {"0", 0, 1},       {"-5", 0, 1}, {"", 0, 1},    {"abc", 0, 1},  {"100000", 0, 1},
+      {"30000", 50, 39}, {"3", 3, 1},  {"23", 23, 1}, {"24", 24, 13}, {" 7abc", 7, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);

@@ -13,8 +13,8 @@
 
 #include "edit/editing_fixture.h"
 #include "shell/main_loop.h"
-#include "text/line_store.h"
 #include "support/state_setup.h"
+#include "text/line_store.h"
 
 namespace brim {
 namespace {
@@ -45,7 +45,8 @@ TEST_F(Paste, IndentWrapAndTabsLeaveAPasteAsItCame) {
   test::setRightMargin(h, w1, 20);
   ASSERT_TRUE(ws().indentMode[slot(w1)] && ws().wrapMode[slot(w1)] && ws().insertMode[slot(w1)]);
   paste("\tif (x) {\r\n\t\treturn a_long_identifier + another_long_identifier;\r\n\t}\r\n");
-  EXPECT_EQ(text(), (Lines{"    start\tif (x) {", "\t\treturn a_long_identifier + another_long_identifier;", "\t}", ""}));
+  EXPECT_EQ(text(),
+            (Lines{"    start\tif (x) {", "\t\treturn a_long_identifier + another_long_identifier;", "\t}", ""}));
   EXPECT_EQ(softEnds(), (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(col(w1), 1);
   EXPECT_EQ(ws().cursorLineNo[slot(w1)], 4);
@@ -73,8 +74,15 @@ TEST_F(Paste, LineBreaksAndWhereTheTextGoes) {
       {"into the middle of a line", {"headtail"}, 5, true, "X\nY", {"headX", "Ytail"}, 1, 2},
       {"overwrite mode inserts too", {"headtail"}, 5, false, "XY", {"headXYtail"}, 0, 7},
       {"behind the line's end: blanks fill the gap", {"ab"}, 5, true, "x", {"ab  x"}, 0, 6},
-      {"control bytes are characters, not commands", {"ab"}, 2, true, "\x19\x1b\x0b\x15\x10\x7f",
-       {"a\x19\x1b\x0b\x15\x10\x7f" "b"}, 0, 8},
+      {"control bytes are characters, not commands",
+       {"ab"},
+       2,
+       true,
+       "\x19\x1b\x0b\x15\x10\x7f",
+       {"a\x19\x1b\x0b\x15\x10\x7f"
+        "b"},
+       0,
+       8},
       {"an empty paste", {"ab"}, 2, true, "", {"ab"}, 0, 2},
   };
   for (const Case& c : cases) {
@@ -215,7 +223,12 @@ TEST_F(Paste, IntoAQuestionGoesWhatFits) {
       {"a word", "needle", "needle", 0},
       {"a line with its line break", "needle\r\n", "needle", 0},
       {"two lines", "first\nsecond", "first", 1},
-      {"tabs and control bytes as characters", "a\tb\x1b" "c", "a\tb\x1b" "c", 0},
+      {"tabs and control bytes as characters",
+       "a\tb\x1b"
+       "c",
+       "a\tb\x1b"
+       "c",
+       0},
       {"longer than an answer", std::string(250, 'k') + "ABCDEFGHIJ", std::string(250, 'k') + "ABCDE", 1},
   };
   for (const Case& c : cases) {

@@ -66,18 +66,13 @@ TEST_F(Settings, TabWidth) {
     int16_t tabWidth;
   };
   const Case cases[] = {
-      {"<Enter>", 5, 4},       // blank: cursor column - 1
-      {"   <Enter>", 7, 6},    // blanks only count as blank
-      {"<Enter>", 1, 8},       // 0 is no width
-      {"12<Enter>", 1, 12},
-      {"254<Enter>", 1, 254},
-      {"255<Enter>", 1, 8},
-      {"0<Enter>", 1, 8},
-      {"-3<Enter>", 1, 8},
-      {"wide<Enter>", 1, 8},   // no number reads as 0
-      {"40000<Enter>", 1, 8},  // out of range: the fallback 0
-      {"&H10<Enter>", 1, 16},
-      {"12<Esc>", 1, 8},
+      {"<Enter>", 5, 4},     // blank: cursor column - 1
+      {"   <Enter>", 7, 6},  // blanks only count as blank
+      {"<Enter>", 1, 8},     // 0 is no width
+      {"12<Enter>", 1, 12},   {"254<Enter>", 1, 254}, {"255<Enter>", 1, 8},
+      {"0<Enter>", 1, 8},     {"-3<Enter>", 1, 8},    {"wide<Enter>", 1, 8},  // no number reads as 0
+      {"40000<Enter>", 1, 8},                                                 // out of range: the fallback 0
+      {"&H10<Enter>", 1, 16}, {"12<Esc>", 1, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -105,7 +100,7 @@ TEST_F(Settings, Margins) {
       {"<Ctrl-O>Lleft<Enter>", 5, 3, 79, 3, 79, true},  // reads as 0
       {"<Ctrl-O>L20<Esc>", 5, 3, 79, 3, 79, false},
       {"<Ctrl-O>R<Enter>", 30, 1, 79, 1, 30, false},
-      {"<Ctrl-O>R<Enter>", 10, 10, 79, 10, 79, true},   // not above the left margin
+      {"<Ctrl-O>R<Enter>", 10, 10, 79, 10, 79, true},  // not above the left margin
       {"<Ctrl-O>R255<Enter>", 1, 1, 79, 1, 255, false},
       {"<Ctrl-O>R256<Enter>", 1, 1, 79, 1, 79, true},
       {"<Ctrl-O>R11<Enter>", 1, 10, 79, 10, 11, false},
@@ -140,14 +135,12 @@ TEST_F(Settings, UndoSize) {
     int16_t limit;
   };
   const Case cases[] = {
-      {"<Enter>", 20},             // the default answer " 20" kept
-      {"<End><BS><Enter>", 2},     // it is " 20": editing it leaves " 2"
-      {" <Enter>", 20},            // blank
-      {"5<Enter>", 5},
-      {"0<Enter>", 0},
-      {"-3<Enter>", 20},
-      {"40000<Enter>", 20},        // out of range: the fallback -1
-      {"many<Enter>", 0},          // no number reads as 0: undo off
+      {"<Enter>", 20},          // the default answer " 20" kept
+      {"<End><BS><Enter>", 2},  // it is " 20": editing it leaves " 2"
+      {" <Enter>", 20},         // blank
+      {"5<Enter>", 5},         {"0<Enter>", 0},
+      {"-3<Enter>", 20},       {"40000<Enter>", 20},  // out of range: the fallback -1
+      {"many<Enter>", 0},                             // no number reads as 0: undo off
       {"7<Esc>", 20},
   };
   for (const Case& c : cases) {

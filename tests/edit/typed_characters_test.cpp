@@ -11,8 +11,8 @@
 
 #include "edit/editing_fixture.h"
 #include "platform/machine.h"
-#include "window/window_state.h"
 #include "support/state_setup.h"
+#include "window/window_state.h"
 
 namespace brim {
 namespace {
@@ -40,20 +40,49 @@ TEST_F(TypedCharacters, EachKindOfTextKeepsOrRefuses) {
     bool beeped;
   };
   const Case cases[] = {
-      {"u umlaut into code page text", TEXT_BYTES, cp437(0x81), "a\x81" "b", false},
-      {"u umlaut into UTF-8 text", TEXT_UTF8, cp437(0x81), "a\x81" "b", false},
-      {"u umlaut into UTF-8 bytes", TEXT_UTF8_BYTES, cp437(0x81), "a\xC3\xBC" "b", false},
-      {"box corner into UTF-8 bytes", TEXT_UTF8_BYTES, cp437(0xC9), "a\xE2\x95\x94" "b", false},
+      {"u umlaut into code page text", TEXT_BYTES, cp437(0x81),
+       "a\x81"
+       "b",
+       false},
+      {"u umlaut into UTF-8 text", TEXT_UTF8, cp437(0x81),
+       "a\x81"
+       "b",
+       false},
+      {"u umlaut into UTF-8 bytes", TEXT_UTF8_BYTES, cp437(0x81),
+       "a\xC3\xBC"
+       "b",
+       false},
+      {"box corner into UTF-8 bytes", TEXT_UTF8_BYTES, cp437(0xC9),
+       "a\xE2\x95\x94"
+       "b",
+       false},
       {"euro into code page text", TEXT_BYTES, unicode(0x20AC), "ab", true},
       {"euro into UTF-8 text", TEXT_UTF8, unicode(0x20AC), "ab", true},
-      {"euro into UTF-8 bytes", TEXT_UTF8_BYTES, unicode(0x20AC), "a\xE2\x82\xAC" "b", false},
-      {"Cyrillic into UTF-8 bytes", TEXT_UTF8_BYTES, unicode(0x0416), "a\xD0\x96" "b", false},
+      {"euro into UTF-8 bytes", TEXT_UTF8_BYTES, unicode(0x20AC),
+       "a\xE2\x82\xAC"
+       "b",
+       false},
+      {"Cyrillic into UTF-8 bytes", TEXT_UTF8_BYTES, unicode(0x0416),
+       "a\xD0\x96"
+       "b",
+       false},
       {"a character beyond 16 bits into UTF-8 bytes", TEXT_UTF8_BYTES, unicode(0x1F600),
-       "a\xF0\x9F\x98\x80" "b", false},
+       "a\xF0\x9F\x98\x80"
+       "b",
+       false},
       {"smiley glyph is no control code in UTF-8 text", TEXT_UTF8, unicode(0x263A), "ab", true},
-      {"smiley glyph into UTF-8 bytes", TEXT_UTF8_BYTES, unicode(0x263A), "a\xE2\x98\xBA" "b", false},
-      {"no-break space into UTF-8 text", TEXT_UTF8, unicode(0xA0), "a\xFF" "b", false},
-      {"no-break space into code page text", TEXT_BYTES, unicode(0xA0), "a\xFF" "b", false},
+      {"smiley glyph into UTF-8 bytes", TEXT_UTF8_BYTES, unicode(0x263A),
+       "a\xE2\x98\xBA"
+       "b",
+       false},
+      {"no-break space into UTF-8 text", TEXT_UTF8, unicode(0xA0),
+       "a\xFF"
+       "b",
+       false},
+      {"no-break space into code page text", TEXT_BYTES, unicode(0xA0),
+       "a\xFF"
+       "b",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +105,8 @@ TEST_F(TypedCharacters, BytesOfOneCharacterGoInWholeOrNotAtAll) {
   given({"xy"}, 0, 1);
   setTextEncoding(ed(), w1, TEXT_UTF8_BYTES);
   press({cp437('a'), unicode(0x20AC), cp437('b'), cp437(0x94)});
-  EXPECT_EQ(text(), std::vector<std::string>{"a\xE2\x82\xAC" "b\xC3\xB6xy"});
+  EXPECT_EQ(text(), std::vector<std::string>{"a\xE2\x82\xAC"
+                                             "b\xC3\xB6xy"});
 
   // Ctrl-P types a letter above 7Fh as the text keeps letters, a control
   // code as itself.

@@ -10,8 +10,8 @@
 
 #include "edit/editing_fixture.h"
 #include "shell/main_loop.h"
-#include "text/line_store.h"
 #include "support/state_setup.h"
+#include "text/line_store.h"
 
 namespace brim {
 namespace {
@@ -21,7 +21,9 @@ using Lines = std::vector<std::string>;
 
 class Typing : public test::EditingFixture {
  protected:
-  std::string statusField(int column, int width) { return h.row(2).substr(static_cast<size_t>(column - 1), static_cast<size_t>(width)); }
+  std::string statusField(int column, int width) {
+    return h.row(2).substr(static_cast<size_t>(column - 1), static_cast<size_t>(width));
+  }
 };
 
 TEST_F(Typing, InsertModeGrowsALineOnlyWhenItMust) {
@@ -39,8 +41,13 @@ TEST_F(Typing, InsertModeGrowsALineOnlyWhenItMust) {
   const Case cases[] = {
       {"inside a short line", "abc", 2, "axbc", 3, {}, true},
       {"behind the text: blanks fill the gap", "abc", 6, "abc  x", 7, {}, true},
-      {"a full line ending in a blank loses that blank", endsInBlank, 10,
-       std::string(9, 'a') + "x" + std::string(245, 'a'), 11, {}, true},
+      {"a full line ending in a blank loses that blank",
+       endsInBlank,
+       10,
+       std::string(9, 'a') + "x" + std::string(245, 'a'),
+       11,
+       {},
+       true},
       {"the last column of such a line", endsInBlank, 255, std::string(254, 'a') + "x", 256, {}, true},
       {"a full line cannot grow", full, 10, full, 10, {2035}, true},
       {"nothing goes into column 256", "abc", 256, "abc", 256, {2041}, false},
@@ -101,27 +108,98 @@ TEST_F(Typing, WordWrapAtMargin20) {
     std::vector<int> messages;
   };
   const Case cases[] = {
-      {"the last word moves down", "aaaa bbbb cccc dddd", 20, true, 1, "ee",
-       {"aaaa bbbb cccc", "ddddee"}, 1, 7, {}},
-      {"indented like the line above", "   aaaa bbbb cccc dd", 21, true, 1, "e",
-       {"   aaaa bbbb cccc", "   dde"}, 1, 7, {}},
-      {"indent off: to the left margin", "   aaaa bbbb cccc dd", 21, false, 5, "e",
-       {"   aaaa bbbb cccc", "    dde"}, 1, 8, {}},
-      {"typed inside the line: the cursor stays after it", "aaaa bbbb cccc dddd eeee", 22, true, 1, "X",
-       {"aaaa bbbb cccc dddd", "eXeee"}, 1, 3, {}},
-      {"no blank between the margins: refused", "abcdefghijklmnopqrst", 21, true, 1, "u",
-       {"abcdefghijklmnopqrst"}, 0, 21, {2025}},
+      {"the last word moves down", "aaaa bbbb cccc dddd", 20, true, 1, "ee", {"aaaa bbbb cccc", "ddddee"}, 1, 7, {}},
+      {"indented like the line above",
+       "   aaaa bbbb cccc dd",
+       21,
+       true,
+       1,
+       "e",
+       {"   aaaa bbbb cccc", "   dde"},
+       1,
+       7,
+       {}},
+      {"indent off: to the left margin",
+       "   aaaa bbbb cccc dd",
+       21,
+       false,
+       5,
+       "e",
+       {"   aaaa bbbb cccc", "    dde"},
+       1,
+       8,
+       {}},
+      {"typed inside the line: the cursor stays after it",
+       "aaaa bbbb cccc dddd eeee",
+       22,
+       true,
+       1,
+       "X",
+       {"aaaa bbbb cccc dddd", "eXeee"},
+       1,
+       3,
+       {}},
+      {"no blank between the margins: refused",
+       "abcdefghijklmnopqrst",
+       21,
+       true,
+       1,
+       "u",
+       {"abcdefghijklmnopqrst"},
+       0,
+       21,
+       {2025}},
       // The blanks of an indentation are no place to break a word at.
-      {"an indented word too long for the margins: refused", "    abcdefghijklmnopq", 22, true, 1, "r",
-       {"    abcdefghijklmnopq"}, 0, 22, {2025}},
-      {"the same with indent off", "    abcdefghijklmnopq", 22, false, 1, "r",
-       {"    abcdefghijklmnopq"}, 0, 22, {2025}},
-      {"an indented line still breaks between its words", "    abcdefgh ijklmnop", 22, true, 1, "q",
-       {"    abcdefgh", "    ijklmnopq"}, 1, 14, {}},
-      {"blanks past the margin never wrap", "aaaa bbbb cccc ddddd", 21, true, 1, "   ",
-       {"aaaa bbbb cccc ddddd"}, 0, 24, {}},
-      {"a word after those blanks does", "aaaa bbbb cccc ddddd", 21, true, 1, "  x",
-       {"aaaa bbbb cccc ddddd", "x"}, 1, 2, {}},
+      {"an indented word too long for the margins: refused",
+       "    abcdefghijklmnopq",
+       22,
+       true,
+       1,
+       "r",
+       {"    abcdefghijklmnopq"},
+       0,
+       22,
+       {2025}},
+      {"the same with indent off",
+       "    abcdefghijklmnopq",
+       22,
+       false,
+       1,
+       "r",
+       {"    abcdefghijklmnopq"},
+       0,
+       22,
+       {2025}},
+      {"an indented line still breaks between its words",
+       "    abcdefgh ijklmnop",
+       22,
+       true,
+       1,
+       "q",
+       {"    abcdefgh", "    ijklmnopq"},
+       1,
+       14,
+       {}},
+      {"blanks past the margin never wrap",
+       "aaaa bbbb cccc ddddd",
+       21,
+       true,
+       1,
+       "   ",
+       {"aaaa bbbb cccc ddddd"},
+       0,
+       24,
+       {}},
+      {"a word after those blanks does",
+       "aaaa bbbb cccc ddddd",
+       21,
+       true,
+       1,
+       "  x",
+       {"aaaa bbbb cccc ddddd", "x"},
+       1,
+       2,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,8 +324,14 @@ TEST_F(Typing, ControlCharactersThroughCtrlP) {
     std::string after;
   };
   const Case cases[] = {
-      {"<Ctrl-P>m", "a\rb"},        {"<Ctrl-P>M", "a\rb"},    {"<Ctrl-P><Ctrl-M>", "a\rb"},
-      {"<Ctrl-P><Esc>", "a\x1b" "b"}, {"<Ctrl-P>1", "a1b"},     {"<Ctrl-P><Tab>", "a\tb"},
+      {"<Ctrl-P>m", "a\rb"},
+      {"<Ctrl-P>M", "a\rb"},
+      {"<Ctrl-P><Ctrl-M>", "a\rb"},
+      {"<Ctrl-P><Esc>",
+       "a\x1b"
+       "b"},
+      {"<Ctrl-P>1", "a1b"},
+      {"<Ctrl-P><Tab>", "a\tb"},
       {"<Ctrl-P><Up>", "ab"},
   };
   for (const Case& c : cases) {
@@ -263,7 +347,8 @@ TEST_F(Typing, ControlCharactersThroughCtrlP) {
   run("<Ctrl-P>");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].substr(0, 26), "<Insert control character>");
-  EXPECT_EQ(text(), Lines{"a\x1b" "b"});
+  EXPECT_EQ(text(), Lines{"a\x1b"
+                          "b"});
   EXPECT_EQ(h.row(1), std::string(80, ' ')) << "the question is gone afterwards";
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/state_setup.h"
 #include "text/line_ops.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {

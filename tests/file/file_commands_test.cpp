@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "file/load.h"
 #include "platform/char_case.h"
 #include "screen/key_queue.h"
 #include "shell/entry.h"
 #include "shell/main_loop.h"
-#include "file/load.h"
 #include "support/harness.h"
 #include "support/ordinary_user.h"
+#include "support/state_setup.h"
 #include "text/line_store.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -96,9 +96,7 @@ struct Session {
     }
     return false;
   }
-  void readOnly(const std::string& relative) {
-    ASSERT_EQ(chmod((h.dir.path() + "/" + relative).c_str(), 0444), 0);
-  }
+  void readOnly(const std::string& relative) { ASSERT_EQ(chmod((h.dir.path() + "/" + relative).c_str(), 0444), 0); }
 };
 
 std::string trimmedRow(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
@@ -156,13 +154,13 @@ TEST(SaveFile, NonameAsksUntilAUsableNameIsGiven) {
   s.readOnly("r.txt");
   s.text({"x"}, NONAME);
   s.answers = {
-      "<Enter>",        // empty: asked again
-      "r.txt<Enter>",   // read-only: 2056, asked again
-      "<Esc>",          // (the message)
-      "b.txt<Enter>",   // exists: overwrite?
-      "<Enter>",        // the default N: asked again
+      "<Enter>",       // empty: asked again
+      "r.txt<Enter>",  // read-only: 2056, asked again
+      "<Esc>",         // (the message)
+      "b.txt<Enter>",  // exists: overwrite?
+      "<Enter>",       // the default N: asked again
       "b.txt<Enter>",
-      "yes<Enter>",     // judged by its first letter
+      "yes<Enter>",  // judged by its first letter
   };
   saveFile(s.ed);
   ASSERT_EQ(s.seen.size(), 7u);
@@ -586,9 +584,9 @@ TEST(CreateWindow, OpensBelowWithTheAnsweredOrHalfTheRows) {
     std::string answer;
     int rows;  // of the new window; 0: none
   } cases[] = {
-      {{24}, "<Enter>", 12}, {{24}, "0<Enter>", 12}, {{24}, "5<Enter>", 5},      {{24}, "x<Enter>", 12},
-      {{24}, "2<Enter>", 0}, {{24}, "22<Enter>", 0}, {{24}, "<Esc>", 0},         {{20, 4}, "<Enter>", 10},
-      {{24}, "99999<Enter>", 12},  // out of range: the default
+      {{24}, "<Enter>", 12},  {{24}, "0<Enter>", 12},   {{24}, "5<Enter>", 5},
+      {{24}, "x<Enter>", 12}, {{24}, "2<Enter>", 0},    {{24}, "22<Enter>", 0},
+      {{24}, "<Esc>", 0},     {{20, 4}, "<Enter>", 10}, {{24}, "99999<Enter>", 12},  // out of range: the default
   };
   for (const auto& c : cases) {
     Session s;

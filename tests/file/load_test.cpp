@@ -51,32 +51,65 @@ TEST(LoadBytes, Table) {
       {"empty file", "", "", {""}, {}, true},
       {"only a line end", "\r\n", "", {"", ""}, {}, true},
       {"Ctrl-Z last", "abc\x1A", "", {"abc"}, {}, true},
-      {"Ctrl-Z then more", "abc\x1A" "def\r\nghi", "", {"abc"}, {2043}, false},
+      {"Ctrl-Z then more",
+       "abc\x1A"
+       "def\r\nghi",
+       "",
+       {"abc"},
+       {2043},
+       false},
       {"Ctrl-Z then LF", "abc\x1A\n", "", {"abc"}, {2043}, false},
       {"tabs and controls", "\tx\x01\x7F\t\r\n", "", {"\tx\x01\x7F\t", ""}, {}, true},
       {"high bytes as they are", "x\x8D\x8Ay\xE9\x9Az\xFF", "", {"x\x8D\x8Ay\xE9\x9Az\xFF"}, {}, true},
       {"/7 clears bit 7 first", "x\x8D\x8Ay\xE9\x9Az", "/7", {"x", "yi"}, {2043}, false},
       {"/7 keeps plain bytes", "ab\r\ncd", "/7", {"ab", "cd"}, {}, true},
       // Record boundaries: byte 511 is the last of the first record.
-      {"CR LF split by the boundary", fiveLines + std::string(11, 'z') + "\r\nend", "",
-       with(fiveYs, {std::string(11, 'z'), "end"}), {}, true},
-      {"line across the boundary", fiveLines + std::string(100, 'w') + "\r\nend", "",
-       with(fiveYs, {std::string(100, 'w'), "end"}), {}, true},
-      {"CR ends a record, lone", fiveLines + std::string(11, 'z') + "\rq\n", "",
-       with(fiveYs, {std::string(11, 'z') + "\rq", ""}), {}, true},
-      {"CR ends a record, the file ends after it", fiveLines + std::string(11, 'z') + "\r", "",
-       with(fiveYs, {std::string(11, 'z') + "\r"}), {}, true},
+      {"CR LF split by the boundary",
+       fiveLines + std::string(11, 'z') + "\r\nend",
+       "",
+       with(fiveYs, {std::string(11, 'z'), "end"}),
+       {},
+       true},
+      {"line across the boundary",
+       fiveLines + std::string(100, 'w') + "\r\nend",
+       "",
+       with(fiveYs, {std::string(100, 'w'), "end"}),
+       {},
+       true},
+      {"CR ends a record, lone",
+       fiveLines + std::string(11, 'z') + "\rq\n",
+       "",
+       with(fiveYs, {std::string(11, 'z') + "\rq", ""}),
+       {},
+       true},
+      {"CR ends a record, the file ends after it",
+       fiveLines + std::string(11, 'z') + "\r",
+       "",
+       with(fiveYs, {std::string(11, 'z') + "\r"}),
+       {},
+       true},
       // The CR of a 255-character line is byte 511, its LF the next record's first.
       {"255 characters, CR LF split by the boundary",
-       std::string(254, 'x') + "\r\n" + std::string(255, 'q') + "\r\nend", "",
-       {std::string(254, 'x'), std::string(255, 'q'), "end"}, {}, true},
+       std::string(254, 'x') + "\r\n" + std::string(255, 'q') + "\r\nend",
+       "",
+       {std::string(254, 'x'), std::string(255, 'q'), "end"},
+       {},
+       true},
       {"255 characters", std::string(255, 'q') + "\r\nnext", "", {std::string(255, 'q'), "next"}, {}, true},
-      {"255 across the boundary", fiveLines + std::string(255, 'v'), "", with(fiveYs, {std::string(255, 'v')}), {},
+      {"255 across the boundary",
+       fiveLines + std::string(255, 'v'),
+       "",
+       with(fiveYs, {std::string(255, 'v')}),
+       {},
        true},
       {"256 characters", "first\r\n" + std::string(256, 'q') + "\r\nlast", "", {"first"}, {2040, 2043}, false},
       // The first 12 bytes of the long line fit in the first record.
-      {"256 across the boundary", fiveLines + std::string(256, 'v') + "\r\nlast", "",
-       with(fiveYs, {std::string(12, 'v')}), {2040, 2043}, false},
+      {"256 across the boundary",
+       fiveLines + std::string(256, 'v') + "\r\nlast",
+       "",
+       with(fiveYs, {std::string(12, 'v')}),
+       {2040, 2043},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,9 +175,9 @@ TEST_F(FileFixture, LineEndsInsideAndAroundTheLoad) {
     std::string bytes, ends;
   };
   const std::vector<Case> cases = {
-      {"XY", "s"},             // one line: the cursor line's soft end stays
+      {"XY", "s"},  // one line: the cursor line's soft end stays
       {"X\r\nY", "hs"},
-      {"X\nY", "hs"},          // LF ends the first line hard too
+      {"X\nY", "hs"},  // LF ends the first line hard too
       {"X\rx\nY", "hs"},
   };
   for (const auto& c : cases) {

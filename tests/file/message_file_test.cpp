@@ -20,16 +20,15 @@ std::filesystem::path messageFilePath() {
 #ifdef BRIM_SOURCE_DIR
   return std::filesystem::path(BRIM_SOURCE_DIR) / "data" / "BRIMLOCK.MSG";
 #else
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
-         "BRIMLOCK.MSG";
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "BRIMLOCK.MSG";
 #endif
 }
 
 // Every number the editor shows: its own conditions and the file errors.
 const std::set<int> kNumbersInUse = {
-    2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031,
-    2035, 2037, 2038, 2040, 2041, 2042, 2043, 2044, 2045, 2046, 2048, 2049, 2050, 2051, 2053, 2054, 2055, 2056, 2058, 2059, 2060, 2063,
-    7,    27,   51,   53,   57,   61,   67,   70,   71,   72,   74,   75,   76,
+    2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031, 2035, 2037, 2038, 2040, 2041,
+    2042, 2043, 2044, 2045, 2046, 2048, 2049, 2050, 2051, 2053, 2054, 2055, 2056, 2058, 2059, 2060,
+    2063, 7,    27,   51,   53,   57,   61,   67,   70,   71,   72,   74,   75,   76,
 };
 
 // The help screens: ten families, each a title (21x1, x from 0 to 9) and

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.h"
 #include "file/load.h"
 #include "file/save.h"
 #include "platform/dos_files.h"
 #include "platform/headless_machine.h"
 #include "screen/key_queue.h"
-#include "core/editor.h"
 #include "shell/entry.h"
 #include "shell/main_loop.h"
 #include "support/harness.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "file/file_fixture.h"
-#include "support/ordinary_user.h"
 #include "platform/dos_files.h"
+#include "support/ordinary_user.h"
 #include "window/window_commands.h"
 
 namespace brim::test {
@@ -30,7 +30,7 @@ TEST_F(FileFixture, WrittenBytes) {
       {{"a", "", "b  "}, "a\n\nb"},  // an empty line is written empty
       {{"x"}, "x"},
       {{""}, ""},
-      {{"   "}, ""},                      // all blanks count as empty
+      {{"   "}, ""},  // all blanks count as empty
       {{"a\t"}, "a\t"},
       {{"\t"}, "\t"},
       {{"  indented  ", ""}, "  indented\n"},
@@ -129,8 +129,7 @@ TEST(LineEnds, EditedLinesTakeTheirParentsEnd) {
     std::string what, file, keys, saved;
   };
   const std::vector<Case> cases = {
-      {"Enter in a CR LF line and in an LF line", "a\r\nb\nc", "<End><Enter>n<Down><End><Enter>m",
-       "a\r\nn\r\nb\nm\nc"},
+      {"Enter in a CR LF line and in an LF line", "a\r\nb\nc", "<End><Enter>n<Down><End><Enter>m", "a\r\nn\r\nb\nm\nc"},
       {"Enter at the start of a line", "a\r\nb\nc", "<Down><Enter>", "a\r\n\nb\nc"},
       {"Del joins onto the next line's end", "a\nb\r\nc", "<End><Del>", "ab\r\nc"},
       {"Ctrl-Y and Esc bring the line back as it was", "a\r\nb\nc\r\n", "<Ctrl-Y><Esc>", "a\r\nb\nc\r\n"},

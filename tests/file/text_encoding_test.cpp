@@ -12,9 +12,9 @@
 #include "file/file_fixture.h"
 #include "platform/utf8_text.h"
 #include "shell/emergency_save.h"
+#include "support/state_setup.h"
 #include "window/window_commands.h"
 #include "window/window_state.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -36,7 +36,7 @@ bool validUtf8(const std::string& bytes) {
 struct Bridge {
   const char* what;
   std::string bytes;
-  int16_t encoding;            // in a UTF-8 locale
+  int16_t encoding;                // in a UTF-8 locale
   std::vector<std::string> lines;  // as stored in a UTF-8 locale
   std::vector<int> messages;
 };
@@ -51,9 +51,22 @@ std::string fiveLines() {
 const std::vector<Bridge>& bridges() {
   static const std::vector<Bridge> cases = {
       {"ASCII", "plain text\n", TEXT_UTF8, {"plain text", ""}, {}},
-      {"Latin letters", "Gr\xC3\xBC\xC3\x9F" "e J\xC3\xB6rg\r\n", TEXT_UTF8, {"Gr\x81\xE1" "e J\x94rg", ""}, {}},
+      {"Latin letters",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e J\xC3\xB6rg\r\n",
+       TEXT_UTF8,
+       {"Gr\x81\xE1"
+        "e J\x94rg",
+        ""},
+       {}},
       {"box drawing", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n", TEXT_UTF8, {"\xC9\xCD\xBB", ""}, {}},
-      {"no-break space is FFh", "a\xC2\xA0" "b", TEXT_UTF8, {"a\xFF" "b"}, {}},
+      {"no-break space is FFh",
+       "a\xC2\xA0"
+       "b",
+       TEXT_UTF8,
+       {"a\xFF"
+        "b"},
+       {}},
       {"control codes stay themselves", "\x01\t\x7F\xC3\xA9", TEXT_UTF8, {"\x01\t\x7F\x82"}, {}},
       {"quotation marks", "\xE2\x80\x9Cq\xE2\x80\x9D\n", TEXT_UTF8_BYTES, {"\xE2\x80\x9Cq\xE2\x80\x9D", ""}, {2050}},
       {"euro sign", "5 \xE2\x82\xAC", TEXT_UTF8_BYTES, {"5 \xE2\x82\xAC"}, {2050}},
@@ -61,17 +74,32 @@ const std::vector<Bridge>& bridges() {
       {"the glyph of 7Fh is not the byte", "\xE2\x8C\x82", TEXT_UTF8_BYTES, {"\xE2\x8C\x82"}, {2050}},
       {"byte order mark", "\xEF\xBB\xBFtext", TEXT_UTF8_BYTES, {"\xEF\xBB\xBFtext"}, {2050}},
       {"beyond 16 bits", "\xF0\x9F\x98\x80", TEXT_UTF8_BYTES, {"\xF0\x9F\x98\x80"}, {2050}},
-      {"invalid bytes", "Gr\xFC\xDF" "e\n", TEXT_BYTES, {"Gr\xFC\xDF" "e", ""}, {}},
-      {"overlong slash", "a\xC0\xAF" "b", TEXT_BYTES, {"a\xC0\xAF" "b"}, {}},
+      {"invalid bytes",
+       "Gr\xFC\xDF"
+       "e\n",
+       TEXT_BYTES,
+       {"Gr\xFC\xDF"
+        "e",
+        ""},
+       {}},
+      {"overlong slash",
+       "a\xC0\xAF"
+       "b",
+       TEXT_BYTES,
+       {"a\xC0\xAF"
+        "b"},
+       {}},
       {"overlong three bytes", "\xE0\x80\xAF", TEXT_BYTES, {"\xE0\x80\xAF"}, {}},
       {"surrogate", "\xED\xA0\x80", TEXT_BYTES, {"\xED\xA0\x80"}, {}},
       {"past 10FFFFh", "\xF4\x90\x80\x80", TEXT_BYTES, {"\xF4\x90\x80\x80"}, {}},
       {"cut off at the end", "ab\xC3", TEXT_BYTES, {"ab\xC3"}, {}},
       {"lone continuation byte", "\x80\n", TEXT_BYTES, {"\x80", ""}, {}},
       // Bytes 500..511 fill the first record; the u umlaut straddles it.
-      {"a character across the record boundary", fiveLines() + std::string(11, 'z') + "\xC3\xBCx\n", TEXT_UTF8,
-       {std::string(98, 'y'), std::string(98, 'y'), std::string(98, 'y'), std::string(98, 'y'),
-        std::string(98, 'y'), std::string(11, 'z') + "\x81x", ""},
+      {"a character across the record boundary",
+       fiveLines() + std::string(11, 'z') + "\xC3\xBCx\n",
+       TEXT_UTF8,
+       {std::string(98, 'y'), std::string(98, 'y'), std::string(98, 'y'), std::string(98, 'y'), std::string(98, 'y'),
+        std::string(11, 'z') + "\x81x", ""},
        {}},
   };
   return cases;
@@ -170,11 +198,23 @@ TEST(Encodings, AFileReadIntoATextTakesItsEncoding) {
   const Case cases[] = {
       {"UTF-8 into a UTF-8 text", "a\n", "\xC3\xBC\n", {"\x81", "a", ""}, {}, "\xC3\xBC\na\n"},
       {"bytes into a UTF-8 text", "a\n", "\xFC\n", {"\xFC", "a", ""}, {2051}, "\xE2\x81\xBF\na\n"},
-      {"euro into a UTF-8 text", "a\n", "\xC3\xBC\xE2\x82\xAC\n", {"\x81\xE2\x82\xAC", "a", ""}, {2051},
+      {"euro into a UTF-8 text",
+       "a\n",
+       "\xC3\xBC\xE2\x82\xAC\n",
+       {"\x81\xE2\x82\xAC", "a", ""},
+       {2051},
        "\xC3\xBC\xCE\x93\xC3\xA9\xC2\xBC\na\n"},
-      {"UTF-8 into UTF-8 bytes", "\xE2\x82\xAC\n", "\xC3\xBC\n", {"\xC3\xBC", "\xE2\x82\xAC", ""}, {},
+      {"UTF-8 into UTF-8 bytes",
+       "\xE2\x82\xAC\n",
+       "\xC3\xBC\n",
+       {"\xC3\xBC", "\xE2\x82\xAC", ""},
+       {},
        "\xC3\xBC\n\xE2\x82\xAC\n"},
-      {"bytes into UTF-8 bytes", "\xE2\x82\xAC\n", "\xFC\n", {"\xFC", "\xE2\x82\xAC", ""}, {2051},
+      {"bytes into UTF-8 bytes",
+       "\xE2\x82\xAC\n",
+       "\xFC\n",
+       {"\xFC", "\xE2\x82\xAC", ""},
+       {2051},
        "\xFC\n\xE2\x82\xAC\n"},
       {"UTF-8 into a byte text", "\xFC\n", "\xC3\xBC\n", {"\xC3\xBC", "\xFC", ""}, {}, "\xC3\xBC\n\xFC\n"},
   };
@@ -199,7 +239,9 @@ TEST(Encodings, AFileReadIntoATextTakesItsEncoding) {
 // written in it.
 TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
   FileSession s("", utf8Locale());
-  s.h.dir.write("name.txt", "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
+  s.h.dir.write("name.txt",
+                "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F"
+                "e\r\n");
   ASSERT_TRUE(s.load("name.txt"));
   const WindowSlot first = s.cw();
   const WindowSlot second = openWindowBelow(s.ed(), 10);
@@ -209,7 +251,9 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
   test::makeCurrent(s.ed(), second);
   bool ok = false;
   writeLines(s.ed(), "copy.txt", s.firstLine(), NO_LINE, ok);
-  EXPECT_EQ(s.h.dir.read("copy.txt"), "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
+  EXPECT_EQ(s.h.dir.read("copy.txt"),
+            "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F"
+            "e\r\n");
 
   test::setBlockKind(s.ed(), false, false);
   test::markBlockAt(s.ed(), s.firstLine(), 2, nextLine(s.ed(), s.firstLine()), 4);
@@ -219,7 +263,9 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
 
   markModified(s.ed(), first);
   emergencySave(s.ed());
-  EXPECT_EQ(s.h.dir.read("name.txt.sav"), "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
+  EXPECT_EQ(s.h.dir.read("name.txt.sav"),
+            "J\xC3\xB6rg\r\nGr\xC3\xBC\xC3\x9F"
+            "e\r\n");
 }
 
 }  // namespace
@@ -238,7 +284,10 @@ TEST(Encodings, TypedSearchesFindTheirLetters) {
     int column;  // of the cursor afterwards: behind the match, or 1
   };
   const Case cases[] = {
-      {"UTF-8 text", "Gr\xC3\xBC\xC3\x9F" "e J\xC3\xB6rg\n", "", 11},
+      {"UTF-8 text",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e J\xC3\xB6rg\n",
+       "", 11},
       {"UTF-8 text, case ignored", "JOHN J\xC3\x96RG\n", "u", 10},
       {"UTF-8 text, case kept", "JOHN J\xC3\x96RG\n", "", 1},
       {"UTF-8 bytes", "5 \xE2\x82\xAC J\xC3\xB6rg\n", "", 12},

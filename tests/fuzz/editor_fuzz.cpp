@@ -39,11 +39,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_machine.h"
 #include "core/editor.h"
-#include "shell/entry.h"
 #include "file/file_commands.h"
+#include "platform/headless_machine.h"
 #include "screen/key_queue.h"
+#include "shell/entry.h"
 #include "shell/main_loop.h"
 #include "support/invariants.h"
 
@@ -192,8 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.tallRows = (script.setup & EGA_43) != 0 ? 43 : 50;
   settings.monochrome = (script.setup & MONOCHROME) != 0;
   settings.freeBytes = (script.setup & LITTLE_MEMORY) != 0 ? LITTLE_MEMORY_BYTES
-                      : (script.setup & FULL_MEMORY) != 0 ? FULL_MEMORY_BYTES
-                                                          : USUAL_MEMORY_BYTES;
+                       : (script.setup & FULL_MEMORY) != 0 ? FULL_MEMORY_BYTES
+                                                           : USUAL_MEMORY_BYTES;
   FuzzMachine machine(dir.path.string(), settings);
   brim::Editor ed(machine);
 

@@ -28,9 +28,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,12 +202,12 @@ std::string lineDiff(const std::vector<std::string>& want, const std::vector<std
 
 struct Step {
   enum Kind { keys, paste, screen, expect, absent } kind;
-  int line = 0;                   // in the case file
-  std::string text;               // keys, pasted bytes, expected bytes
-  std::string name;               // the file of expect and absent
+  int line = 0;                                   // in the case file
+  std::string text;                               // keys, pasted bytes, expected bytes
+  std::string name;                               // the file of expect and absent
   std::vector<std::pair<int, std::string>> rows;  // screen
-  int firstColumn = 1;            // screen: the columns compared
-  int lastColumn = 0;             // 0: to the row's end
+  int firstColumn = 1;                            // screen: the columns compared
+  int lastColumn = 0;                             // 0: to the row's end
 };
 
 struct Case {
@@ -239,7 +239,8 @@ std::string expandNames(std::string line) {
   for (size_t at = line.find("<Space>"); at != std::string::npos; at = line.find("<Space>", at + 1))
     line.replace(at, 7, " ");
   for (size_t at = line.find("<x"); at != std::string::npos; at = line.find("<x", at + 1)) {
-    if (at + 5 > line.size() || line[at + 4] != '>' || hexDigit(line[at + 2]) < 0 || hexDigit(line[at + 3]) < 0) continue;
+    if (at + 5 > line.size() || line[at + 4] != '>' || hexDigit(line[at + 2]) < 0 || hexDigit(line[at + 3]) < 0)
+      continue;
     const int code = hexDigit(line[at + 2]) * 16 + hexDigit(line[at + 3]);
     if (code >= 0x80 && code <= 0xFE) line.replace(at, 5, 1, static_cast<char>(code));
   }
@@ -422,7 +423,8 @@ class CaseRun {
       for (const auto& [r, want] : s.rows) {
         const std::string cells = h.row(r);
         const auto from = static_cast<size_t>(s.firstColumn - 1);
-        const size_t count = s.lastColumn == 0 ? std::string::npos : static_cast<size_t>(s.lastColumn - s.firstColumn + 1);
+        const size_t count =
+            s.lastColumn == 0 ? std::string::npos : static_cast<size_t>(s.lastColumn - s.firstColumn + 1);
         const std::string got = rowNotation(from < cells.size() ? cells.substr(from, count) : "");
         if (got != want) diff += "  row " + std::to_string(r) + "\n    want |" + want + "|\n    got  |" + got + "|\n";
       }

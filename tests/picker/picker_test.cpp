@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/file_names.h"
 #include "picker/picker_setup.h"
 #include "prompt/prompt_line.h"
+#include "screen/file_names.h"
 #include "screen/key_queue.h"
 #include "shell/main_loop.h"
 #include "support/harness.h"
@@ -27,7 +27,7 @@ constexpr int FIRST_ROW = 5;
 constexpr int MARK_ROW = 24;
 
 struct Snapshot {
-  std::vector<std::string> rows;           // [r] is screen row r, from 1
+  std::vector<std::string> rows;  // [r] is screen row r, from 1
   std::vector<std::vector<uint8_t>> attrs;
 
   std::string entry(int i) const { return rows[static_cast<size_t>(FIRST_ROW + i)].substr(ENTRY_COL - 1, 12); }
@@ -270,8 +270,8 @@ TEST_F(BigDirectoryTest, OpeningDirectoriesChangesTheCurrentOne) {
   h.dir.write("big/f1/x.txt", "x");
   // F* matches the names without extension: the directories F1 and F3.
   const std::string name = ask("big/f*<Enter>", {
-                                                    "<Enter>",  // open F1
-                                                    "<Enter>",  // open ".."
+                                                    "<Enter>",                          // open F1
+                                                    "<Enter>",                          // open ".."
                                                     "<Home><Down><Down><Down><Enter>",  // open F3
                                                 });
   // In F3 the keys ran out: the list closed as with Esc, then the question.
@@ -451,10 +451,10 @@ TEST(PickerColours, Monochrome) {
   std::string name;
   pickFileName(*h.ed, name);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0][59], 0x70);      // frame
-  EXPECT_EQ(rows[1][62], 0x0F);      // highlighted a.txt
-  EXPECT_EQ(rows[2][62], 0x70);      // b.txt
-  EXPECT_EQ(rows[2][75], 0x70);      // interior
+  EXPECT_EQ(rows[0][59], 0x70);  // frame
+  EXPECT_EQ(rows[1][62], 0x0F);  // highlighted a.txt
+  EXPECT_EQ(rows[2][62], 0x70);  // b.txt
+  EXPECT_EQ(rows[2][75], 0x70);  // interior
 }
 
 }  // namespace

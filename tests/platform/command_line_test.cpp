@@ -41,7 +41,10 @@ TEST(CommandLine, ArgumentsBecomeTheDosTail) {
       {{"/w/x.txt"}, "C:\\w\\x.txt"},
       // Host names are UTF-8; the editor works in code page 437.
       {{"/tmp/b\xC3\xA4r.txt"}, "C:\\tmp\\b\x84r.txt"},
-      {{"\xC3\x9C" "ber/na\xC3\xAFve"}, "\x9A" "ber\\na\x8Bve"},
+      {{"\xC3\x9C"
+        "ber/na\xC3\xAFve"},
+       "\x9A"
+       "ber\\na\x8Bve"},
       // Empty arguments add nothing, not even a blank.
       {{"", "a", "", "b"}, "a b"},
   };

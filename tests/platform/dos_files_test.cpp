@@ -129,7 +129,7 @@ TEST_F(DosFilesTest, LongAndOddNamesShowUnderAliasesThatOpenThem) {
       {"README.TXT", "README~1.TXT"},  // case twins both go under aliases
       {"archive.tar.gz", "ARCHIV~1.GZ"},
       {"caf\xC3\xA9.txt", "CAF\x90.TXT"},  // e-acute is code-page byte 82h, upper 90h
-      {"longfi~1.txt", "LONGFI~1.TXT"},   // a real short name keeps its name
+      {"longfi~1.txt", "LONGFI~1.TXT"},    // a real short name keeps its name
       {"longfile_other.txt", "LONGFI~2.TXT"},
       {"longfilename.txt", "LONGFI~3.TXT"},
       {"my notes.txt", "MYNOTE~1.TXT"},
@@ -227,7 +227,7 @@ TEST_F(DosFilesTest, AttributesAndTheMaskRules) {
   // Read-only is decided by the mode bits alone: no write bit for anyone.
   const std::vector<std::pair<std::string, int>> attrs = {
       // A leading dot hides nothing.
-      {"plain.txt", 0x20}, {"ro.txt", 0x21}, {".hidden", 0x20}, {"sub", 0x10},
+      {"plain.txt", 0x20}, {"ro.txt", 0x21}, {".hidden", 0x20},  {"sub", 0x10},
       {".hdir", 0x10},     {"fifo", 0x04},   {"link.txt", 0x20}, {"dangling", 0x04},
   };
   for (const auto& [name, attr] : attrs) {
@@ -391,7 +391,7 @@ TEST_F(DosFilesTest, CurrentDirectoryIsTrackedInDosForm) {
   DosFiles dos(root, root + "/Projects");
   std::string dir;
   const std::vector<std::pair<std::string, std::string>> steps = {
-      {"", "PROJECTS"},                 // where the constructor put it
+      {"", "PROJECTS"},  // where the constructor put it
       {"LONGDI~1", "PROJECTS\\LONGDI~1"},
       {"deep  ", "PROJECTS\\LONGDI~1\\DEEP"},
       {"..", "PROJECTS\\LONGDI~1"},
@@ -537,8 +537,9 @@ int16_t saveOver(DosFiles& dos, const std::string& host, const std::string& back
   DosHandle h = 0;
   if (const int16_t e = dos.openForSave(host, backup, h)) return e;
   uint16_t written = 0;
-  EXPECT_EQ(dos.writeFile(h, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), written),
-            DOS_OK);
+  EXPECT_EQ(
+      dos.writeFile(h, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()), written),
+      DOS_OK);
   EXPECT_EQ(written, text.size());
   return dos.closeFile(h);
 }
@@ -637,7 +638,8 @@ TEST_F(DosFilesTest, WithNoInodeLeftTheFileIsWrittenInPlace) {
   DosFiles dos(root, root);
   DosHandle h = 0;
   ASSERT_NE(dos.createFile("disk\\new", 0, h), DOS_OK);
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(stat((disk + "/f0").c_str(), &before), 0);
   EXPECT_EQ(saveOver(dos, disk + "/f0", "f0.bak", "rewritten"), DOS_OK);
   EXPECT_EQ(hostRead("disk/f0"), "rewritten");
@@ -678,7 +680,6 @@ TEST_F(DosFilesTest, AFullDiskLeavesTheOldVersion) {
   EXPECT_EQ(hostRead("disk/twin.txt"), "old two");
   EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 3);
 }
-
 
 }  // namespace
 }  // namespace brim

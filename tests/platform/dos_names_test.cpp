@@ -186,15 +186,15 @@ TEST_F(DosNamesTest, EveryHostNameHasADosNameThatReachesIt) {
       "my notes.txt",
       "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87.txt",  // letters outside the code page
       "\xE6\x97\xA5\xE6\x9C\xAC.txt",
-      "caf\xC3\xA9.txt",   // in the code page
-      "10:30 notes",       // a colon
-      "tab\there",         // control bytes
-      "esc\x1b[2J.txt",    // an escape sequence
-      "bad\xFF\xFE.txt",   // not UTF-8
+      "caf\xC3\xA9.txt",  // in the code page
+      "10:30 notes",      // a colon
+      "tab\there",        // control bytes
+      "esc\x1b[2J.txt",   // an escape sequence
+      "bad\xFF\xFE.txt",  // not UTF-8
       "trailing blank ",
       " leading blank",
       "back\\slash",
-      longName,            // 255 bytes, the most a name holds
+      longName,  // 255 bytes, the most a name holds
       deep + "file.txt",
       "dir with blanks/\xD0\xB4\xD0\xB8\xD1\x80/inner.txt",
   };

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "core/control.h"
 #include "core/file_errors.h"
+#include "core/msg.h"
 #include "prompt/prompt_line.h"
 #include "screen/key_queue.h"
-#include "core/control.h"
 #include "support/harness.h"
 #include "waits.h"
-#include "core/msg.h"
 
 namespace brim {
 namespace {
@@ -31,13 +31,21 @@ const std::string kFixture =
     "2040 Second of two\r\n"
     "junk without a number\r\n"
     "2045 Lone line feed\n"
-    "2050 " + kLongText + "\r\n"
+    "2050 " +
+    kLongText +
+    "\r\n"
     // Far longer than a row, with other numbers in the part not kept.
-    "2051 " + std::string(5000, 'x') + "2052 not a line start\r\n"
+    "2051 " +
+    std::string(5000, 'x') +
+    "2052 not a line start\r\n"
     "2052 After a long line\r\n"
     // The row's 80 columns of text exactly, then 79 and a CR.
-    "2053 " + std::string(79, 'e') + "\r\n"
-    "2054 " + std::string(78, 'f') + "\r\n"
+    "2053 " +
+    std::string(79, 'e') +
+    "\r\n"
+    "2054 " +
+    std::string(78, 'f') +
+    "\r\n"
     "  53 Last line, no end";
 
 void startQuiet(HeadlessEditor& h, const std::string& tail = "") {
@@ -121,10 +129,10 @@ TEST(ShowMessage, WaitsForEscOverDiscardedKeys) {
   typeKeys(*h.ed, "\x1b");
   h.keys("a<Esc>");
   Waits waits(h, {[&](HeadlessEditor&) {
-    EXPECT_EQ(h.row(1), padded(" First of two - Press <Esc>"));
-    for (uint8_t a : h.attrs(1)) EXPECT_EQ(a, 0x0F);
-    h.keys("x<Enter><F1><Ctrl-U><Esc>");
-  }});
+                EXPECT_EQ(h.row(1), padded(" First of two - Press <Esc>"));
+                for (uint8_t a : h.attrs(1)) EXPECT_EQ(a, 0x0F);
+                h.keys("x<Enter><F1><Ctrl-U><Esc>");
+              }});
   clearCursorPlacing(*h.ed);
   showMessage(*h.ed, Msg::LoadStopped);
   EXPECT_EQ(waits.taken(), 1u);
@@ -153,9 +161,9 @@ TEST(ShowMessage, ReplacementAndLongTextsOnTheRow) {
     startQuiet(h);
     std::string seen;
     Waits waits(h, {[&](HeadlessEditor&) {
-      seen = h.row(1);
-      h.keys("<Esc>");
-    }});
+                  seen = h.row(1);
+                  h.keys("<Esc>");
+                }});
     showMessage(*h.ed, static_cast<Msg>(c.number));
     EXPECT_EQ(waits.taken(), 1u) << c.number;
     EXPECT_EQ(seen, c.row) << c.number;
@@ -179,9 +187,9 @@ TEST(WaitForChoice, TakesOnlyAOneByteKeyFromTheChoices) {
   HeadlessEditor h;
   startQuiet(h);
   Waits waits(h, {[&](HeadlessEditor&) {
-    EXPECT_EQ(h.row(1), padded("<Choose>:"));
-    h.keys("y<Up>Q<Esc>N<Enter>");
-  }});
+                EXPECT_EQ(h.row(1), padded("<Choose>:"));
+                h.keys("y<Up>Q<Esc>N<Enter>");
+              }});
   uint8_t key = 0;
   waitForChoice(*h.ed, "<Choose>:", "YN", key);
   EXPECT_EQ(key, 'N');
@@ -198,15 +206,15 @@ TEST(KeyQueueMessages, FullQueueAndAbortKeyShowTheirMessages) {
   startQuiet(h);
   std::string seen;
   Waits waits(h, {
-      [&](HeadlessEditor&) {
-        seen = h.row(1);
-        h.keys("<Esc>");
-      },
-      [&](HeadlessEditor&) {
-        seen = h.row(1);
-        h.keys("<Esc>");
-      },
-  });
+                     [&](HeadlessEditor&) {
+                       seen = h.row(1);
+                       h.keys("<Esc>");
+                     },
+                     [&](HeadlessEditor&) {
+                       seen = h.row(1);
+                       h.keys("<Esc>");
+                     },
+                 });
   typeKeys(*h.ed, std::string(511, 'x'));
   EXPECT_EQ(waits.taken(), 0u);
   // Two bytes that do not fit: one message, and the queue is emptied.

@@ -54,14 +54,14 @@ const std::vector<ReadCase> kReadCases = {
     {"1E+2", 77, 100},
     {"1.5E1", 77, 15},
     {".5E1", 77, 5},
-    {"25E-1", 77, 2},   // 2.5
-    {"35D-1", 77, 4},   // 3.5
+    {"25E-1", 77, 2},  // 2.5
+    {"35D-1", 77, 4},  // 3.5
     {"0.0001E4", 77, 1},
-    {"12E", 77, 12},    // a letter without digits is not read
+    {"12E", 77, 12},  // a letter without digits is not read
     {"12E+", 77, 12},
     {"12E-x", 77, 12},
     {"1E1E1", 77, 10},
-    {"2E2.5", 77, 200}, // exponents have no point
+    {"2E2.5", 77, 200},  // exponents have no point
     // Halves go to the even neighbour, on both sides of zero.
     {"0.5", 77, 0},
     {"1.5", 77, 2},
@@ -80,9 +80,9 @@ const std::vector<ReadCase> kReadCases = {
     {"-32769", 77, 77},
     {"32767.4", 77, 32767},
     {"32766.5", 77, 32766},
-    {"32767.5", 77, 77},     // rounds up to 32768
+    {"32767.5", 77, 77},  // rounds up to 32768
     {"-32767.5", 77, -32768},
-    {"-32768.5", 77, -32768}, // the even neighbour is still inside
+    {"-32768.5", 77, -32768},  // the even neighbour is still inside
     {"-32768.6", 77, 77},
     {"-32768E0", 77, -32768},
     {"1E5", 77, 77},
@@ -135,8 +135,7 @@ const std::vector<ReadCase> kReadCases = {
 
 TEST(NumberReader, ReadsEveryFormByTheTable) {
   for (const auto& c : kReadCases) {
-    EXPECT_EQ(readNumber(c.text, c.fallback), c.expected)
-        << "text \"" << c.text << "\", fallback " << c.fallback;
+    EXPECT_EQ(readNumber(c.text, c.fallback), c.expected) << "text \"" << c.text << "\", fallback " << c.fallback;
   }
 }
 
@@ -146,28 +145,12 @@ struct OptionCase {
 };
 
 const std::vector<OptionCase> kOptionCases = {
-    {"", 0},
-    {"   ", 0},
-    {"X40", 0},
-    {"40", 40},
-    {"  40 /E", 40},
-    {"64/H=C:\\", 64},
-    {"+40", 40},
-    {"-40", 40},
-    {"2.5", 2},
-    {"3.5", 4},
-    {"-2.5", 2},
-    {"1E2", 100},
-    {"1D2", 100},
-    {"&H10", 0},  // no & forms on the command line
-    {"&10", 0},
-    {"32767", 32767},
-    {"-32767", 32767},
-    {"-32767.4", 32767},
-    {"32768", 0},
-    {"32767.5", 0},
-    {"-32768", 0},    // its magnitude does not fit
-    {"-32767.5", 0},  // rounds to -32768
+    {"", 0},           {"   ", 0},       {"X40", 0},        {"40", 40},          {"  40 /E", 40},
+    {"64/H=C:\\", 64}, {"+40", 40},      {"-40", 40},       {"2.5", 2},          {"3.5", 4},
+    {"-2.5", 2},       {"1E2", 100},     {"1D2", 100},      {"&H10", 0},  // no & forms on the command line
+    {"&10", 0},        {"32767", 32767}, {"-32767", 32767}, {"-32767.4", 32767}, {"32768", 0},
+    {"32767.5", 0},    {"-32768", 0},  // its magnitude does not fit
+    {"-32767.5", 0},                   // rounds to -32768
     {"1E9", 0},
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_queue.h"
 #include "core/control.h"
+#include "screen/key_queue.h"
 #include "support/harness.h"
 #include "waits.h"
 
@@ -255,30 +255,30 @@ TEST(EditAnswer, LongAnswerScrollsSoTheCursorStaysOnTheRow) {
     EXPECT_EQ(h.ed->control.cursorNeedsPlacing, FALSE_FLAG);
   };
   Waits waits(h, {
-      [&](HeadlessEditor&) {
-        // 100 characters behind column 5: characters 26..100 in columns 5..79,
-        // the cursor behind them in column 80.
-        EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(25) + " ");
-        cursorAt(80);
-        h.keys("<BS><BS>");
-      },
-      [&](HeadlessEditor&) {
-        // Deleting keeps the text against the right edge.
-        EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(23, 75) + " ");
-        cursorAt(80);
-        h.keys("<Home>");
-      },
-      [&](HeadlessEditor&) {
-        EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(0, 76));
-        cursorAt(5);
-        h.keys("<End><Left>");
-      },
-      [&](HeadlessEditor&) {
-        EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(23, 75) + " ");
-        cursorAt(79);
-        h.keys("<Enter>");
-      },
-  });
+                     [&](HeadlessEditor&) {
+                       // 100 characters behind column 5: characters 26..100 in columns 5..79,
+                       // the cursor behind them in column 80.
+                       EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(25) + " ");
+                       cursorAt(80);
+                       h.keys("<BS><BS>");
+                     },
+                     [&](HeadlessEditor&) {
+                       // Deleting keeps the text against the right edge.
+                       EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(23, 75) + " ");
+                       cursorAt(80);
+                       h.keys("<Home>");
+                     },
+                     [&](HeadlessEditor&) {
+                       EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(0, 76));
+                       cursorAt(5);
+                       h.keys("<End><Left>");
+                     },
+                     [&](HeadlessEditor&) {
+                       EXPECT_EQ(h.row(1), "<Q>:" + typed.substr(23, 75) + " ");
+                       cursorAt(79);
+                       h.keys("<Enter>");
+                     },
+                 });
   std::string answer;
   editAnswer(*h.ed, answer);
   EXPECT_EQ(waits.taken(), 4u);
@@ -293,9 +293,9 @@ TEST(EditAnswer, AbortKeyShowsItsMessageAndEndsTheQuestionLikeEsc) {
   writePrompt(*h.ed, "<Goto line><Line number>:");
   h.keys("7<Ctrl-U>8<Enter>");
   Waits waits(h, {[&](HeadlessEditor&) {
-    EXPECT_EQ(h.row(1), padded(" Stopped by the abort key - Press <Esc>"));
-    h.keys("<Esc>");
-  }});
+                EXPECT_EQ(h.row(1), padded(" Stopped by the abort key - Press <Esc>"));
+                h.keys("<Esc>");
+              }});
   std::string answer = "12";
   editAnswer(*h.ed, answer);
   EXPECT_EQ(waits.taken(), 1u);
@@ -326,11 +326,11 @@ TEST(EditAnswer, KeepCursorInTextLeavesTheCursorToTheDisplayForOneQuestion) {
   writePrompt(*h.ed, "<Replace?>:");
   h.machine->setCursorPosition(7, 3);
   Waits waits(h, {[&](HeadlessEditor&) {
-    // The display put it back on the first text row, column 1.
-    EXPECT_EQ(h.machine->cursorRow(), 2);
-    EXPECT_EQ(h.machine->cursorCol(), 0);
-    h.keys("y<Enter>");
-  }});
+                // The display put it back on the first text row, column 1.
+                EXPECT_EQ(h.machine->cursorRow(), 2);
+                EXPECT_EQ(h.machine->cursorCol(), 0);
+                h.keys("y<Enter>");
+              }});
   std::string answer = "N";
   editAnswer(*h.ed, answer);
   EXPECT_EQ(answer, "y");

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_machine.h"
 #include "core/editor.h"
+#include "platform/headless_machine.h"
 #include "support/harness.h"
 
 namespace brim {
@@ -57,16 +57,15 @@ class DosServicesTest : public ::testing::Test {
 TEST_F(DosServicesTest, SearchWalksADirectory) {
   using Entries = std::vector<std::pair<std::string, int>>;
   EXPECT_EQ(walk("walk\\*.*", ATTR_DIRECTORY), (Entries{{".", ATTR_DIRECTORY},
-                                                         {"..", ATTR_DIRECTORY},
-                                                         {"A.TXT", ATTR_ARCHIVE},
-                                                         {"B.TXT", ATTR_ARCHIVE},
-                                                         {"C.DOC", ATTR_ARCHIVE},
-                                                         {"SUB", ATTR_DIRECTORY}}));
+                                                        {"..", ATTR_DIRECTORY},
+                                                        {"A.TXT", ATTR_ARCHIVE},
+                                                        {"B.TXT", ATTR_ARCHIVE},
+                                                        {"C.DOC", ATTR_ARCHIVE},
+                                                        {"SUB", ATTR_DIRECTORY}}));
   // Without the directory bit only files are found.
   EXPECT_EQ(walk("C:\\WALK\\*.*", 0),
             (Entries{{"A.TXT", ATTR_ARCHIVE}, {"B.TXT", ATTR_ARCHIVE}, {"C.DOC", ATTR_ARCHIVE}}));
-  EXPECT_EQ(walk("walk/*.TXT", ATTR_DIRECTORY),
-            (Entries{{"A.TXT", ATTR_ARCHIVE}, {"B.TXT", ATTR_ARCHIVE}}));
+  EXPECT_EQ(walk("walk/*.TXT", ATTR_DIRECTORY), (Entries{{"A.TXT", ATTR_ARCHIVE}, {"B.TXT", ATTR_ARCHIVE}}));
 }
 
 TEST_F(DosServicesTest, SearchFailuresReturnTheDosCode) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_machine.h"
 #include "core/control.h"
 #include "core/editor.h"
+#include "platform/headless_machine.h"
 #include "support/harness.h"
 
 namespace brim {
@@ -41,7 +41,10 @@ TEST(TrimBlanks, BothEndsOnly) {
       {"\t a b \t", "a b"},
       {" \t \t ", ""},
       {"a\tb", "a\tb"},
-      {"\x0D" "a ", "\x0D" "a"},  // only blanks and tabs are trimmed
+      {"\x0D"
+       "a ",
+       "\x0D"
+       "a"},  // only blanks and tabs are trimmed
   };
   for (const auto& c : cases) {
     std::string text = c.in;

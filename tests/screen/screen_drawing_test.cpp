@@ -85,11 +85,11 @@ TEST(DrawFrame, Cases) {
     bool titled;
   };
   const Case cases[] = {
-      {3, 10, 3, 30, 7, 0, "T", true, false},      // no rows between: beep only
-      {3, 10, 8, 11, 7, 0, "T", true, false},      // columns too close: beep only
+      {3, 10, 3, 30, 7, 0, "T", true, false},          // no rows between: beep only
+      {3, 10, 8, 11, 7, 0, "T", true, false},          // columns too close: beep only
       {3, 10, 5, 20, 7, 0, "12345678", false, false},  // title longer than right-left-3
       {3, 10, 5, 20, 7, 0, "1234567", false, true},
-      {5, 20, 3, 10, 7, 0, "", false, false},      // corners given in reverse order
+      {5, 20, 3, 10, 7, 0, "", false, false},  // corners given in reverse order
   };
   for (const auto& c : cases) {
     HeadlessEditor h;
@@ -98,7 +98,8 @@ TEST(DrawFrame, Cases) {
     EXPECT_EQ(!h.machine->tones().empty(), c.beeps) << c.top << "," << c.left;
     if (!c.beeps) {
       EXPECT_EQ(static_cast<uint8_t>(h.row(top)[static_cast<size_t>(left - 1)]), 0xC9);
-      EXPECT_EQ(static_cast<uint8_t>(h.row(top + 1)[static_cast<size_t>(left - 1)]), 0xBA);  // the middle row has its sides
+      EXPECT_EQ(static_cast<uint8_t>(h.row(top + 1)[static_cast<size_t>(left - 1)]),
+                0xBA);  // the middle row has its sides
       EXPECT_EQ(h.row(top).find('[') != std::string::npos, c.titled) << c.title;
     } else {
       EXPECT_EQ(h.row(c.top), std::string(80, ' '));

@@ -11,10 +11,10 @@
 
 #include "prompt/prompt_line.h"
 #include "search/search_state.h"
+#include "support/state_setup.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
-#include "support/state_setup.h"
 
 namespace brim::test {
 
@@ -30,8 +30,7 @@ class SearchFixture : public LineOpsFixture {
  protected:
   void SetUp() override {
     LineOpsFixture::SetUp();
-    h.dir.write("BRIMLOCK.MSG",
-                "2026 M2026\r\n2035 M2035\r\n2037 M2037\r\n2038 M2038\r\n2058 M2058\r\n");
+    h.dir.write("BRIMLOCK.MSG", "2026 M2026\r\n2035 M2035\r\n2037 M2037\r\n2038 M2038\r\n2058 M2058\r\n");
     // Named, so the main loop asks for no file when keys are dispatched.
     setWindowFileName(ed(), NONAME);
   }

@@ -31,14 +31,11 @@ TEST(SearchOptions, LettersAnywhereAndTheCountFromTheFirstDigit) {
     int count;
   };
   const Case cases[] = {
-      {"", false, false, false, false, false, false, 1},
-      {"gbuwmn", true, true, true, true, true, true, 1},
-      {"(G,B)", true, true, false, false, false, false, 1},
-      {"U12W", false, false, true, true, false, false, 12},
+      {"", false, false, false, false, false, false, 1},      {"gbuwmn", true, true, true, true, true, true, 1},
+      {"(G,B)", true, true, false, false, false, false, 1},   {"U12W", false, false, true, true, false, false, 12},
       {"x-3", false, false, false, false, false, false, 3},  // the sign stands before the first digit
       {"2.5", false, false, false, false, false, false, 2},  // rounded, halves to even
-      {"99999", false, false, false, false, false, false, 1},
-      {"G0", true, false, false, false, false, false, 0},
+      {"99999", false, false, false, false, false, false, 1}, {"G0", true, false, false, false, false, false, 0},
   };
   for (const Case& c : cases) {
     const SearchOptions o = decodeSearchOptions(c.answer);
@@ -57,7 +54,7 @@ struct SearchCase {
   std::vector<std::string> text;
   int line, col;  // the cursor before: line index from 0, column
   std::string pattern, options;
-  int runs;       // find once, then Ctrl-L runs - 1 times
+  int runs;  // find once, then Ctrl-L runs - 1 times
   int expLine, expCol;
   std::vector<int> messages;
   BlockSpec block = {};

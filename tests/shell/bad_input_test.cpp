@@ -101,7 +101,12 @@ TEST(BadInput, WhatCannotBeLoadedWholeCannotBeOverwritten) {
   } cases[] = {
       {"100 MB", aMegabyteOfLines, 100u * 1024 * 1024, {2040, 2043}},
       {"one line of 1 MB", std::string(1024 * 1024, 'w'), 0, {2040, 2043}},
-      {"an executable", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x02\0\x3E\0\r\n\x1A\x01\x02", 20), 0, {2043}},
+      {"an executable",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\x02\0\x3E\0\r\n\x1A\x01\x02",
+                   20),
+       0,
+       {2043}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/control.h"
 #include "edit/cursor_movement.h"
 #include "prompt/sequence_key.h"
 #include "screen/key_queue.h"
-#include "core/control.h"
 #include "shell/command_table.h"
 #include "support/harness.h"
 #include "text/line_store.h"
@@ -65,33 +65,61 @@ TEST(CommandTable, EntriesAndAbortSequence) {
     uint8_t a, b;
     CommandCall call;
   } cases[] = {
-      {0x00, 0x4B, run(cursorLeft)},      {0x00, 0x4D, run(cursorRight)},
-      {0x00, 0x51, run(pageDown)},        {0x00, 0x53, run(deleteChar)},
-      {0x00, 0x74, run(wordRight)},       {0x00, 0x84, run(previousWindow)},
-      {0x00, 0x76, run(nextWindow)},      {0x00, 0x75, run(textEnd)},
-      {0x1B, 0x00, run(undo)},            {0x01, 0x00, run(wordLeft)},
-      {0x08, 0x00, run(deleteCharLeft)},  {0x0A, 0x00, run(lineStartOrEnd)},
-      {0x0C, 0x00, run(repeatSearch)},    {0x10, 0x00, run(insertControlChar)},
-      {0x1A, 0x00, run(scrollDown)},      {0x0B, 0x02, run(markBlockBegin)},
-      {0x0B, 0x0B, run(markBlockEnd)},    {0x0B, 0x18, run(saveAndExit)},
-      {0x0B, '1', run(setMarker, 1)},     {0x0B, '9', run(setMarker, 9)},
-      {0x0F, 0x03, run(centreLine)},      {0x0F, 0x0F, run(createWindow)},
-      {0x0F, 0x12, run(setRightMargin)},  {0x0F, 0x19, run(closeWindow)},
-      {0x0F, '1', run(gotoWindow, 1)},    {0x0F, '9', run(gotoWindow, 9)},
-      {0x11, 0x01, run(findReplace)},     {0x11, 0x19, run(deleteToLineEnd)},
-      {0x11, '1', run(jumpToMarker, 1)},  {0x11, '5', run(jumpToMarker, 5)},
-      {0x11, 0x05, run(windowTop)},       {0x11, 0x18, run(windowBottom)},
-      {0x0B, 0x01, run(writeFile)},       {0x00, 0x3B, run(showHelp)},
+      {0x00, 0x4B, run(cursorLeft)},
+      {0x00, 0x4D, run(cursorRight)},
+      {0x00, 0x51, run(pageDown)},
+      {0x00, 0x53, run(deleteChar)},
+      {0x00, 0x74, run(wordRight)},
+      {0x00, 0x84, run(previousWindow)},
+      {0x00, 0x76, run(nextWindow)},
+      {0x00, 0x75, run(textEnd)},
+      {0x1B, 0x00, run(undo)},
+      {0x01, 0x00, run(wordLeft)},
+      {0x08, 0x00, run(deleteCharLeft)},
+      {0x0A, 0x00, run(lineStartOrEnd)},
+      {0x0C, 0x00, run(repeatSearch)},
+      {0x10, 0x00, run(insertControlChar)},
+      {0x1A, 0x00, run(scrollDown)},
+      {0x0B, 0x02, run(markBlockBegin)},
+      {0x0B, 0x0B, run(markBlockEnd)},
+      {0x0B, 0x18, run(saveAndExit)},
+      {0x0B, '1', run(setMarker, 1)},
+      {0x0B, '9', run(setMarker, 9)},
+      {0x0F, 0x03, run(centreLine)},
+      {0x0F, 0x0F, run(createWindow)},
+      {0x0F, 0x12, run(setRightMargin)},
+      {0x0F, 0x19, run(closeWindow)},
+      {0x0F, '1', run(gotoWindow, 1)},
+      {0x0F, '9', run(gotoWindow, 9)},
+      {0x11, 0x01, run(findReplace)},
+      {0x11, 0x19, run(deleteToLineEnd)},
+      {0x11, '1', run(jumpToMarker, 1)},
+      {0x11, '5', run(jumpToMarker, 5)},
+      {0x11, 0x05, run(windowTop)},
+      {0x11, 0x18, run(windowBottom)},
+      {0x0B, 0x01, run(writeFile)},
+      {0x00, 0x3B, run(showHelp)},
       // Keys with no entry
-      {0x1C, 0x00, {}},  {0x1F, 0x00, {}},  {0x15, 0x00, {}},  {0x00, 0x3C, {}},
-      {0x00, 0x54, {}},  {0x00, 0x8D, {}},  {0x0F, 0x10, {}},  {0x11, '0', {}},
-      {0x0B, 0x1B, {}},  {0xFF, 0x00, {}},  {0x0B, 'k', {}},   {0x0B, 0x00, {}},
+      {0x1C, 0x00, {}},
+      {0x1F, 0x00, {}},
+      {0x15, 0x00, {}},
+      {0x00, 0x3C, {}},
+      {0x00, 0x54, {}},
+      {0x00, 0x8D, {}},
+      {0x0F, 0x10, {}},
+      {0x11, '0', {}},
+      {0x0B, 0x1B, {}},
+      {0xFF, 0x00, {}},
+      {0x0B, 'k', {}},
+      {0x0B, 0x00, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(findCommand(c.a, c.b), c.call) << std::hex << int(c.a) << " " << int(c.b);
   }
-  for (const uint8_t k : std::initializer_list<uint8_t>{0x00, 0x0B, 0x0F, 0x11}) EXPECT_TRUE(startsSequence(k)) << int(k);
-  for (const uint8_t k : std::initializer_list<uint8_t>{0x01, 0x15, 0x1B, 0x1C, 0xFF}) EXPECT_FALSE(startsSequence(k)) << int(k);
+  for (const uint8_t k : std::initializer_list<uint8_t>{0x00, 0x0B, 0x0F, 0x11})
+    EXPECT_TRUE(startsSequence(k)) << int(k);
+  for (const uint8_t k : std::initializer_list<uint8_t>{0x01, 0x15, 0x1B, 0x1C, 0xFF})
+    EXPECT_FALSE(startsSequence(k)) << int(k);
 }
 
 // The dispatcher reads a second key exactly when the first byte starts a
@@ -108,9 +136,9 @@ TEST(CommandTable, SequenceStartersAreNeverSingleKeysAndNoPairRepeats) {
     } else {
       EXPECT_TRUE(starter) << i;
     }
-    EXPECT_LT(a, 0x20) << i;         // printable bytes are typed, never dispatched
-    EXPECT_NE(a, ABORT_KEY) << i;    // caught by the key queue
-    EXPECT_NE(b, NO_KEY) << i;       // what an abandoned second key reads as
+    EXPECT_LT(a, 0x20) << i;       // printable bytes are typed, never dispatched
+    EXPECT_NE(a, ABORT_KEY) << i;  // caught by the key queue
+    EXPECT_NE(b, NO_KEY) << i;     // what an abandoned second key reads as
     EXPECT_TRUE(seen.insert({a, b}).second) << "entry " << i << " repeats a key";
   }
 }
@@ -151,52 +179,92 @@ TEST(CommandTable, ReadmeKeyFamiliesReachTheirCommands) {
     const char* keys;
     Command command;
   } cases[] = {
-      {"cursor", "<Left>", cursorLeft},           {"cursor", "<Ctrl-S>", cursorLeft},
-      {"cursor", "<Right>", cursorRight},         {"cursor", "<Ctrl-D>", cursorRight},
-      {"cursor", "<Up>", cursorUp},               {"cursor", "<Ctrl-E>", cursorUp},
-      {"cursor", "<Down>", cursorDown},           {"cursor", "<Ctrl-X>", cursorDown},
-      {"cursor", "<PgUp>", pageUp},               {"cursor", "<Ctrl-R>", pageUp},
-      {"cursor", "<PgDn>", pageDown},             {"cursor", "<Ctrl-C>", pageDown},
-      {"cursor", "<Home>", lineStart},            {"cursor", "<Ctrl-Q>S", lineStart},
-      {"cursor", "<End>", lineEnd},               {"cursor", "<Ctrl-Q>D", lineEnd},
+      {"cursor", "<Left>", cursorLeft},
+      {"cursor", "<Ctrl-S>", cursorLeft},
+      {"cursor", "<Right>", cursorRight},
+      {"cursor", "<Ctrl-D>", cursorRight},
+      {"cursor", "<Up>", cursorUp},
+      {"cursor", "<Ctrl-E>", cursorUp},
+      {"cursor", "<Down>", cursorDown},
+      {"cursor", "<Ctrl-X>", cursorDown},
+      {"cursor", "<PgUp>", pageUp},
+      {"cursor", "<Ctrl-R>", pageUp},
+      {"cursor", "<PgDn>", pageDown},
+      {"cursor", "<Ctrl-C>", pageDown},
+      {"cursor", "<Home>", lineStart},
+      {"cursor", "<Ctrl-Q>S", lineStart},
+      {"cursor", "<End>", lineEnd},
+      {"cursor", "<Ctrl-Q>D", lineEnd},
       {"cursor", "<Ctrl-J>", lineStartOrEnd},
-      {"cursor", "<Ctrl-Left>", wordLeft},        {"cursor", "<Ctrl-A>", wordLeft},
-      {"cursor", "<Ctrl-Right>", wordRight},      {"cursor", "<Ctrl-F>", wordRight},
-      {"cursor", "<Ctrl-W>", scrollUp},           {"cursor", "<Ctrl-Z>", scrollDown},
-      {"cursor", "<Ctrl-Q>E", windowTop},         {"cursor", "<Ctrl-Q>X", windowBottom},
-      {"cursor", "<Ctrl-Home>", textStart},       {"cursor", "<Ctrl-Q>R", textStart},
-      {"cursor", "<Ctrl-End>", textEnd},          {"cursor", "<Ctrl-Q>C", textEnd},
-      {"typing", "<Ins>", toggleInsert},          {"typing", "<Ctrl-V>", toggleInsert},
-      {"typing", "<Tab>", insertTab},             {"typing", "<Enter>", newLine},
-      {"typing", "<Ctrl-N>", splitLine},          {"typing", "<Ctrl-P>", insertControlChar},
-      {"typing", "<Ctrl-O>W", toggleWrap},        {"typing", "<Ctrl-Q>I", toggleIndent},
+      {"cursor", "<Ctrl-Left>", wordLeft},
+      {"cursor", "<Ctrl-A>", wordLeft},
+      {"cursor", "<Ctrl-Right>", wordRight},
+      {"cursor", "<Ctrl-F>", wordRight},
+      {"cursor", "<Ctrl-W>", scrollUp},
+      {"cursor", "<Ctrl-Z>", scrollDown},
+      {"cursor", "<Ctrl-Q>E", windowTop},
+      {"cursor", "<Ctrl-Q>X", windowBottom},
+      {"cursor", "<Ctrl-Home>", textStart},
+      {"cursor", "<Ctrl-Q>R", textStart},
+      {"cursor", "<Ctrl-End>", textEnd},
+      {"cursor", "<Ctrl-Q>C", textEnd},
+      {"typing", "<Ins>", toggleInsert},
+      {"typing", "<Ctrl-V>", toggleInsert},
+      {"typing", "<Tab>", insertTab},
+      {"typing", "<Enter>", newLine},
+      {"typing", "<Ctrl-N>", splitLine},
+      {"typing", "<Ctrl-P>", insertControlChar},
+      {"typing", "<Ctrl-O>W", toggleWrap},
+      {"typing", "<Ctrl-Q>I", toggleIndent},
       {"typing", "<Ctrl-O>M", toggleMarginRelease},
-      {"deleting", "<Del>", deleteChar},          {"deleting", "<Ctrl-G>", deleteChar},
-      {"deleting", "<BS>", deleteCharLeft},       {"deleting", "<Ctrl-T>", deleteWord},
-      {"deleting", "<Ctrl-Q>Y", deleteToLineEnd}, {"deleting", "<Ctrl-Y>", deleteLine},
+      {"deleting", "<Del>", deleteChar},
+      {"deleting", "<Ctrl-G>", deleteChar},
+      {"deleting", "<BS>", deleteCharLeft},
+      {"deleting", "<Ctrl-T>", deleteWord},
+      {"deleting", "<Ctrl-Q>Y", deleteToLineEnd},
+      {"deleting", "<Ctrl-Y>", deleteLine},
       {"deleting", "<Esc>", undo},
       {"formatting", "<Ctrl-B>", reformatParagraph},
-      {"formatting", "<Ctrl-O>C", centreLine},    {"formatting", "<Ctrl-O>K", toggleCase},
-      {"settings", "<Ctrl-K>T", setTabWidth},     {"settings", "<Ctrl-O>L", setLeftMargin},
-      {"settings", "<Ctrl-O>R", setRightMargin},  {"settings", "<Ctrl-O>T", setUndoSize},
-      {"blocks", "<Ctrl-K>B", markBlockBegin},    {"blocks", "<Ctrl-K>K", markBlockEnd},
-      {"blocks", "<Ctrl-K>N", cycleBlockMode},    {"blocks", "<Ctrl-K>H", hideBlock},
-      {"blocks", "<Ctrl-K>C", copyBlock},         {"blocks", "<Ctrl-K>V", moveBlock},
-      {"blocks", "<Ctrl-K>Y", deleteBlock},       {"blocks", "<Ctrl-K>W", writeBlock},
-      {"search", "<Ctrl-Q>F", find},              {"search", "<Ctrl-Q>A", findReplace},
+      {"formatting", "<Ctrl-O>C", centreLine},
+      {"formatting", "<Ctrl-O>K", toggleCase},
+      {"settings", "<Ctrl-K>T", setTabWidth},
+      {"settings", "<Ctrl-O>L", setLeftMargin},
+      {"settings", "<Ctrl-O>R", setRightMargin},
+      {"settings", "<Ctrl-O>T", setUndoSize},
+      {"blocks", "<Ctrl-K>B", markBlockBegin},
+      {"blocks", "<Ctrl-K>K", markBlockEnd},
+      {"blocks", "<Ctrl-K>N", cycleBlockMode},
+      {"blocks", "<Ctrl-K>H", hideBlock},
+      {"blocks", "<Ctrl-K>C", copyBlock},
+      {"blocks", "<Ctrl-K>V", moveBlock},
+      {"blocks", "<Ctrl-K>Y", deleteBlock},
+      {"blocks", "<Ctrl-K>W", writeBlock},
+      {"search", "<Ctrl-Q>F", find},
+      {"search", "<Ctrl-Q>A", findReplace},
       {"search", "<Ctrl-L>", repeatSearch},
-      {"goto", "<Ctrl-O>N", gotoLine},            {"goto", "<Ctrl-O>I", gotoColumn},
-      {"goto", "<Ctrl-K>", setMarker},            {"goto", "<Ctrl-Q>", jumpToMarker},  // 1..9
-      {"goto", "<Ctrl-K>M", setMarkerPrompt},     {"goto", "<Ctrl-Q>J", jumpToMarkerPrompt},
-      {"goto", "<Ctrl-Q>B", gotoBlockBegin},      {"goto", "<Ctrl-Q>K", gotoBlockEnd},
-      {"files", "<Ctrl-K>R", readFile},           {"files", "<Ctrl-K>S", saveFile},
-      {"files", "<Ctrl-K>A", writeFile},          {"files", "<Ctrl-K>D", saveAndClose},
-      {"files", "<Ctrl-K>Q", closeWindow},        {"files", "<Ctrl-K>X", saveAndExit},
+      {"goto", "<Ctrl-O>N", gotoLine},
+      {"goto", "<Ctrl-O>I", gotoColumn},
+      {"goto", "<Ctrl-K>", setMarker},
+      {"goto", "<Ctrl-Q>", jumpToMarker},  // 1..9
+      {"goto", "<Ctrl-K>M", setMarkerPrompt},
+      {"goto", "<Ctrl-Q>J", jumpToMarkerPrompt},
+      {"goto", "<Ctrl-Q>B", gotoBlockBegin},
+      {"goto", "<Ctrl-Q>K", gotoBlockEnd},
+      {"files", "<Ctrl-K>R", readFile},
+      {"files", "<Ctrl-K>S", saveFile},
+      {"files", "<Ctrl-K>A", writeFile},
+      {"files", "<Ctrl-K>D", saveAndClose},
+      {"files", "<Ctrl-K>Q", closeWindow},
+      {"files", "<Ctrl-K>X", saveAndExit},
       {"files", "<Ctrl-K>E", exitWindow},
-      {"windows", "<Ctrl-O>O", createWindow},     {"windows", "<Ctrl-O>J", joinWindow},
-      {"windows", "<Ctrl-O>", gotoWindow},        {"windows", "<Ctrl-O>G", gotoWindowPrompt},  // 1..9
-      {"windows", "<Ctrl-PgUp>", previousWindow}, {"windows", "<Ctrl-O>E", previousWindow},
-      {"windows", "<Ctrl-PgDn>", nextWindow},     {"windows", "<Ctrl-O>X", nextWindow},
+      {"windows", "<Ctrl-O>O", createWindow},
+      {"windows", "<Ctrl-O>J", joinWindow},
+      {"windows", "<Ctrl-O>", gotoWindow},
+      {"windows", "<Ctrl-O>G", gotoWindowPrompt},  // 1..9
+      {"windows", "<Ctrl-PgUp>", previousWindow},
+      {"windows", "<Ctrl-O>E", previousWindow},
+      {"windows", "<Ctrl-PgDn>", nextWindow},
+      {"windows", "<Ctrl-O>X", nextWindow},
       {"help", "<F1>", showHelp},
       // Not in the README: a second way to close the window.
       {"(none)", "<Ctrl-O>Y", closeWindow},
@@ -241,11 +309,16 @@ TEST(Dispatch, SequencesFoldLettersAndIgnoreUnassignedKeys) {
     const char* keys;
     CommandCall call;
   } cases[] = {
-      {"<Ctrl-K>k", run(markBlockEnd)},     {"<Ctrl-K>K", run(markBlockEnd)},
-      {"<Ctrl-K><Ctrl-K>", run(markBlockEnd)}, {"<Ctrl-Q>5", run(jumpToMarker, 5)},
-      {"<Ctrl-Q>e", run(windowTop)},        {"<Ctrl-Q>0", {}},
-      {"<Ctrl-K><Esc>", {}},                {"<F2>", {}},
-      {"<Down>", run(cursorDown)},          {"<Ctrl-X>", run(cursorDown)},
+      {"<Ctrl-K>k", run(markBlockEnd)},
+      {"<Ctrl-K>K", run(markBlockEnd)},
+      {"<Ctrl-K><Ctrl-K>", run(markBlockEnd)},
+      {"<Ctrl-Q>5", run(jumpToMarker, 5)},
+      {"<Ctrl-Q>e", run(windowTop)},
+      {"<Ctrl-Q>0", {}},
+      {"<Ctrl-K><Esc>", {}},
+      {"<F2>", {}},
+      {"<Down>", run(cursorDown)},
+      {"<Ctrl-X>", run(cursorDown)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -333,8 +406,7 @@ TEST(Dispatch, ReadSequenceKeyFolds) {
     const char* keys;
     uint8_t result;
   } cases[] = {
-      {"a", 0x01}, {"Z", 0x1A}, {"<Ctrl-B>", 0x02}, {"7", '7'}, {"<Esc>", 0x1B},
-      {"[", '['},  {"<Up>", 0xFF},
+      {"a", 0x01}, {"Z", 0x1A}, {"<Ctrl-B>", 0x02}, {"7", '7'}, {"<Esc>", 0x1B}, {"[", '['}, {"<Up>", 0xFF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -352,20 +424,13 @@ TEST(Dispatch, MovementKeysReachTheirCommands) {
     const char* keys;
     Command command;
   } cases[] = {
-      {"<Left>", cursorLeft},          {"<Ctrl-S>", cursorLeft},
-      {"<Right>", cursorRight},        {"<Ctrl-D>", cursorRight},
-      {"<Up>", cursorUp},              {"<Ctrl-E>", cursorUp},
-      {"<Down>", cursorDown},          {"<Ctrl-X>", cursorDown},
-      {"<PgUp>", pageUp},              {"<Ctrl-R>", pageUp},
-      {"<PgDn>", pageDown},            {"<Ctrl-C>", pageDown},
-      {"<Home>", lineStart},           {"<Ctrl-Q>s", lineStart},
-      {"<End>", lineEnd},              {"<Ctrl-Q>d", lineEnd},
-      {"<Ctrl-Left>", wordLeft},       {"<Ctrl-A>", wordLeft},
-      {"<Ctrl-Right>", wordRight},     {"<Ctrl-F>", wordRight},
-      {"<Ctrl-Home>", textStart},      {"<Ctrl-Q>r", textStart},
-      {"<Ctrl-End>", textEnd},         {"<Ctrl-Q>c", textEnd},
-      {"<Ctrl-J>", lineStartOrEnd},    {"<Ctrl-W>", scrollUp},
-      {"<Ctrl-Z>", scrollDown},        {"<Ctrl-Q>e", windowTop},
+      {"<Left>", cursorLeft},       {"<Ctrl-S>", cursorLeft}, {"<Right>", cursorRight},    {"<Ctrl-D>", cursorRight},
+      {"<Up>", cursorUp},           {"<Ctrl-E>", cursorUp},   {"<Down>", cursorDown},      {"<Ctrl-X>", cursorDown},
+      {"<PgUp>", pageUp},           {"<Ctrl-R>", pageUp},     {"<PgDn>", pageDown},        {"<Ctrl-C>", pageDown},
+      {"<Home>", lineStart},        {"<Ctrl-Q>s", lineStart}, {"<End>", lineEnd},          {"<Ctrl-Q>d", lineEnd},
+      {"<Ctrl-Left>", wordLeft},    {"<Ctrl-A>", wordLeft},   {"<Ctrl-Right>", wordRight}, {"<Ctrl-F>", wordRight},
+      {"<Ctrl-Home>", textStart},   {"<Ctrl-Q>r", textStart}, {"<Ctrl-End>", textEnd},     {"<Ctrl-Q>c", textEnd},
+      {"<Ctrl-J>", lineStartOrEnd}, {"<Ctrl-W>", scrollUp},   {"<Ctrl-Z>", scrollDown},    {"<Ctrl-Q>e", windowTop},
       {"<Ctrl-Q>x", windowBottom},
   };
   // Line 15 on row 5, the cursor on the 'b' of "aa bb cc".

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "core/fatal.h"
 #include "file/file_fixture.h"
 #include "file/load.h"
 #include "screen/key_queue.h"
 #include "shell/emergency_save.h"
 #include "shell/entry.h"
-#include "core/fatal.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/window_commands.h"
@@ -293,12 +293,12 @@ TEST(RescueFallbacks, EachTextGoesToTheFirstPlaceThatTakesIt) {
   const std::string longName = std::string(249, 'l') + ".txt";  // 253 bytes: with .sav over 255
   const struct {
     const char* what;
-    std::string file;           // host file below the drive, in sub/
+    std::string file;  // host file below the drive, in sub/
     bool fileDirGone;
     bool fileDirReadOnly;
     bool cwdGone;
     std::vector<std::string> fallbacks;  // below the drive; made unless named "missing..."
-    std::string copy;           // where the copy is, below the drive; empty: nowhere
+    std::string copy;                    // where the copy is, below the drive; empty: nowhere
   } cases[] = {
       {"name too long", longName, false, false, false, {"home"}, "cwd/noname.sav"},
       {"control byte in the name", "esc\x1b[31m.txt", false, false, false, {"home"}, "cwd/noname.sav"},
@@ -368,7 +368,9 @@ TEST(RescueFallbacks, TheReportEscapesControlBytesInNames) {
   h.start();
   Editor& ed = *h.ed;
   flushKeyQueue(ed);
-  const std::string name = "title\x1b]0;pwned\x07\x9b" "2J\xc2\x9b\xffok\u00e9.txt";
+  const std::string name =
+      "title\x1b]0;pwned\x07\x9b"
+      "2J\xc2\x9b\xffok\u00e9.txt";
   h.dir.write("sub/" + name, "x");
   bool ok = false;
   loadFile(ed, onlyFileIn(ed, "C:\\SUB\\"), ok);

@@ -102,9 +102,9 @@ TEST_F(HelpBox, TurnsItsScreensAndRestoresTheScreen) {
 TEST_F(HelpBox, ShowsAFamilysLinesAndClosesWithF1) {
   std::vector<std::string> rows;
   Waits waits(h, {[&](HeadlessEditor& e) {
-    for (int r = 4; r <= 15; ++r) rows.push_back(boxRow(r));
-    e.keys("<F1>");
-  }});
+                for (int r = 4; r <= 15; ++r) rows.push_back(boxRow(r));
+                e.keys("<F1>");
+              }});
   h.keys("<F1>");
   h.runUntilIdle();
   ASSERT_EQ(rows.size(), 12u);
@@ -122,9 +122,9 @@ TEST_F(HelpBox, WithoutTheMessageFile) {
   h.dir.write("BRIMLOCK.MSG", "");
   std::string title;
   Waits waits(h, {[&](HeadlessEditor& e) {
-    title = boxRow(4);
-    e.keys("<Esc>");
-  }});
+                title = boxRow(4);
+                e.keys("<Esc>");
+              }});
   h.keys("<F1>");
   h.runUntilIdle();
   EXPECT_NE(title.find("Error 2101 - Message not found"), std::string::npos) << title;

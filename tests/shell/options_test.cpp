@@ -41,8 +41,8 @@ TEST(ParseOptions, ReserveMessageDirectoryAndHighBit) {
       {"", 112, nullptr, false},
       {"/S=-40", 72, nullptr, false},
       {"/S=", 32, nullptr, false},
-      {"/S=2.5", 34, nullptr, false},      // halves to even
-      {"/S=99999", 32, nullptr, false},    // does not fit 16 bits
+      {"/S=2.5", 34, nullptr, false},    // halves to even
+      {"/S=99999", 32, nullptr, false},  // does not fit 16 bits
       {"/H=D:", 112, "D:", false},
       {"/H=\\TOOLS", 112, "C:\\TOOLS\\", false},
       {"/H=C:\\MSG\\ FILE.TXT", 112, "C:\\MSG\\", false},

@@ -21,10 +21,8 @@ TEST(Initialise, DisplayValuesByAdapterAndTallMode) {
     uint8_t cursorStart;
     bool tall;
   } cases[] = {
-      {"", false, true, 50, 25, 7, 0x0E, 6, false},
-      {"/E", false, true, 50, 50, 15, 0x0E, 5, true},
-      {"/E", false, true, 43, 43, 13, 0x0E, 5, true},
-      {"/E /C", false, true, 50, 25, 7, 0x0E, 6, false},
+      {"", false, true, 50, 25, 7, 0x0E, 6, false},    {"/E", false, true, 50, 50, 15, 0x0E, 5, true},
+      {"/E", false, true, 43, 43, 13, 0x0E, 5, true},  {"/E /C", false, true, 50, 25, 7, 0x0E, 6, false},
       {"/E", true, false, 50, 25, 7, 0x07, 11, false},  // monochrome: never tall
       {"/E", false, false, 50, 25, 7, 0x0E, 6, false},  // no EGA/VGA
   };
@@ -100,7 +98,7 @@ TEST(Program, BannerThenTheWindowAndNormalEnd) {
   EXPECT_EQ(status, 0);  // input ran out: the editor ends
   EXPECT_GE(msAtFirstWait, 5000u);
   EXPECT_EQ(rowDuringRun.find("Brimlock"), std::string::npos);  // the banner was cleared away
-  EXPECT_EQ(m.rowText(1), std::string(80, ' '));  // and the screen cleared at the end
+  EXPECT_EQ(m.rowText(1), std::string(80, ' '));                // and the screen cleared at the end
 }
 
 TEST(Program, NotEnoughMemoryMessageWaitsForAKey) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "screen/key_queue.h"
-#include "file/load.h"
 #include "core/editor.h"
+#include "file/load.h"
+#include "screen/key_queue.h"
 #include "shell/emergency_save.h"
 #include "shell/entry.h"
 #include "shell/main_loop.h"
@@ -47,7 +47,8 @@ TEST(WriteHold, EachWriteIsCompleteBeforeItsHoldIsLetGo) {
   } cases[] = {
       {"save", "X<Ctrl-K>S", "notes.txt", "X" + big},
       {"write to another file", "X<Ctrl-K>Aother.txt<Enter>", "other.txt", "X" + big},
-      {"block to a file", "<Ctrl-K>B<Down><Down><Ctrl-K>K<Ctrl-K>Wblock.txt<Enter>", "block.txt", "line 0\r\nline 1\r\n"},
+      {"block to a file", "<Ctrl-K>B<Down><Down><Ctrl-K>K<Ctrl-K>Wblock.txt<Enter>", "block.txt",
+       "line 0\r\nline 1\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

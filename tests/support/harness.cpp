@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "shell/main_loop.h"
 #include "shell/entry.h"
+#include "shell/main_loop.h"
 
 namespace brim::test {
 
@@ -50,13 +50,12 @@ bool TempDir::exists(const std::string& relative) const {
 
 std::vector<BiosKey> parseKeys(const std::string& script) {
   static const std::map<std::string, BiosKey> named = {
-      {"Enter", {0x0D, 0x1C}},      {"Esc", {0x1B, 0x01}},        {"Tab", {0x09, 0x0F}},
-      {"BS", {0x08, 0x0E}},         {"lt", {'<', 0}},              {"Up", {0, 0x48}},
-      {"Down", {0, 0x50}},          {"Left", {0, 0x4B}},           {"Right", {0, 0x4D}},
-      {"Home", {0, 0x47}},          {"End", {0, 0x4F}},            {"PgUp", {0, 0x49}},
-      {"PgDn", {0, 0x51}},          {"Ins", {0, 0x52}},            {"Del", {0, 0x53}},
-      {"Ctrl-Left", {0, 0x73}},     {"Ctrl-Right", {0, 0x74}},     {"Ctrl-Home", {0, 0x77}},
-      {"Ctrl-End", {0, 0x75}},      {"Ctrl-PgUp", {0, 0x84}},      {"Ctrl-PgDn", {0, 0x76}},
+      {"Enter", {0x0D, 0x1C}},   {"Esc", {0x1B, 0x01}},    {"Tab", {0x09, 0x0F}},   {"BS", {0x08, 0x0E}},
+      {"lt", {'<', 0}},          {"Up", {0, 0x48}},        {"Down", {0, 0x50}},     {"Left", {0, 0x4B}},
+      {"Right", {0, 0x4D}},      {"Home", {0, 0x47}},      {"End", {0, 0x4F}},      {"PgUp", {0, 0x49}},
+      {"PgDn", {0, 0x51}},       {"Ins", {0, 0x52}},       {"Del", {0, 0x53}},      {"Ctrl-Left", {0, 0x73}},
+      {"Ctrl-Right", {0, 0x74}}, {"Ctrl-Home", {0, 0x77}}, {"Ctrl-End", {0, 0x75}}, {"Ctrl-PgUp", {0, 0x84}},
+      {"Ctrl-PgDn", {0, 0x76}},
   };
   std::vector<BiosKey> out;
   for (size_t i = 0; i < script.size(); ++i) {

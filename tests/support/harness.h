@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_machine.h"
 #include "core/editor.h"
+#include "platform/headless_machine.h"
 
 namespace brim::test {
 

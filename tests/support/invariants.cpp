@@ -1,8 +1,8 @@
 #include "support/invariants.h"
 
 #include <set>
-#include <utility>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "text/line_store.h"
@@ -183,8 +183,8 @@ std::string windowViolation(const Editor& e) {
       if (y == x) continue;
       const bool sameText = firstLineOf(e, w.topLine[i]) == firstLineOf(e, w.topLine[j]);
       if (sameText != (w.textId[i] == w.textId[j]))
-        return broken("windows ", x, " and ", y, sameText ? " share lines but not their text number"
-                                                          : " share a text number but not its lines");
+        return broken("windows ", x, " and ", y,
+                      sameText ? " share lines but not their text number" : " share a text number but not its lines");
       if (!sameText) continue;
       if (w.fileName[i] != w.fileName[j]) return broken("linked windows ", x, " and ", y, " differ in file name");
       if (w.modified[i] != w.modified[j]) return broken("linked windows ", x, " and ", y, " differ in modified");
@@ -206,8 +206,7 @@ std::string blockViolation(const Editor& e) {
   if (b.blockLineMode && b.blockColumnMode) return "the block is in line and column mode at once";
   // Removing the block unsets its lines only; a column without its line
   // means nothing.
-  const std::pair<LineHandle, int16_t> ends[] = {{b.blockBeginLine, b.blockBeginCol},
-                                                 {b.blockEndLine, b.blockEndCol}};
+  const std::pair<LineHandle, int16_t> ends[] = {{b.blockBeginLine, b.blockBeginCol}, {b.blockEndLine, b.blockEndCol}};
   for (const auto& [h, c] : ends) {
     if (h == NO_LINE) continue;
     if (!inPool(e, h) || lineLength(e, h) < 1) return broken("block end on line ", h, ", which is not in use");
@@ -243,8 +242,7 @@ std::string blockViolation(const Editor& e) {
   }
 
   std::set<LineHandle> stacked;
-  for (LineHandle l = e.edit.undo.undoHead; inPool(e, l) && stacked.size() <= at(maxLineIndex(e));
-       l = nextLine(e, l)) {
+  for (LineHandle l = e.edit.undo.undoHead; inPool(e, l) && stacked.size() <= at(maxLineIndex(e)); l = nextLine(e, l)) {
     stacked.insert(l);
   }
   for (size_t m = 0; m < e.edit.markers.size(); ++m) {

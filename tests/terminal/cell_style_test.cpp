@@ -67,9 +67,8 @@ TEST(CellStyle, AttributesTable) {
   for (const Case& c : cases) {
     const CellStyle got = cellStyle(c.attr, c.palette);
     EXPECT_EQ(got, c.style) << "attr " << std::hex << int(c.attr) << " palette " << int(c.palette) << ": got fg "
-                            << int(got.fg) << " bg " << int(got.bg) << " bold " << got.bold << " blink "
-                            << got.blink << " ul " << got.underline << " rev " << got.reverse << " hidden "
-                            << got.hidden;
+                            << int(got.fg) << " bg " << int(got.bg) << " bold " << got.bold << " blink " << got.blink
+                            << " ul " << got.underline << " rev " << got.reverse << " hidden " << got.hidden;
   }
 }
 

@@ -16,13 +16,14 @@ TEST(EscapeDelay, FromEscdelayOrTheKindOfSession) {
     bool remote;
     int ms;
   } cases[] = {
-      {nullptr, false, 25},  {nullptr, true, 100},  {"", false, 25},       {"", true, 100},
-      {"0", false, 0},       {"250", true, 250},     {"5", true, 5},        {"60000", false, 60000},
-      {"60001", false, 25},  {"99999999999", true, 100}, {"-5", false, 25}, {"12ms", true, 100},
-      {" 40", false, 25},    {"abc", false, 25},
+      {nullptr, false, 25}, {nullptr, true, 100},       {"", false, 25},   {"", true, 100},
+      {"0", false, 0},      {"250", true, 250},         {"5", true, 5},    {"60000", false, 60000},
+      {"60001", false, 25}, {"99999999999", true, 100}, {"-5", false, 25}, {"12ms", true, 100},
+      {" 40", false, 25},   {"abc", false, 25},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(escapeDelayMs(c.escdelay, c.remote), c.ms) << (c.escdelay ? c.escdelay : "(unset)") << " remote " << c.remote;
+    EXPECT_EQ(escapeDelayMs(c.escdelay, c.remote), c.ms)
+        << (c.escdelay ? c.escdelay : "(unset)") << " remote " << c.remote;
   }
 }
 
@@ -38,8 +39,10 @@ class Environment {
   }
   ~Environment() {
     for (size_t i = 0; i < saved_.size(); ++i) {
-      if (saved_[i]) setenv(NAMES[i], saved_[i]->c_str(), 1);
-      else unsetenv(NAMES[i]);
+      if (saved_[i])
+        setenv(NAMES[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(NAMES[i]);
     }
   }
   Environment(const Environment&) = delete;

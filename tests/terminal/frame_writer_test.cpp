@@ -62,8 +62,12 @@ TerminalStrings xterm() {
   t.ind = "\n";
   t.cud1 = "\n";
   t.ri = "\x1bM";
-  t.sc = "\x1b" "7";
-  t.rc = "\x1b" "8";
+  t.sc =
+      "\x1b"
+      "7";
+  t.rc =
+      "\x1b"
+      "8";
   t.civis = "\x1b[?25l";
   t.cnorm = "\x1b[?12l\x1b[?25h";
   t.cvvis = "\x1b[?12;25h";
@@ -172,16 +176,26 @@ struct Model {
   }
   void sgr(const std::vector<int>& ps) {
     for (int p : ps.empty() ? std::vector<int>{0} : ps) {
-      if (p == 0) cur = Rendition{};
-      else if (p == 1) cur.bold = true;
-      else if (p == 4) cur.underline = true;
-      else if (p == 5) cur.blink = true;
-      else if (p == 7) cur.reverse = true;
-      else if (p >= 30 && p <= 37) cur.fg = p - 30;
-      else if (p >= 90 && p <= 97) cur.fg = p - 90 + 8;
-      else if (p >= 40 && p <= 47) cur.bg = p - 40;
-      else if (p >= 100 && p <= 107) cur.bg = p - 100 + 8;
-      else error += "sgr " + std::to_string(p) + ";";
+      if (p == 0)
+        cur = Rendition{};
+      else if (p == 1)
+        cur.bold = true;
+      else if (p == 4)
+        cur.underline = true;
+      else if (p == 5)
+        cur.blink = true;
+      else if (p == 7)
+        cur.reverse = true;
+      else if (p >= 30 && p <= 37)
+        cur.fg = p - 30;
+      else if (p >= 90 && p <= 97)
+        cur.fg = p - 90 + 8;
+      else if (p >= 40 && p <= 47)
+        cur.bg = p - 40;
+      else if (p >= 100 && p <= 107)
+        cur.bg = p - 100 + 8;
+      else
+        error += "sgr " + std::to_string(p) + ";";
     }
   }
   void feed(const std::string& s) {
@@ -378,7 +392,8 @@ TEST(FrameWriter, TheTerminalShowsVideoMemoryAfterEveryFrame) {
             const uint8_t a = attrs[rng() % std::size(attrs)];
             const int len = static_cast<int>(rng() % 30);
             for (int j = 0; j < len && c + j < COLS; ++j) {
-              v.chars[static_cast<size_t>(r * VIDEO_PITCH + c + j)] = static_cast<uint8_t>(text[rng() % (sizeof text - 1)]);
+              v.chars[static_cast<size_t>(r * VIDEO_PITCH + c + j)] =
+                  static_cast<uint8_t>(text[rng() % (sizeof text - 1)]);
               v.attrs[static_cast<size_t>(r * VIDEO_PITCH + c + j)] = a;
             }
             break;
@@ -544,7 +559,6 @@ TEST(FrameWriter, ScrollsBeyondHalfTheRegionAreDrawnInstead) {
   EXPECT_EQ(out.find("\x1b[3;25r"), std::string::npos) << "no scrolling for a region mostly replaced";
 }
 
-
 // Video memory wider and taller than the terminal, as a screen laid out for
 // a larger terminal that has since shrunk: the terminal shows its top left
 // corner, read with the memory's own row pitch, scrolls included.
@@ -558,7 +572,8 @@ TEST(FrameWriter, WiderVideoMemoryShowsItsCornerAtItsPitch) {
   std::vector<uint8_t> attrs(chars.size(), 0x0E);
   auto fill = [&](int shift) {
     for (int r = 0; r < VROWS; ++r) {
-      for (int c = 0; c < PITCH; ++c) chars[static_cast<size_t>(r * PITCH + c)] = static_cast<uint8_t>('A' + (r + shift + c) % 26);
+      for (int c = 0; c < PITCH; ++c)
+        chars[static_cast<size_t>(r * PITCH + c)] = static_cast<uint8_t>('A' + (r + shift + c) % 26);
     }
   };
   auto expectShown = [&](Model& m, const std::string& when) {

@@ -31,7 +31,9 @@ const std::vector<Case> CASES = {
     {"letters", "aZ~ ", {chr('a'), chr('Z'), chr('~'), chr(' ')}},
     {"enter is CR, Ctrl-J stays LF", "\r\n", {chr(0x0D), chr(0x0A)}},
     {"both backspace bytes", "\x7f\x08", {chr(0x08), chr(0x08)}},
-    {"control keys arrive as bytes", "\x13\x11\x1a\x03\x15\x1c\x0b", {chr(0x13), chr(0x11), chr(0x1A), chr(0x03), chr(0x15), chr(0x1C), chr(0x0B)}},
+    {"control keys arrive as bytes",
+     "\x13\x11\x1a\x03\x15\x1c\x0b",
+     {chr(0x13), chr(0x11), chr(0x1A), chr(0x03), chr(0x15), chr(0x1C), chr(0x0B)}},
     {"tab", "\t", {chr(0x09)}},
     {"NUL is Ctrl-2", std::string(1, '\0'), {ext(0x03)}},
     {"lone Esc after the timeout", "\x1b", {ESC}},
@@ -43,12 +45,18 @@ const std::vector<Case> CASES = {
     // goes on whole, for the text to take or refuse.
     {"accented letters", "\xc3\xa9\xc3\x84", {chr(0x82), chr(0x8E)}},
     {"box drawing and shades", "\xe2\x95\x94\xe2\x94\x80\xe2\x96\x91", {chr(0xC9), chr(0xC4), chr(0xB0)}},
-    {"outside the code page", "\xe2\x82\xac" "a", {uni(0x20AC), chr('a')}},
+    {"outside the code page",
+     "\xe2\x82\xac"
+     "a",
+     {uni(0x20AC), chr('a')}},
     {"Cyrillic and quotation marks", "\xd0\x96\xe2\x80\x9c", {uni(0x0416), uni(0x201C)}},
     {"outside the basic plane", "\xf0\x9f\x98\x80", {uni(0x1F600)}},
     {"glyphs of control bytes do not become commands", "\xe2\x96\xb2\xe2\x86\x91", {uni(0x25B2), uni(0x2191)}},
     {"no-break space would be FFh", "\xc2\xa0", {uni(0xA0)}},
-    {"broken UTF-8 keeps the next byte", "\xc3" "a\x80\xff", {chr('a')}},
+    {"broken UTF-8 keeps the next byte",
+     "\xc3"
+     "a\x80\xff",
+     {chr('a')}},
     {"overlong encoding", "\xe0\x81\x81", {}},
     // Cursor keys in every common form.
     {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {UP, DOWN, RIGHT, LEFT}},
@@ -61,10 +69,12 @@ const std::vector<Case> CASES = {
     {"xterm Ctrl paging", "\x1b[5;5~\x1b[6;5~", {C_PGUP, C_PGDN}},
     {"xterm Ctrl-Shift counts as Ctrl", "\x1b[1;6D", {C_LEFT}},
     {"Shift gives the plain key", "\x1b[1;2D\x1b[5;2~\x1b[1;2A", {LEFT, PGUP, UP}},
-    {"Ctrl-Up, Ctrl-Down, Ctrl-Ins, Ctrl-Del have codes of their own", "\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~",
+    {"Ctrl-Up, Ctrl-Down, Ctrl-Ins, Ctrl-Del have codes of their own",
+     "\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~",
      {ext(0x8D), ext(0x91), ext(0x92), ext(0x93)}},
     {"Alt arrows", "\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C", {ext(0x98), ext(0xA0), ext(0x9B), ext(0x9D)}},
-    {"Alt editing keys", "\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~\x1b[2;3~\x1b[3;3~",
+    {"Alt editing keys",
+     "\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~\x1b[2;3~\x1b[3;3~",
      {ext(0x97), ext(0x9F), ext(0x99), ext(0xA1), ext(0xA2), ext(0xA3)}},
     {"Meta and Ctrl-Alt count as Alt", "\x1b[1;9A\x1b[1;7D", {ext(0x98), ext(0x9B)}},
     // An Esc right before a key's sequence stays a key: it may have been
@@ -78,17 +88,32 @@ const std::vector<Case> CASES = {
     {"rxvt Ctrl-Shift", "\x1b[7@", {C_HOME}},
     // Function keys.
     {"SS3 F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(0x3B), ext(0x3C), ext(0x3D), ext(0x3E)}},
-    {"CSI 11~-15~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {ext(0x3B), ext(0x3C), ext(0x3D), ext(0x3E), ext(0x3F)}},
-    {"CSI 17~-21~", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {ext(0x40), ext(0x41), ext(0x42), ext(0x43), ext(0x44)}},
+    {"CSI 11~-15~",
+     "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+     {ext(0x3B), ext(0x3C), ext(0x3D), ext(0x3E), ext(0x3F)}},
+    {"CSI 17~-21~",
+     "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+     {ext(0x40), ext(0x41), ext(0x42), ext(0x43), ext(0x44)}},
     {"F11 F12", "\x1b[23~\x1b[24~", {ext(0x85), ext(0x86)}},
-    {"linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {ext(0x3B), ext(0x3C), ext(0x3D), ext(0x3E), ext(0x3F)}},
-    {"Shift F-keys", "\x1b[1;2P\x1b[1;2Q\x1b[15;2~\x1b[24;2~\x1bO2R", {ext(0x54), ext(0x55), ext(0x58), ext(0x88), ext(0x56)}},
+    {"linux console F1-F5",
+     "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+     {ext(0x3B), ext(0x3C), ext(0x3D), ext(0x3E), ext(0x3F)}},
+    {"Shift F-keys",
+     "\x1b[1;2P\x1b[1;2Q\x1b[15;2~\x1b[24;2~\x1bO2R",
+     {ext(0x54), ext(0x55), ext(0x58), ext(0x88), ext(0x56)}},
     {"Ctrl and Alt F-keys", "\x1b[11;5~\x1b[15;5~\x1b[1;3S\x1b[23;3~", {ext(0x5E), ext(0x62), ext(0x6B), ext(0x8B)}},
     {"rxvt Shift and Ctrl F-keys", "\x1b[11$\x1b[11^", {ext(0x54), ext(0x5E)}},
     {"Shift-Tab", "\x1b[Z", {ext(0x0F)}},
     // Alt: Esc and the character.
-    {"Alt letters", "\x1bq\x1bw\x1b" "a\x1bz\x1bm\x1bQ", {ext(0x10), ext(0x11), ext(0x1E), ext(0x2C), ext(0x32), ext(0x10)}},
-    {"Alt digits", "\x1b" "1\x1b" "0\x1b-", {ext(0x78), ext(0x81), ext(0x82)}},
+    {"Alt letters",
+     "\x1bq\x1bw\x1b"
+     "a\x1bz\x1bm\x1bQ",
+     {ext(0x10), ext(0x11), ext(0x1E), ext(0x2C), ext(0x32), ext(0x10)}},
+    {"Alt digits",
+     "\x1b"
+     "1\x1b"
+     "0\x1b-",
+     {ext(0x78), ext(0x81), ext(0x82)}},
     {"Alt-O after the timeout", "\x1bO", {ext(0x18)}},
     {"Alt-[ after the timeout", "\x1b[", {}},
     {"Esc Esc O after the timeout", "\x1b\x1bO", {ESC, ext(0x18)}},
@@ -139,8 +164,8 @@ TEST(KeyDecoder, DecodesTable) {
 
 // Split anywhere, a report waits for its rest and then vanishes whole.
 TEST(KeyDecoder, MouseReportsAtEverySplit) {
-  const std::vector<std::string> reports = {"\x1b[M !!", "\x1b[M\xff\x80\x1b", "\x1b[<0;12;5M",
-                                            "\x1b[<35;80;25m", "\x1b[32;12;5M"};
+  const std::vector<std::string> reports = {"\x1b[M !!", "\x1b[M\xff\x80\x1b", "\x1b[<0;12;5M", "\x1b[<35;80;25m",
+                                            "\x1b[32;12;5M"};
   for (const std::string& r : reports) {
     for (size_t k = 1; k < r.size(); ++k) {
       KeyDecoder d;

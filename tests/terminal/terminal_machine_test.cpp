@@ -46,7 +46,7 @@ bool cookedModes(const termios& t) {
 }
 
 PtyRun runOnPty(const std::function<std::string(TerminalMachine&)>& body, const std::vector<Input>& input,
-               const TerminalSettings& settings = {}) {
+                const TerminalSettings& settings = {}) {
   PtyRun run;
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   EXPECT_GE(master, 0);
@@ -249,7 +249,8 @@ TEST(TerminalMachine, FramesComeWhenTheEditorWaitsAndScrollsAsScrolls) {
       [](TerminalMachine& m) {
         for (int r = 2; r < 25; ++r) {
           const std::string line = "line " + std::to_string(100 + r);
-          for (size_t c = 0; c < line.size(); ++c) m.pokeCell(r * VIDEO_PITCH + static_cast<int>(c), static_cast<uint8_t>(line[c]), 0x07);
+          for (size_t c = 0; c < line.size(); ++c)
+            m.pokeCell(r * VIDEO_PITCH + static_cast<int>(c), static_cast<uint8_t>(line[c]), 0x07);
         }
         m.setCursorPosition(24, 0);
         m.pause(0);
@@ -260,7 +261,8 @@ TEST(TerminalMachine, FramesComeWhenTheEditorWaitsAndScrollsAsScrolls) {
         (void)w;
         m.scrollRegion(0, 3, 25, 1, VIDEO_PITCH, 0x07);
         const std::string line = "line 999";
-        for (size_t c = 0; c < line.size(); ++c) m.pokeCell(24 * VIDEO_PITCH + static_cast<int>(c), static_cast<uint8_t>(line[c]), 0x07);
+        for (size_t c = 0; c < line.size(); ++c)
+          m.pokeCell(24 * VIDEO_PITCH + static_cast<int>(c), static_cast<uint8_t>(line[c]), 0x07);
         m.pause(0);
         // A display pass that is complete goes out at once.
         m.pokeCell(VIDEO_PITCH + 1, '%', 0x07);

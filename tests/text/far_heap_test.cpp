@@ -177,9 +177,9 @@ TEST(FarHeap, CompactionPacksBlocksAtTheTopInListOrder) {
   ASSERT_EQ(heap.store(3, "third"), HEAP_OK);
   ASSERT_EQ(heap.store(0, std::string(50, 'z')), HEAP_OK);
   ASSERT_EQ(heap.store(5, "tiny"), HEAP_OK);
-  ASSERT_EQ(heap.append(3, " and more"), HEAP_OK);     // moves 3 to the list tail
-  ASSERT_EQ(heap.store(0, "short"), HEAP_OK);          // keeps 50 bytes of capacity
-  ASSERT_EQ(heap.store(5, ""), HEAP_OK);               // empty, stays in the list
+  ASSERT_EQ(heap.append(3, " and more"), HEAP_OK);  // moves 3 to the list tail
+  ASSERT_EQ(heap.store(0, "short"), HEAP_OK);       // keeps 50 bytes of capacity
+  ASSERT_EQ(heap.store(5, ""), HEAP_OK);            // empty, stays in the list
   ASSERT_EQ(heap.store(2, std::string(100, 'q')), HEAP_OK);
   ASSERT_EQ(heap.append(2, "!"), HEAP_OK);
   const std::vector<std::string> want = {"short", "", std::string(100, 'q') + "!", "third and more", "", ""};
@@ -224,9 +224,10 @@ TEST(FarHeap, FetchPartPositions) {
   FarHeap heap = makeHeap(8, 2);
   ASSERT_EQ(heap.store(0, "abcdef"), HEAP_OK);
   const std::vector<PartCase> cases = {
-      {1, 3, HEAP_OK, "abc"}, {4, 10, HEAP_OK, "def"}, {6, 1, HEAP_OK, "f"},      {2, 0, HEAP_OK, ""},
-      {7, 5, HEAP_OK, ""},    {8, 1, HEAP_BAD_POSITION, ""}, {0, 1, HEAP_BAD_POSITION, ""},
-      {0xFFFF, 1, HEAP_BAD_POSITION, ""},
+      {1, 3, HEAP_OK, "abc"},        {4, 10, HEAP_OK, "def"},
+      {6, 1, HEAP_OK, "f"},          {2, 0, HEAP_OK, ""},
+      {7, 5, HEAP_OK, ""},           {8, 1, HEAP_BAD_POSITION, ""},
+      {0, 1, HEAP_BAD_POSITION, ""}, {0xFFFF, 1, HEAP_BAD_POSITION, ""},
   };
   for (const auto& c : cases) {
     std::string dest(10, '.');
@@ -261,12 +262,9 @@ struct OverwriteCase {
 
 TEST(FarHeap, OverwriteNeverLengthens) {
   const std::vector<OverwriteCase> cases = {
-      {"XYZAB", 5, 255, HEAP_OK, "abcdXY"},
-      {"XY", 1, 1, HEAP_OK, "Xbcdef"},
-      {"XYZ", 2, 255, HEAP_OK, "aXYZef"},
-      {"", 3, 255, HEAP_OK, "abcdef"},
-      {"XY", 7, 2, HEAP_OK, "abcdef"},
-      {"XY", 8, 2, HEAP_BAD_POSITION, "abcdef"},
+      {"XYZAB", 5, 255, HEAP_OK, "abcdXY"},      {"XY", 1, 1, HEAP_OK, "Xbcdef"},
+      {"XYZ", 2, 255, HEAP_OK, "aXYZef"},        {"", 3, 255, HEAP_OK, "abcdef"},
+      {"XY", 7, 2, HEAP_OK, "abcdef"},           {"XY", 8, 2, HEAP_BAD_POSITION, "abcdef"},
       {"XY", 0, 2, HEAP_BAD_POSITION, "abcdef"},
   };
   for (const auto& c : cases) {
@@ -325,16 +323,16 @@ struct SizingCase {
 
 TEST(FarHeap, CreateHeapSizesTheRegion) {
   const std::vector<SizingCase> cases = {
-      {-1, 7168, 600u * 1024u, 31232},            // the usual start-up
+      {-1, 7168, 600u * 1024u, 31232},              // the usual start-up
       {-1, 64, 600u * 1024u, MAX_HEAP_PARAGRAPHS},  // capped at 32,767
-      {-1, 0, 1600, 99},                          // a reserve of 0 counts as 1
+      {-1, 0, 1600, 99},                            // a reserve of 0 counts as 1
       {-1, -5, 1600, 99},
-      {-1, 10, 1615, 90},                         // whole paragraphs only
-      {-1, 100, 1600, 0},                         // nothing beyond the reserve
+      {-1, 10, 1615, 90},  // whole paragraphs only
+      {-1, 100, 1600, 0},  // nothing beyond the reserve
       {-1, 200, 1600, 0},
       {90, 10, 1600, 90},
       {50, 10, 1600, 50},
-      {91, 10, 1600, 0},                          // more than is available
+      {91, 10, 1600, 0},  // more than is available
       {0, 10, 1600, 0},
       {-2, 10, 1600, 0},
   };
@@ -397,8 +395,8 @@ TEST(FarHeap, RandomOperationsMatchTheModel) {
   constexpr uint16_t HANDLES = 24;
   constexpr uint32_t PARAGRAPHS = 48;  // 768 bytes, 480 for text: compaction runs often
   FarHeap heap = makeHeap(PARAGRAPHS, HANDLES);
-  HeapModel model{heap.regionBytes(), 12u * HANDLES, heap.regionBytes(),
-                  std::vector<std::string>(HANDLES), std::vector<uint32_t>(HANDLES, 0)};
+  HeapModel model{heap.regionBytes(), 12u * HANDLES, heap.regionBytes(), std::vector<std::string>(HANDLES),
+                  std::vector<uint32_t>(HANDLES, 0)};
   std::mt19937 rng(20240917);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto randomText = [&](int maxLen) {

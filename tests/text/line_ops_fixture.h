@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_queue.h"
 #include "core/editor.h"
+#include "screen/key_queue.h"
 #include "support/harness.h"
 #include "support/invariants.h"
 #include "text/line_store.h"

@@ -10,13 +10,13 @@
 
 #include "block/block_highlight.h"
 #include "edit/undo.h"
+#include "support/state_setup.h"
 #include "text/line_ops_fixture.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
-#include "window/display.h"
 #include "window/block_highlight.h"
-#include "support/state_setup.h"
+#include "window/display.h"
 
 namespace brim {
 namespace {
@@ -476,11 +476,10 @@ TEST_F(LineOps, CursorInBlockByMode) {
     bool inside;
   };
   const Case cases[] = {
-      {"stream", 0, 3, true},   {"stream", 0, 2, false},   {"stream", 1, 1, true},
-      {"stream", 1, 255, true}, {"stream", 2, 4, true},    {"stream", 2, 5, false},
-      {"column", 0, 3, true},   {"column", 1, 2, false},   {"column", 1, 4, true},
-      {"column", 2, 5, false},  {"line", 0, 1, true},      {"line", 2, 255, true},
-      {"line", 2, 256, false},  {"stream", 3, 1, false},
+      {"stream", 0, 3, true},  {"stream", 0, 2, false}, {"stream", 1, 1, true}, {"stream", 1, 255, true},
+      {"stream", 2, 4, true},  {"stream", 2, 5, false}, {"column", 0, 3, true}, {"column", 1, 2, false},
+      {"column", 1, 4, true},  {"column", 2, 5, false}, {"line", 0, 1, true},   {"line", 2, 255, true},
+      {"line", 2, 256, false}, {"stream", 3, 1, false},
   };
   const std::vector<LineHandle> l = text({"abcdefgh", "ijklmnop", "qrstuvwx", "after"});
   for (const Case& c : cases) {

@@ -20,16 +20,16 @@ constexpr StoreSetup SMALL{3200, 0, 0};
 TEST(LineStore, LineCharOutsideTheLineIsBlank) {
   TextStore s;
   const LineHandle h = s.line("abc");
-  const std::vector<std::pair<int, uint8_t>> cases = {
-      {1, 'a'}, {3, 'c'}, {0, ' '}, {-7, ' '}, {4, ' '}, {300, ' '}, {70000, ' '}};
+  const std::vector<std::pair<int, uint8_t>> cases = {{1, 'a'}, {3, 'c'},   {0, ' '},    {-7, ' '},
+                                                      {4, ' '}, {300, ' '}, {70000, ' '}};
   for (const auto& [col, want] : cases) EXPECT_EQ(lineChar(s.ed, h, col), want) << col;
 }
 
 TEST(LineStore, TrimTrailingBlanksKeepsOneCharacter) {
   TextStore s;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"   ", " "}, {"ab  ", "ab"}, {"x", "x"}, {" ", " "}, {"a b ", "a b"},
-      {"  lead", "  lead"}, {"tab\t ", "tab\t"}, {std::string(255, ' '), " "},
+      {"   ", " "},    {"ab  ", "ab"},       {"x", "x"},          {" ", " "},
+      {"a b ", "a b"}, {"  lead", "  lead"}, {"tab\t ", "tab\t"}, {std::string(255, ' '), " "},
   };
   for (const auto& [before, after] : cases) {
     const LineHandle h = s.line(before);
@@ -124,21 +124,27 @@ TEST(LineStore, PartReadsAndWrites) {
   TextStore s;
   const LineHandle h = s.line("abcdef");
 
-  struct GetCase { int start, destCol, count; std::string want; };
-  const std::vector<GetCase> gets = {
-      {1, 1, 3, "abc...."}, {4, 2, 255, ".def..."}, {2, 6, 4, ".....bc"}, {7, 1, 5, "......."},
-      {1, 0, 3, "bc....."}, {3, 1, 0, "......."}, {1, 1, -4, "......."}};
+  struct GetCase {
+    int start, destCol, count;
+    std::string want;
+  };
+  const std::vector<GetCase> gets = {{1, 1, 3, "abc...."}, {4, 2, 255, ".def..."}, {2, 6, 4, ".....bc"},
+                                     {7, 1, 5, "......."}, {1, 0, 3, "bc....."},   {3, 1, 0, "......."},
+                                     {1, 1, -4, "......."}};
   for (const auto& c : gets) {
     std::string dest(7, '.');
     getLinePart(s.ed, dest, h, c.start, c.destCol, c.count);
     EXPECT_EQ(dest, c.want) << c.start << "," << c.destCol << "," << c.count;
   }
 
-  struct PutCase { std::string source; int sourceStart, col, count; std::string want; };
+  struct PutCase {
+    std::string source;
+    int sourceStart, col, count;
+    std::string want;
+  };
   const std::vector<PutCase> puts = {
-      {"XYZ", 1, 2, 3, "aXYZef"},  {"XYZ", 2, 5, 9, "abcdYZ"}, {"XYZ", 1, 6, 3, "abcdeX"},
-      {"XYZ", 4, 1, 3, "abcdef"},  {"XYZ", 1, 7, 3, "abcdef"}, {"XYZ", 1, 1, 0, "abcdef"},
-      {"XYZ", 1, 99, -1, "abcdef"}};
+      {"XYZ", 1, 2, 3, "aXYZef"}, {"XYZ", 2, 5, 9, "abcdYZ"}, {"XYZ", 1, 6, 3, "abcdeX"},  {"XYZ", 4, 1, 3, "abcdef"},
+      {"XYZ", 1, 7, 3, "abcdef"}, {"XYZ", 1, 1, 0, "abcdef"}, {"XYZ", 1, 99, -1, "abcdef"}};
   for (const auto& c : puts) {
     putLine(s.ed, "abcdef", h);
     putLinePart(s.ed, c.source, h, c.sourceStart, c.col, c.count);
@@ -180,7 +186,7 @@ TEST(LineStore, HeapRoomKeepsTheReserveAndCompactsOnDemand) {
   TextStore s(SMALL);
   const uint32_t text = 3184 - 12 * 52;  // 2,560 bytes for characters
   EXPECT_EQ(heapRoom(s.ed), static_cast<int32_t>(text) - HEAP_RESERVE_BYTES);
-  std::vector<LineHandle> hs = fillWithLines(s, 30);  // 1,200 bytes
+  std::vector<LineHandle> hs = fillWithLines(s, 30);                                             // 1,200 bytes
   for (int i = 0; i < 10; ++i) putLine(s.ed, std::string(50, 'x'), hs[static_cast<size_t>(i)]);  // 400 garbage
   const int32_t room = heapRoom(s.ed);
   EXPECT_EQ(room, static_cast<int32_t>(text) - 1200 - 500 - HEAP_RESERVE_BYTES);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless_machine.h"
 #include "core/editor.h"
+#include "platform/headless_machine.h"
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "text/store_sizing.h"
@@ -15,15 +15,14 @@
 namespace brim::test {
 
 struct StoreSetup {
-  uint32_t freeBytes = 64000;   // 4000 paragraphs
+  uint32_t freeBytes = 64000;  // 4000 paragraphs
   int16_t reserveKB = 0;
   int16_t heldBack = 0;
 };
 
 class TextStore {
  public:
-  explicit TextStore(StoreSetup s = {})
-      : machine(dir.path(), settingsFor(s)), ed(machine) {
+  explicit TextStore(StoreSetup s = {}) : machine(dir.path(), settingsFor(s)), ed(machine) {
     ed.shell.systemReserveKB = s.reserveKB;
     ed.shell.heldBackHandles = s.heldBack;
     sized = sizeLineStore(ed);

@@ -22,7 +22,7 @@ struct SizingCase {
   const char* what;
   StoreSetup setup;
   bool ok;
-  int16_t maxLineIndex;    // -2: not checked
+  int16_t maxLineIndex;  // -2: not checked
   uint32_t heapParagraphs;
 };
 

@@ -30,10 +30,11 @@ class DisplayProperty : public test::EditingFixture {
 };
 
 const std::vector<std::string> UNITS = {
-    "x", "y", " ", "<Tab>", "<Up>", "<Down>", "<Down>", "<Left>", "<Right>", "<PgUp>", "<PgDn>", "<Home>", "<End>",
-    "<Ctrl-Home>", "<Ctrl-End>", "<Ctrl-Q>e", "<Ctrl-Q>x", "<Enter>", "<Ctrl-N>", "<Ctrl-Y>", "<Esc>", "<BS>",
-    "<Del>", "<Ctrl-Q>y", "<Ctrl-K>b", "<Ctrl-K>k", "<Ctrl-K>c", "<Ctrl-K>v", "<Ctrl-K>y", "<Ctrl-K>h",
-    "<Ctrl-K>n", "<Ctrl-Q>b", "<Ctrl-Q>k", "<Ctrl-O>w",
+    "x",          "y",         " ",         "<Tab>",     "<Up>",      "<Down>",    "<Down>",
+    "<Left>",     "<Right>",   "<PgUp>",    "<PgDn>",    "<Home>",    "<End>",     "<Ctrl-Home>",
+    "<Ctrl-End>", "<Ctrl-Q>e", "<Ctrl-Q>x", "<Enter>",   "<Ctrl-N>",  "<Ctrl-Y>",  "<Esc>",
+    "<BS>",       "<Del>",     "<Ctrl-Q>y", "<Ctrl-K>b", "<Ctrl-K>k", "<Ctrl-K>c", "<Ctrl-K>v",
+    "<Ctrl-K>y",  "<Ctrl-K>h", "<Ctrl-K>n", "<Ctrl-Q>b", "<Ctrl-Q>k", "<Ctrl-O>w",
 };
 const std::string SWITCH = "switch";
 
@@ -70,8 +71,8 @@ TEST_F(DisplayProperty, EveryPassLeavesTheScreenAFullRedrawMakes) {
       if (shown[r] != fresh[r]) {
         std::string keys;
         for (const std::string& k : recent) keys += k + " ";
-        FAIL() << "row " << r + 1 << " after step " << step << " (last keys: " << keys << ")\n shown: "
-               << shown[r].substr(0, 80) << "\n fresh: " << fresh[r].substr(0, 80);
+        FAIL() << "row " << r + 1 << " after step " << step << " (last keys: " << keys
+               << ")\n shown: " << shown[r].substr(0, 80) << "\n fresh: " << fresh[r].substr(0, 80);
       }
     }
   }

@@ -8,15 +8,15 @@
 #include "screen/key_queue.h"
 #include "screen/screen_image.h"
 #include "support/harness.h"
+#include "support/state_setup.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
+#include "window/block_highlight.h"
 #include "window/display.h"
 #include "window/status_line.h"
 #include "window/views.h"
-#include "window/block_highlight.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -109,8 +109,10 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
                                  {58, "Indent"},
                                  {65, "MargRel"},
                                  {73, "Save"}}));
-  EXPECT_EQ(s.h.row(38), rowWith({{1, "13:"}, {5, "C:\\A.TXT"}, {32, "Line 0"}, {42, "Col 1"},
-                                  {51, "Insert"}, {58, "Indent"}, {65, "Wrap"}}));
+  EXPECT_EQ(
+      s.h.row(38),
+      rowWith(
+          {{1, "13:"}, {5, "C:\\A.TXT"}, {32, "Line 0"}, {42, "Col 1"}, {51, "Insert"}, {58, "Indent"}, {65, "Wrap"}}));
   EXPECT_EQ(s.h.attrs(2), runs({{80, ACTIVE_STATUS}}));
 }
 
@@ -217,18 +219,34 @@ TEST(TextRows, BlockColouring) {
   const auto normal = runs({{80, NORMAL}});
   const auto block = runs({{80, BLOCK}});
   const BlockCase cases[] = {
-      {"stream", 0, 0, 0, 1,
+      {"stream",
+       0,
+       0,
+       0,
+       1,
        {normal, runs({{4, NORMAL}, {76, BLOCK}}), block, runs({{9, BLOCK}, {71, NORMAL}}), normal}},
-      {"stream scrolled", 0, 0, 0, 3,
+      {"stream scrolled",
+       0,
+       0,
+       0,
+       3,
        {normal, runs({{2, NORMAL}, {78, BLOCK}}), block, runs({{7, BLOCK}, {73, NORMAL}}), normal}},
       {"stream hidden", 0, 0, -1, 1, {normal, normal, normal, normal, normal}},
       {"line", -1, 0, 0, 1, {normal, block, block, block, normal}},
-      {"column", 0, -1, 0, 1,
+      {"column",
+       0,
+       -1,
+       0,
+       1,
        {normal, runs({{4, NORMAL}, {5, BLOCK}, {71, NORMAL}}), runs({{4, NORMAL}, {5, BLOCK}, {71, NORMAL}}),
         runs({{4, NORMAL}, {5, BLOCK}, {71, NORMAL}}), normal}},
-      {"column at 8", 0, -1, 0, 8,
-       {normal, runs({{2, BLOCK}, {78, NORMAL}}), runs({{2, BLOCK}, {78, NORMAL}}),
-        runs({{2, BLOCK}, {78, NORMAL}}), normal}},
+      {"column at 8",
+       0,
+       -1,
+       0,
+       8,
+       {normal, runs({{2, BLOCK}, {78, NORMAL}}), runs({{2, BLOCK}, {78, NORMAL}}), runs({{2, BLOCK}, {78, NORMAL}}),
+        normal}},
       {"column at 12", 0, -1, 0, 12, {normal, normal, normal, normal, normal}},
   };
   for (const auto& c : cases) {
@@ -447,12 +465,9 @@ TEST(Views, ResyncKeepsTheCursorLineInView) {
     int expectCursor;
     int expectRow;
   } cases[] = {
-      {"cursor on the top line", 3, 3, 3, 3, 1},
-      {"cursor within the window", 1, 3, 1, 3, 3},
-      {"cursor on the last row", 1, 4, 1, 4, 4},
-      {"cursor below the window scrolls the view", 1, 8, 5, 8, 4},
-      {"cursor on the last line", 2, 10, 7, 10, 4},
-      {"cursor above the top line goes to the top", 5, 2, 5, 5, 1},
+      {"cursor on the top line", 3, 3, 3, 3, 1},    {"cursor within the window", 1, 3, 1, 3, 3},
+      {"cursor on the last row", 1, 4, 1, 4, 4},    {"cursor below the window scrolls the view", 1, 8, 5, 8, 4},
+      {"cursor on the last line", 2, 10, 7, 10, 4}, {"cursor above the top line goes to the top", 5, 2, 5, 5, 1},
   };
   for (const auto& c : cases) {
     Started s;

@@ -28,9 +28,10 @@ class LineNumberProperty : public test::EditingFixture {
 };
 
 const std::vector<std::string> UNITS = {
-    "<Up>", "<Down>", "<Down>", "<PgUp>", "<PgDn>", "<Ctrl-Home>", "<Ctrl-End>", "<Ctrl-Q>e", "<Ctrl-Q>x",
-    "<Enter>", "<Enter>", "<Ctrl-N>", "<Ctrl-Y>", "<Ctrl-Y>", "<Esc>", "<BS>", "<Del>", "<End><Del>",
-    "<Ctrl-K>b", "<Ctrl-K>k", "<Ctrl-K>c", "<Ctrl-K>v", "<Ctrl-K>y", "<Ctrl-K>h", "<Ctrl-K>n", "x",
+    "<Up>",      "<Down>",    "<Down>",    "<PgUp>",     "<PgDn>",    "<Ctrl-Home>", "<Ctrl-End>",
+    "<Ctrl-Q>e", "<Ctrl-Q>x", "<Enter>",   "<Enter>",    "<Ctrl-N>",  "<Ctrl-Y>",    "<Ctrl-Y>",
+    "<Esc>",     "<BS>",      "<Del>",     "<End><Del>", "<Ctrl-K>b", "<Ctrl-K>k",   "<Ctrl-K>c",
+    "<Ctrl-K>v", "<Ctrl-K>y", "<Ctrl-K>h", "<Ctrl-K>n",  "x",
 };
 const std::string SWITCH = "switch";
 

@@ -7,11 +7,11 @@
 
 #include "screen/key_queue.h"
 #include "support/harness.h"
+#include "support/state_setup.h"
 #include "text/line_store.h"
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {
@@ -140,11 +140,9 @@ TEST(RemoveWindow, RowsGoToTheNeighbourAndTheCurrentWindowFollows) {
     int currentAfter;  // current window after
     std::pair<int, int> rowsAfter;
   } cases[] = {
-      {0, 0, 1, 1, {2, 17}},   // the top window: the one below grows upward
-      {0, 2, 1, 2, {2, 17}},
-      {1, 1, 0, 0, {2, 17}},   // others: the one above grows downward
-      {2, 2, 1, 1, {10, 25}},
-      {2, 0, 1, 0, {10, 25}},
+      {0, 0, 1, 1, {2, 17}},                          // the top window: the one below grows upward
+      {0, 2, 1, 2, {2, 17}},  {1, 1, 0, 0, {2, 17}},  // others: the one above grows downward
+      {2, 2, 1, 1, {10, 25}}, {2, 0, 1, 0, {10, 25}},
   };
   for (const auto& c : cases) {
     Session s;
@@ -362,9 +360,8 @@ TEST(WindowSelection, GotoWindowPromptReadsANumber) {
     int selected;  // layout index, -1: unchanged
     bool message;
   } cases[] = {
-      {"3<Enter>", 2, false}, {"  1<Enter>", 0, false}, {"&H2<Enter>", 1, false},
-      {"<Enter>", -1, true},  {"x<Enter>", -1, true},   {"4<Enter>", -1, true},
-      {"0<Enter>", -1, true}, {"2<Esc>", -1, false},
+      {"3<Enter>", 2, false}, {"  1<Enter>", 0, false}, {"&H2<Enter>", 1, false}, {"<Enter>", -1, true},
+      {"x<Enter>", -1, true}, {"4<Enter>", -1, true},   {"0<Enter>", -1, true},   {"2<Esc>", -1, false},
   };
   for (const auto& c : cases) {
     Session s;

@@ -2,10 +2,10 @@
 
 #include "file/file_commands.h"
 #include "support/harness.h"
+#include "support/state_setup.h"
 #include "text/line_store.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
-#include "support/state_setup.h"
 
 namespace brim {
 namespace {

@@ -54,9 +54,8 @@ void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format,
   }
   params_ = {&s_.cup, &s_.hpa, &s_.vpa, &s_.cuf, &s_.cub, &s_.cud, &s_.cuu, &s_.ech, &s_.ich, &s_.dch, &s_.csr};
   // The ANSI forms with the sample parameters 4 and 9.
-  static const char* const ANSI[PARAM_COUNT] = {"\x1b[5;10H", "\x1b[5G", "\x1b[5d", "\x1b[4C",
-                                                "\x1b[4D",    "\x1b[4B", "\x1b[4A", "\x1b[4X",
-                                                "\x1b[4@",    "\x1b[4P", "\x1b[5;10r"};
+  static const char* const ANSI[PARAM_COUNT] = {"\x1b[5;10H", "\x1b[5G", "\x1b[5d", "\x1b[4C", "\x1b[4D",   "\x1b[4B",
+                                                "\x1b[4A",    "\x1b[4X", "\x1b[4@", "\x1b[4P", "\x1b[5;10r"};
   for (size_t p = 0; p < PARAM_COUNT; ++p) {
     ansi_[p] = !params_[p]->empty() && format_(*params_[p], 4, 9) == ANSI[p];
   }
@@ -64,7 +63,12 @@ void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format,
     fgStrings_[static_cast<size_t>(c)] = s_.setaf.empty() ? std::string() : format_(s_.setaf, c, 0);
     bgStrings_[static_cast<size_t>(c)] = s_.setab.empty() ? std::string() : format_(s_.setab, c, 0);
   }
-  renditionSaved_ = s_.sc == "\x1b" "7" && s_.rc == "\x1b" "8";
+  renditionSaved_ = s_.sc ==
+                        "\x1b"
+                        "7" &&
+                    s_.rc ==
+                        "\x1b"
+                        "8";
   lineFeedMoves_ = s_.cud1 == "\n";
   resize(termRows, termCols);
 }
@@ -132,13 +136,10 @@ size_t FrameWriter::paramLength(Param p, int p1, int p2) const {
   if (!ansi_[p]) return format_(*params_[p], p1, p2).size();
   switch (p) {
     case CUP:
-    case CSR:
-      return 4 + numberLength(p1 + 1) + numberLength(p2 + 1);
+    case CSR: return 4 + numberLength(p1 + 1) + numberLength(p2 + 1);
     case HPA:
-    case VPA:
-      return 3 + numberLength(p1 + 1);
-    default:
-      return 3 + numberLength(p1);
+    case VPA: return 3 + numberLength(p1 + 1);
+    default: return 3 + numberLength(p1);
   }
 }
 
@@ -216,8 +217,7 @@ void FrameWriter::moveTo(int row, int col, std::string& out) {
     } else {
       param(CUP, row, col, out);
     }
-  } else if (curRow_ >= 0 && curCol_ >= 0 && !pendingWrap_ && col == curCol_ &&
-             cost == paramLength(VPA, row, 0)) {
+  } else if (curRow_ >= 0 && curCol_ >= 0 && !pendingWrap_ && col == curCol_ && cost == paramLength(VPA, row, 0)) {
     param(VPA, row, 0, out);
   } else if (curRow_ >= 0 && curCol_ >= 0 && !pendingWrap_ && wholeRegion && col == curCol_ &&
              cost == paramLength(down > 0 ? CUD : CUU, down > 0 ? down : -down, 0)) {
@@ -268,8 +268,7 @@ void FrameWriter::setAttr(uint8_t attr, std::string& out) {
       curAttr_ = attr;  // looks the same
       return;
     }
-    reset = (c.bold && !n.bold) || (c.blink && !n.blink) || (c.underline && !n.underline) ||
-            (c.reverse && !n.reverse);
+    reset = (c.bold && !n.bold) || (c.blink && !n.blink) || (c.underline && !n.underline) || (c.reverse && !n.reverse);
   }
   const CellStyle* c = reset ? nullptr : &styles_[static_cast<size_t>(curAttr_)];
   renditionStart_ = std::string::npos;
@@ -589,7 +588,8 @@ void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, 
     if (!rowStale_[static_cast<size_t>(r)]) continue;
     // Shown as the opposite of every cell, so that every cell is drawn.
     const auto base = static_cast<size_t>(r * pitch_);
-    for (int c = 0; c < cols; ++c) shownChars_[base + static_cast<size_t>(c)] = chars[base + static_cast<size_t>(c)] ^ 1;
+    for (int c = 0; c < cols; ++c)
+      shownChars_[base + static_cast<size_t>(c)] = chars[base + static_cast<size_t>(c)] ^ 1;
     rowStale_[static_cast<size_t>(r)] = false;
   }
   // The row under the terminal's cursor goes first (typing at the cursor,
@@ -617,8 +617,7 @@ void FrameWriter::compose(const uint8_t* chars, const uint8_t* attrs, int rows, 
   // Worth it when the way back costs more, or the rendition would have to
   // be set again.
   const size_t back = moveCost(cursor.row, cursor.col) + (renditionSaved_ && curAttr_ != saveAttr ? 4 : 0);
-  if (savePoint != std::string::npos && out.size() > savePoint &&
-      back > s_.sc.size() + s_.rc.size()) {
+  if (savePoint != std::string::npos && out.size() > savePoint && back > s_.sc.size() + s_.rc.size()) {
     out.insert(savePoint, s_.sc);
     out += s_.rc;
     curRow_ = cursor.row;

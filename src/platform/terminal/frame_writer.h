@@ -38,7 +38,7 @@ using FormatCapability = std::string (*)(const std::string& cap, int p1, int p2)
 
 // What the cursor should look like at the end of a frame.
 struct CursorLook {
-  int row = 0;    // from 0
+  int row = 0;  // from 0
   int col = 0;
   int level = 1;  // cursorVisibility(): 0 hidden, 1 underline, 2 block
 };

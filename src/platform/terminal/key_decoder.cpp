@@ -108,26 +108,36 @@ const PcKey* rxvtArrow(uint8_t final) {
 // The number of "CSI n ~" (also rxvt's "CSI n ^", "$", "@").
 const PcKey* numberedKey(int n) {
   static constexpr PcKey F[13] = {{0, 0, 0, 0}, fkey(1), fkey(2), fkey(3),  fkey(4),  fkey(5), fkey(6),
-                                  fkey(7), fkey(8), fkey(9), fkey(10), fkey(11), fkey(12)};
+                                  fkey(7),      fkey(8), fkey(9), fkey(10), fkey(11), fkey(12)};
   switch (n) {
-    case 1: case 7: return &KEY_HOME;
+    case 1:
+    case 7: return &KEY_HOME;
     case 2: return &KEY_INS;
     case 3: return &KEY_DEL;
-    case 4: case 8: return &KEY_END;
+    case 4:
+    case 8: return &KEY_END;
     case 5: return &KEY_PGUP;
     case 6: return &KEY_PGDN;
-    case 11: case 12: case 13: case 14: case 15: return &F[n - 10];
-    case 17: case 18: case 19: case 20: case 21: return &F[n - 11];
-    case 23: case 24: return &F[n - 12];
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return &F[n - 10];
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return &F[n - 11];
+    case 23:
+    case 24: return &F[n - 12];
     default: return nullptr;
   }
 }
 
 // Alt with a letter or a digit row key, sent as Esc and the character.
 uint8_t altScan(uint8_t ch) {
-  static constexpr uint8_t LETTERS[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  static constexpr uint8_t LETTERS[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   if (ch >= 'a' && ch <= 'z') return LETTERS[ch - 'a'];
   if (ch >= 'A' && ch <= 'Z') return LETTERS[ch - 'A'];
   if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(0x78 + (ch - '1'));
@@ -396,7 +406,10 @@ void KeyDecoder::finishCsi(uint8_t final) {
     case 'Z':
       if (count <= 1 && first == 1) emit({0, SCAN_BACKTAB});
       return;
-    case '~': case '^': case '@': case '$': {
+    case '~':
+    case '^':
+    case '@':
+    case '$': {
       if (count == 0) return;
       if (final == '~' && count == 1 && first == PASTE_START) {
         state_ = State::Paste;
@@ -407,10 +420,14 @@ void KeyDecoder::finishCsi(uint8_t final) {
       const PcKey* k = numberedKey(first);
       if (k == nullptr) return;
       int mod = MOD_NONE;
-      if (final == '~') mod = count == 2 ? p[1] : MOD_NONE;
-      else if (count != 1) return;
-      else if (final == '$') mod = MOD_SHIFT;  // rxvt: $ Shift, ^ Ctrl, @ Ctrl-Shift
-      else mod = final == '^' ? MOD_CTRL : MOD_CTRL_SHIFT;
+      if (final == '~')
+        mod = count == 2 ? p[1] : MOD_NONE;
+      else if (count != 1)
+        return;
+      else if (final == '$')
+        mod = MOD_SHIFT;  // rxvt: $ Shift, ^ Ctrl, @ Ctrl-Shift
+      else
+        mod = final == '^' ? MOD_CTRL : MOD_CTRL_SHIFT;
       emit({0, modifiedScan(*k, mod)});
       return;
     }

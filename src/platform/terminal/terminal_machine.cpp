@@ -41,7 +41,7 @@ namespace {
 // the program itself went wrong, asks the editor to end: its modified texts
 // are rescued first. The real-time signals are added at run time.
 constexpr int TERMINATION_SIGNALS[] = {
-    SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGIO,
+    SIGTERM,   SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -69,13 +69,13 @@ struct SignalState {
   volatile sig_atomic_t holds = 0;    // files being written (holdTermination)
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t displayActive = 0;  // the terminal is in our modes
-  int wakeRead = -1;  // self-pipe: handlers write, waitForInput polls
+  int wakeRead = -1;                        // self-pipe: handlers write, waitForInput polls
   int wakeWrite = -1;
   char restore[RESTORE_MAX] = {};  // terminfo strings that undo our display
   size_t restoreLength = 0;
   char enter[RESTORE_MAX] = {};  // and the one that takes the screen over again
   size_t enterLength = 0;
-  struct termios shellModes = {};  // the terminal as we found it
+  struct termios shellModes = {};   // the terminal as we found it
   struct termios editorModes = {};  // and as the editor reads keys
   bool installed = false;
   bool atexitRegistered = false;
@@ -420,8 +420,7 @@ void TerminalMachine::start() {
   // set the foreground and background.
   const int colours = tigetnum("colors");
   const bool settable = (!capability("setaf").empty() && !capability("setab").empty()) ||
-                        (!capability("setf").empty() && !capability("setb").empty()) ||
-                        !capability("scp").empty();
+                        (!capability("setf").empty() && !capability("setb").empty()) || !capability("scp").empty();
   if (settable && tigetnum("pairs") >= 0 && colours >= 8) {
     palette_ = colours >= 16 ? Palette::Colours16 : Palette::Colours8;
   }
@@ -567,10 +566,13 @@ void TerminalMachine::setUpFrames(bool utf8) {
       g += static_cast<char>(cp437AsciiFallback(byte));
     }
   }
-  writer_.setup(t, [](const std::string& c, int p1, int p2) {
-    const char* s = tiparm(c.c_str(), p1, p2);
-    return s == nullptr ? std::string() : withoutPadding(s);
-  }, palette_, glyphs, LINES, COLS);
+  writer_.setup(
+      t,
+      [](const std::string& c, int p1, int p2) {
+        const char* s = tiparm(c.c_str(), p1, p2);
+        return s == nullptr ? std::string() : withoutPadding(s);
+      },
+      palette_, glyphs, LINES, COLS);
   frame_.reserve(16384);
 
   if (!t.cursorShape.empty()) cursorShapeReset_ = cap("Se");

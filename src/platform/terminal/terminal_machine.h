@@ -113,7 +113,7 @@ class TerminalMachine : public Machine {
   KeyDecoder decoder_;
 
   FrameWriter writer_;
-  std::string frame_;  // the bytes of one frame, kept for its capacity
+  std::string frame_;             // the bytes of one frame, kept for its capacity
   std::string cursorShapeReset_;  // Se: the terminal's own cursor shape again
   int shownRows_ = 0;
   int shownColumns_ = 0;
@@ -129,7 +129,7 @@ class TerminalMachine : public Machine {
   // Busy callers poll once per line or row; the terminal itself is asked
   // only when a key may have come since (pollDue_) or now and then.
   bool pollDue_ = true;
-  bool moreInput_ = false;  // the last read filled its buffer
+  bool moreInput_ = false;   // the last read filled its buffer
   bool keyUnshown_ = false;  // a key was taken since the last frame
   int64_t keyTakenUs_ = 0;   // when the first such key was taken
   int callsSincePoll_ = 0;

@@ -22,8 +22,8 @@ bool terminalSizeUsable(int columns, int rows, std::string& error) {
     return false;
   }
   if (rows > 0 && rows < TERMINAL_MIN_ROWS) {
-    error = "the terminal has " + std::to_string(rows) + " rows; it needs at least " +
-            std::to_string(TERMINAL_MIN_ROWS);
+    error =
+        "the terminal has " + std::to_string(rows) + " rows; it needs at least " + std::to_string(TERMINAL_MIN_ROWS);
     return false;
   }
   error.clear();
