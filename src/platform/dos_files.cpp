@@ -203,18 +203,11 @@ int16_t DosFiles::changeDirectory(const std::string& path) {
 
 int16_t DosFiles::deleteFile(const std::string& path) {
   State& s = *state_;
-  State::Resolved r;
-  const int16_t err = s.resolve(path, r);
-  if (err != DOS_OK) return err;
-  if (!r.hasLast) return r.emptyName ? DOS_FILE_NOT_FOUND : DOS_ACCESS_DENIED;
-  if (r.host.empty()) return DOS_FILE_NOT_FOUND;
-  std::vector<std::string> p = r.dir;
-  p.push_back(r.host);
-  const std::string host = s.hostPath(p);
+  std::string host;
   struct stat st {};
-  const State::Kind kind = State::kindOf(host, st);
-  if (kind == State::Kind::Missing) return DOS_FILE_NOT_FOUND;
-  if (kind != State::Kind::File || s.readOnly(host, st)) return DOS_ACCESS_DENIED;
+  const int16_t err = s.existingFile(path, host, st);
+  if (err != DOS_OK) return err;
+  if (s.readOnly(host, st)) return DOS_ACCESS_DENIED;
   if (unlink(host.c_str()) != 0) return dosErrorOf(errno);
   return DOS_OK;
 }

@@ -208,6 +208,11 @@ struct DosFiles::State {
   // letter cases and none exactly, so that no guess ever picks a file.
   int16_t lookup(const std::vector<std::string>& dir, const std::string& typed, std::string& hostName) const;
 
+  // The host path and status of the plain file a DOS name names:
+  // DOS_FILE_NOT_FOUND when nothing is there, DOS_ACCESS_DENIED for a name
+  // without a last component or an entry that is not a plain file.
+  int16_t existingFile(const std::string& dosName, std::string& host, struct stat& st) const;
+
   // Whether the host entry of a resolved name is there now (an alias may
   // name an entry that has gone).
   bool present(const Resolved& r) const;

@@ -116,18 +116,10 @@ int16_t DosFiles::openFile(const std::string& path, uint8_t mode, DosHandle& han
   State& s = *state_;
   const uint8_t access = mode & 7;  // the upper bits are sharing modes
   if (access > OPEN_READ_WRITE) return DOS_INVALID_ACCESS;
-  State::Resolved r;
-  const int16_t err = s.resolve(path, r);
-  if (err != DOS_OK) return err;
-  if (!r.hasLast) return r.emptyName ? DOS_FILE_NOT_FOUND : DOS_ACCESS_DENIED;
-  if (r.host.empty()) return DOS_FILE_NOT_FOUND;
-  std::vector<std::string> p = r.dir;
-  p.push_back(r.host);
-  const std::string host = s.hostPath(p);
+  std::string host;
   struct stat st {};
-  const State::Kind kind = State::kindOf(host, st);
-  if (kind == State::Kind::Missing) return DOS_FILE_NOT_FOUND;
-  if (kind != State::Kind::File) return DOS_ACCESS_DENIED;
+  const int16_t err = s.existingFile(path, host, st);
+  if (err != DOS_OK) return err;
   if (access != OPEN_READ && s.readOnly(host, st)) return DOS_ACCESS_DENIED;
   if (!s.freeSlot()) return DOS_TOO_MANY_FILES;
   const int flags = access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR;

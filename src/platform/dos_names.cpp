@@ -214,6 +214,20 @@ int16_t DosFiles::State::lookup(const std::vector<std::string>& dir, const std::
   return DOS_FILE_NOT_FOUND;
 }
 
+int16_t DosFiles::State::existingFile(const std::string& dosName, std::string& host, struct stat& st) const {
+  Resolved r;
+  const int16_t err = resolve(dosName, r);
+  if (err != DOS_OK) return err;
+  if (!r.hasLast) return r.emptyName ? DOS_FILE_NOT_FOUND : DOS_ACCESS_DENIED;
+  if (r.host.empty()) return DOS_FILE_NOT_FOUND;
+  std::vector<std::string> p = r.dir;
+  p.push_back(r.host);
+  host = hostPath(p);
+  const Kind kind = kindOf(host, st);
+  if (kind == Kind::Missing) return DOS_FILE_NOT_FOUND;
+  return kind == Kind::File ? int16_t{DOS_OK} : int16_t{DOS_ACCESS_DENIED};
+}
+
 bool DosFiles::State::present(const Resolved& r) const {
   if (r.host.empty()) return false;
   std::vector<std::string> p = r.dir;
