@@ -12,9 +12,11 @@
 #include "core/file_errors.h"
 #include "core/msg.h"
 #include "picker/picker.h"
+#include "platform/box_glyphs.h"
 #include "platform/char_case.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
+#include "platform/scan_codes.h"
 #include "screen/dos_services.h"
 #include "screen/file_names.h"
 #include "screen/key_queue.h"
@@ -41,15 +43,6 @@ constexpr int WAIT_ROW = 5;
 constexpr int WAIT_COLUMN = 61;
 constexpr const char* WAIT_TEXT = " Wait...";
 
-constexpr char UP_MARK = '\x18';
-constexpr char DOWN_MARK = '\x19';
-constexpr char FRAME_TOP_LEFT = '\xDA';
-constexpr char FRAME_TOP_RIGHT = '\xBF';
-constexpr char FRAME_BOTTOM_LEFT = '\xC0';
-constexpr char FRAME_BOTTOM_RIGHT = '\xD9';
-constexpr char FRAME_HORIZONTAL = '\xC4';
-constexpr char FRAME_VERTICAL = '\xB3';
-
 // The names must fit a 32,767-byte buffer of 12-byte names; whole pages only.
 constexpr size_t BATCH_LIMIT = 2720;
 // Normal files and directories; hidden and system entries are left out.
@@ -57,14 +50,6 @@ constexpr uint8_t SEARCH_ATTRIBUTES = 0x90;
 
 constexpr uint8_t KEY_ENTER = 0x0D;
 constexpr uint8_t KEY_ESC = 0x1B;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
-constexpr uint8_t SCAN_HOME = 0x47;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_PGUP = 0x49;
-constexpr uint8_t SCAN_PGDN = 0x51;
 
 struct PickerEntry {
   std::string name;  // padded to the entry width
@@ -194,8 +179,8 @@ void drawEntry(Editor& ed, const Batch& b, const ListView& v, size_t row, uint8_
 
 void drawMarks(Editor& ed, const Batch& b, const ListView& v) {
   const uint8_t attr = ed.picker.markAttr;
-  putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, upMarkShown(v) ? UP_MARK : ' '), attr);
-  putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, downMarkShown(b, v) ? DOWN_MARK : ' '), attr);
+  putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, upMarkShown(v) ? glyph::UP_ARROW : ' '), attr);
+  putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, downMarkShown(b, v) ? glyph::DOWN_ARROW : ' '), attr);
 }
 
 void drawPage(Editor& ed, const Batch& b, const ListView& v) {
@@ -218,10 +203,10 @@ void drawPage(Editor& ed, const Batch& b, const ListView& v) {
 void turnPage(Editor& ed, const Batch& b, ListView& v, bool forward) {
   // The mark of the direction of travel stands out while the page changes.
   if (forward) {
-    putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, DOWN_MARK), ed.picker.waitAttr);
+    putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, glyph::DOWN_ARROW), ed.picker.waitAttr);
     v.pageStart += PAGE_ROWS;
   } else {
-    putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, UP_MARK), ed.picker.waitAttr);
+    putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, glyph::UP_ARROW), ed.picker.waitAttr);
     v.pageStart -= PAGE_ROWS;
   }
   v.row = std::min(v.row, entriesOnPage(b, v) - 1);
@@ -239,23 +224,23 @@ void moveHighlight(Editor& ed, const Batch& b, ListView& v, size_t row) {
 void listKey(Editor& ed, const Batch& b, ListView& v, uint8_t scan) {
   const size_t last = entriesOnPage(b, v) - 1;
   switch (scan) {
-    case SCAN_UP:
+    case scan::UP:
       if (v.row > 0) moveHighlight(ed, b, v, v.row - 1);
       break;
-    case SCAN_DOWN:
+    case scan::DOWN:
       if (v.row < last) moveHighlight(ed, b, v, v.row + 1);
       break;
-    case SCAN_HOME: moveHighlight(ed, b, v, 0); break;
-    case SCAN_END: moveHighlight(ed, b, v, last); break;
-    case SCAN_LEFT:
-    case SCAN_RIGHT:
+    case scan::HOME: moveHighlight(ed, b, v, 0); break;
+    case scan::END: moveHighlight(ed, b, v, last); break;
+    case scan::LEFT:
+    case scan::RIGHT:
       // A whole column to the side, wrapping within the page: with a single
       // column that is the entry already highlighted.
       break;
-    case SCAN_PGDN:
+    case scan::PGDN:
       if (downMarkShown(b, v) && v.pageStart + PAGE_ROWS < b.entries.size()) turnPage(ed, b, v, true);
       break;
-    case SCAN_PGUP:
+    case scan::PGUP:
       if (upMarkShown(v)) turnPage(ed, b, v, false);
       break;
     default: break;
@@ -264,11 +249,11 @@ void listKey(Editor& ed, const Batch& b, ListView& v, uint8_t scan) {
 
 void drawBox(Editor& ed) {
   const uint8_t attr = ed.picker.boxAttr;
-  const std::string line(INTERIOR_WIDTH, FRAME_HORIZONTAL);
-  const std::string side = FRAME_VERTICAL + std::string(INTERIOR_WIDTH, ' ') + FRAME_VERTICAL;
-  putCells(ed, BOX_TOP, BOX_LEFT, FRAME_TOP_LEFT + line + FRAME_TOP_RIGHT, attr);
+  const std::string line(INTERIOR_WIDTH, glyph::HORIZONTAL);
+  const std::string side = glyph::VERTICAL + std::string(INTERIOR_WIDTH, ' ') + glyph::VERTICAL;
+  putCells(ed, BOX_TOP, BOX_LEFT, glyph::TOP_LEFT + line + glyph::TOP_RIGHT, attr);
   for (int r = BOX_TOP + 1; r < BOX_TOP + BOX_HEIGHT - 1; ++r) putCells(ed, r, BOX_LEFT, side, attr);
-  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, FRAME_BOTTOM_LEFT + line + FRAME_BOTTOM_RIGHT, attr);
+  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, glyph::BOTTOM_LEFT + line + glyph::BOTTOM_RIGHT, attr);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/scan_codes.h"
+
 #include "shell/shell_state.h"
 
 namespace brim {
@@ -109,27 +111,6 @@ inline constexpr uint8_t CTRL_K = 0x0B;
 inline constexpr uint8_t CTRL_O = 0x0F;
 inline constexpr uint8_t CTRL_Q = 0x11;
 inline constexpr uint8_t ESC_KEY = 0x1B;
-
-// BIOS scan codes of the extended keys that have commands.
-namespace scan {
-inline constexpr uint8_t F1 = 0x3B;
-inline constexpr uint8_t HOME = 0x47;
-inline constexpr uint8_t UP = 0x48;
-inline constexpr uint8_t PGUP = 0x49;
-inline constexpr uint8_t LEFT = 0x4B;
-inline constexpr uint8_t RIGHT = 0x4D;
-inline constexpr uint8_t END = 0x4F;
-inline constexpr uint8_t DOWN = 0x50;
-inline constexpr uint8_t PGDN = 0x51;
-inline constexpr uint8_t INS = 0x52;
-inline constexpr uint8_t DEL = 0x53;
-inline constexpr uint8_t CTRL_LEFT = 0x73;
-inline constexpr uint8_t CTRL_RIGHT = 0x74;
-inline constexpr uint8_t CTRL_END = 0x75;
-inline constexpr uint8_t CTRL_PGDN = 0x76;
-inline constexpr uint8_t CTRL_HOME = 0x77;
-inline constexpr uint8_t CTRL_PGUP = 0x84;
-}  // namespace scan
 
 // The byte of Ctrl plus a letter; also what a letter folds to as the second
 // key of a sequence, so K, k and Ctrl-K all find the same entry.

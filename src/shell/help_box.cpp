@@ -9,7 +9,9 @@
 #include "core/control.h"
 #include "core/editor.h"
 #include "core/msg.h"
+#include "platform/box_glyphs.h"
 #include "platform/machine.h"
+#include "platform/scan_codes.h"
 #include "prompt/messages.h"
 #include "screen/cursor.h"
 #include "screen/key_queue.h"
@@ -28,19 +30,7 @@ constexpr int TEXT_COLUMN = BOX_LEFT + 2;
 constexpr int TEXT_WIDTH = INTERIOR_WIDTH - 2;
 constexpr int MARK_COLUMN = BOX_LEFT + BOX_WIDTH - 3;
 
-constexpr char UP_MARK = '\x18';
-constexpr char DOWN_MARK = '\x19';
-constexpr char FRAME_TOP_LEFT = '\xDA';
-constexpr char FRAME_TOP_RIGHT = '\xBF';
-constexpr char FRAME_BOTTOM_LEFT = '\xC0';
-constexpr char FRAME_BOTTOM_RIGHT = '\xD9';
-constexpr char FRAME_HORIZONTAL = '\xC4';
-constexpr char FRAME_VERTICAL = '\xB3';
-
 constexpr uint8_t KEY_ESC = 0x1B;
-constexpr uint8_t SCAN_F1 = 0x3B;
-constexpr uint8_t SCAN_PGUP = 0x49;
-constexpr uint8_t SCAN_PGDN = 0x51;
 
 int cellOf(int row, int col) { return (row - 1) * VIDEO_PITCH + (col - 1); }
 
@@ -58,7 +48,7 @@ std::string fitted(std::string text, int width) {
 // A border row: corners, line, and text set into it after two line
 // characters.
 std::string border(char left, char right, const std::string& text) {
-  std::string row = left + std::string(INTERIOR_WIDTH, FRAME_HORIZONTAL) + right;
+  std::string row = left + std::string(INTERIOR_WIDTH, glyph::HORIZONTAL) + right;
   if (!text.empty()) {
     const std::string shown = " " + text.substr(0, static_cast<size_t>(INTERIOR_WIDTH - 6)) + " ";
     row.replace(2, shown.size(), shown);
@@ -80,11 +70,11 @@ void drawFamily(Editor& ed, int family) {
   const std::string footer = helpText(ed, messageNumber(Msg::HelpFooter)) + "  " + std::to_string(family) + "/" +
                              std::to_string(HELP_FAMILIES);
 
-  putCells(ed, BOX_TOP, BOX_LEFT, border(FRAME_TOP_LEFT, FRAME_TOP_RIGHT, ""), attr);
+  putCells(ed, BOX_TOP, BOX_LEFT, border(glyph::TOP_LEFT, glyph::TOP_RIGHT, ""), attr);
   // The family's name stands out in the top border, as a highlight does.
   putCells(ed, BOX_TOP, BOX_LEFT + 2, " " + title.substr(0, static_cast<size_t>(INTERIOR_WIDTH - 6)) + " ",
            ed.picker.highlightAttr);
-  const std::string blankRow = FRAME_VERTICAL + std::string(INTERIOR_WIDTH, ' ') + FRAME_VERTICAL;
+  const std::string blankRow = glyph::VERTICAL + std::string(INTERIOR_WIDTH, ' ') + glyph::VERTICAL;
   for (int r = BOX_TOP + 1; r < BOX_TOP + BOX_HEIGHT - 1; ++r) putCells(ed, r, BOX_LEFT, blankRow, attr);
   for (int line = 1; line <= HELP_LINES; ++line) {
     // Lines keep their own indentation: only the separating blank goes. A
@@ -96,12 +86,12 @@ void drawFamily(Editor& ed, int family) {
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
     putCells(ed, BOX_TOP + 1 + line, TEXT_COLUMN, fitted(text, TEXT_WIDTH), attr);
   }
-  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, border(FRAME_BOTTOM_LEFT, FRAME_BOTTOM_RIGHT, footer), attr);
+  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, border(glyph::BOTTOM_LEFT, glyph::BOTTOM_RIGHT, footer), attr);
   // The page marks, as in the list box: more screens before and after.
-  putCells(
-      ed, BOX_TOP + BOX_HEIGHT - 1, MARK_COLUMN,
-      std::string(1, family > 1 ? UP_MARK : FRAME_HORIZONTAL) + (family < HELP_FAMILIES ? DOWN_MARK : FRAME_HORIZONTAL),
-      ed.picker.markAttr);
+  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, MARK_COLUMN,
+           std::string(1, family > 1 ? glyph::UP_ARROW : glyph::HORIZONTAL) +
+               (family < HELP_FAMILIES ? glyph::DOWN_ARROW : glyph::HORIZONTAL),
+           ed.picker.markAttr);
 }
 
 }  // namespace
@@ -127,10 +117,10 @@ void showHelp(Editor& ed) {
     if (k.size() == 1 && static_cast<uint8_t>(k[0]) == KEY_ESC) break;
     if (k.size() != 2 || k[0] != '\0') continue;
     const auto scan = static_cast<uint8_t>(k[1]);
-    if (scan == SCAN_F1) break;
-    const int next = scan == SCAN_PGDN   ? std::min(family + 1, HELP_FAMILIES)
-                     : scan == SCAN_PGUP ? std::max(family - 1, 1)
-                                         : family;
+    if (scan == scan::F1) break;
+    const int next = scan == scan::PGDN   ? std::min(family + 1, HELP_FAMILIES)
+                     : scan == scan::PGUP ? std::max(family - 1, 1)
+                                          : family;
     if (next != family) {
       family = next;
       drawFamily(ed, family);
