@@ -11,6 +11,7 @@
 #include "window/display.h"
 #include "window/views.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -53,13 +54,12 @@ struct TextFixture {
 
   // Lines counted from 0; the cursor's line number from 1.
   void place(int top, int row, int col, int left = 1) {
-    WindowState& ws = h.ed->window;
-    ws.topLine[w()] = lines[static_cast<size_t>(top)];
-    ws.cursorLine[w()] = lines[static_cast<size_t>(top + row - 1)];
-    ws.cursorRow[w()] = static_cast<int16_t>(row);
-    ws.cursorCol[w()] = static_cast<int16_t>(col);
-    ws.leftColumn[w()] = static_cast<int16_t>(left);
-    ws.cursorLineNo[w()] = static_cast<int16_t>(top + row);
+    const WindowSlot cur = h.ed->window.currentWindow;
+    restoreView(ed(), cur,
+                {lines[static_cast<size_t>(top)], lines[static_cast<size_t>(top + row - 1)], static_cast<int16_t>(row),
+                 static_cast<int16_t>(col)});
+    setLeftColumn(ed(), cur, left);
+    setCursorLineNumber(ed(), cur, top + row);
   }
 
   int indexOf(LineHandle line) const {
@@ -211,8 +211,8 @@ TEST(CursorMovement, FollowCursorHorizontallyInEveryWindow) {
     ws.ringNext[static_cast<size_t>(second)] = first;
     ws.ringPrev[static_cast<size_t>(second)] = first;
     for (WindowSlot w : {first, second}) {
-      ws.cursorCol[static_cast<size_t>(w)] = static_cast<int16_t>(c.col);
-      ws.leftColumn[static_cast<size_t>(w)] = static_cast<int16_t>(c.left);
+      setCursorColumn(ed, w, c.col);
+      setLeftColumn(ed, w, c.left);
     }
     followCursorHorizontally(ed);
     EXPECT_EQ(ws.leftColumn[static_cast<size_t>(first)], c.expLeft);

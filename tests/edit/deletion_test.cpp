@@ -18,6 +18,7 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(Deletion, EnterInOverwriteModeWithoutIndentGoesToTheLeftMargin) {
 
   // In insert mode the new line starts at the left margin.
   test::setInsertMode(ed(), w1, true);
-  ws().cursorCol[slot(w1)] = 2;
+  setCursorColumn(ed(), w1, 2);
   run("<Enter>");
   EXPECT_EQ(text(), (Lines{"  abc", "x", "    yz"}));
   EXPECT_EQ(col(w1), 5);

@@ -20,6 +20,7 @@
 #include "window/display.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -48,7 +49,7 @@ class Goto : public test::LineOpsFixture {
   // index line at column col; its line number counted.
   void view(WindowSlot w, const std::vector<LineHandle>& text, int top, int line, int col) {
     placeCursor(w, text[static_cast<size_t>(top)], text[static_cast<size_t>(line)], line - top + 1, col);
-    ws().cursorLineNo[slot(w)] = static_cast<int16_t>(line + 1);
+    setCursorLineNumber(ed(), w, line + 1);
   }
 
   WindowSlot current() { return ws().currentWindow; }
@@ -97,7 +98,7 @@ TEST_F(Goto, ColumnNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     view(w1, l, 0, 4, 7);
-    ws().leftColumn[slot(w1)] = 1;
+    setLeftColumn(ed(), w1, 1);
     run(gotoColumn, std::string(c.answer) + "<Enter>");
     EXPECT_EQ(cursorCol(w1), c.col);
     EXPECT_EQ(ws().leftColumn[slot(w1)], c.left);

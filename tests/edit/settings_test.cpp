@@ -13,6 +13,7 @@
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -29,7 +30,7 @@ class Settings : public test::LineOpsFixture {
   }
 
   void run(const std::string& keys, int cursorCol) {
-    ws().cursorCol[slot(w1)] = static_cast<int16_t>(cursorCol);
+    setCursorColumn(ed(), w1, cursorCol);
     h.keys(keys);
     h.runUntilIdle();
   }
@@ -110,8 +111,7 @@ TEST_F(Settings, Margins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys + " at column " + std::to_string(c.cursorCol));
     messages.clear();
-    ws().leftMargin[slot(w1)] = c.left;
-    ws().rightMargin[slot(w1)] = c.right;
+    setMargins(ed(), w1, c.left, c.right);
     run(c.keys, c.cursorCol);
     EXPECT_EQ(ws().leftMargin[slot(w1)], c.wantLeft);
     EXPECT_EQ(ws().rightMargin[slot(w1)], c.wantRight);

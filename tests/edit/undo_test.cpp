@@ -14,6 +14,7 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -30,12 +31,11 @@ class Undo : public test::LineOpsFixture {
     const LineHandle next = nextLine(ed(), line);
     const LineHandle prev = prevLine(ed(), line);
     ASSERT_NE(next, NO_LINE);
-    if (ws().topLine[slot(w)] == line) ws().topLine[slot(w)] = next;
-    ws().cursorLine[slot(w)] = next;
+    replaceCursorLine(ed(), w, next);
     setPrevLine(ed(), prev, next);
     if (prev != NO_LINE) setNextLine(ed(), next, prev);
     removeLine(ed(), line);
-    ws().cursorCol[slot(w)] = 1;
+    setCursorColumn(ed(), w, 1);
     resyncViews(ed());
   }
 
@@ -54,7 +54,7 @@ TEST_F(Undo, LinesComeBackAboveTheCursorInTheirOldOrder) {
   EXPECT_EQ(undoTexts(), (std::vector<std::string>{"C", "B", "A"}));
 
   test::markUnmodified(ed(), w1);
-  ws().cursorCol[slot(w1)] = 3;
+  setCursorColumn(ed(), w1, 3);
   for (int i = 0; i < 3; ++i) {
     undo(ed());
     EXPECT_EQ(ws().cursorRow[slot(w1)], 2) << "the cursor keeps its row";

@@ -9,6 +9,7 @@
 
 #include "file/file_fixture.h"
 #include "window/window_commands.h"
+#include "window/window_view.h"
 
 namespace brim::test {
 namespace {
@@ -149,9 +150,8 @@ TEST(LoadInsert, AtTheCursor) {
     FileSession s;
     s.h.dir.write("in.txt", c.bytes);
     const LineHandle line = s.setLines({"above", c.line, "below"})[1];
-    s.ws().cursorLine[s.cs()] = line;
+    setCursor(s.ed(), s.ws().currentWindow, line, c.col);
     s.ws().cursorRow[s.cs()] = 2;
-    s.ws().cursorCol[s.cs()] = static_cast<int16_t>(c.col);
     setWindowFileName(s.ed(), "C:\\TEXT.TXT");
     EXPECT_TRUE(s.load("in.txt"));
     std::vector<std::string> want = {"above"};
@@ -185,7 +185,7 @@ TEST_F(FileFixture, LineEndsInsideAndAroundTheLoad) {
     h.dir.write("in.txt", c.bytes);
     setLines({"ab"});
     orLineFlags(ed(), LineFlag::softEnd, firstLine());
-    ws().cursorCol[cs()] = 2;
+    setCursorColumn(ed(), ws().currentWindow, 2);
     EXPECT_TRUE(load("in.txt"));
     EXPECT_EQ(ends(), c.ends);
   }
@@ -319,7 +319,7 @@ TEST_F(FileFixture, AClosingJoinTooLongIsCut) {
   h.dir.write("in.txt", std::string(200, 'f'));
   setWindowFileName(ed(), "C:\\TEXT.TXT");
   setLines({std::string(100, 't')});
-  ws().cursorCol[cs()] = 51;
+  setCursorColumn(ed(), ws().currentWindow, 51);
   EXPECT_TRUE(load("in.txt"));
   EXPECT_EQ(lines(), std::vector<std::string>{std::string(50, 't') + std::string(200, 'f') + std::string(5, 't')});
   EXPECT_EQ(shownNumbers, std::vector<int>{2042});

@@ -15,6 +15,7 @@
 #include "text/line_ops_fixture.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim::test {
 
@@ -42,8 +43,8 @@ class SearchFixture : public LineOpsFixture {
   void prepare(const std::vector<std::string>& text, int line, int col, const BlockSpec& block = {}) {
     lines = setTextOf(w1, text);
     placeCursor(w1, lines[0], lines[static_cast<size_t>(line)], line + 1, col);
-    ws().cursorLineNo[cur()] = static_cast<int16_t>(line + 1);
-    ws().leftColumn[cur()] = 1;
+    setCursorLineNumber(ed(), ws().currentWindow, line + 1);
+    setLeftColumn(ed(), ws().currentWindow, 1);
     if (block.mode != 0) {
       // Marked with the block commands, which leave the lines' flags for
       // the search to bring up to date.

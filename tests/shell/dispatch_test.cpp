@@ -17,6 +17,7 @@
 #include "support/harness.h"
 #include "text/line_store.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim {
 
@@ -436,17 +437,14 @@ TEST(Dispatch, MovementKeysReachTheirCommands) {
   // Line 15 on row 5, the cursor on the 'b' of "aa bb cc".
   auto setUp = [](Fixture& f) {
     Editor& e = f.ed();
-    WindowState& ws = e.window;
-    const size_t w = static_cast<size_t>(ws.currentWindow);
-    LineHandle l = ws.topLine[w];
-    for (int i = 0; i < 10; ++i) l = nextLine(e, l);
-    ws.topLine[w] = l;
+    const WindowSlot w = e.window.currentWindow;
+    LineHandle top = e.window.topLine[static_cast<size_t>(w)];
+    for (int i = 0; i < 10; ++i) top = nextLine(e, top);
+    LineHandle l = top;
     for (int i = 0; i < 4; ++i) l = nextLine(e, l);
     putLine(e, "aa bb cc", l);
-    ws.cursorLine[w] = l;
-    ws.cursorRow[w] = 5;
-    ws.cursorCol[w] = 5;
-    ws.cursorLineNo[w] = 15;
+    restoreView(e, w, {top, l, 5, 5});
+    setCursorLineNumber(e, w, 15);
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -16,6 +16,7 @@
 #include "text/line_store.h"
 #include "window/window_commands.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -218,12 +219,12 @@ struct EightWindows {
     int k = 0;
     for (WindowSlot w : ring) {
       const size_t i = at(w);
-      ws.topLine[i] = ws.cursorLine[i];
-      for (int skip = 0; skip < 10 * k; ++skip) ws.topLine[i] = nextLine(ed, ws.topLine[i]);
-      ws.cursorLine[i] = ws.topLine[i];
-      for (int r = 1; r < textHeight(ws, w); ++r) ws.cursorLine[i] = nextLine(ed, ws.cursorLine[i]);
-      ws.cursorRow[i] = static_cast<int16_t>(textHeight(ws, w));
-      ws.cursorCol[i] = static_cast<int16_t>(k % 2 == 0 ? 3 : 185);
+      LineHandle top = ws.cursorLine[i];
+      for (int skip = 0; skip < 10 * k; ++skip) top = nextLine(ed, top);
+      LineHandle line = top;
+      for (int r = 1; r < textHeight(ws, w); ++r) line = nextLine(ed, line);
+      restoreView(ed, w,
+                  {top, line, static_cast<int16_t>(textHeight(ws, w)), static_cast<int16_t>(k % 2 == 0 ? 3 : 185)});
       cursorLines.push_back(ws.cursorLine[i]);
       cursorCols.push_back(ws.cursorCol[i]);
       ++k;

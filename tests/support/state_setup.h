@@ -16,6 +16,7 @@
 #include "edit/typing.h"
 #include "support/harness.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim::test {
 
@@ -80,11 +81,9 @@ void withCursorAt(Editor& ed, WindowSlot w, LineHandle line, int col, Command co
   const size_t i = static_cast<size_t>(w);
   const LineHandle oldLine = ws.cursorLine[i];
   const int16_t oldCol = ws.cursorCol[i];
-  ws.cursorLine[i] = line;
-  ws.cursorCol[i] = static_cast<int16_t>(col);
+  setCursor(ed, w, line, col);
   command();
-  ws.cursorLine[i] = oldLine;
-  ws.cursorCol[i] = oldCol;
+  setCursor(ed, w, oldLine, oldCol);
   if (w != was) selectWindow(ed, was);
 }
 }  // namespace detail

@@ -17,6 +17,7 @@
 #include "text/line_store.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim::test {
 
@@ -88,10 +89,7 @@ class LineOpsFixture : public ::testing::Test {
   }
 
   void placeCursor(WindowSlot w, LineHandle top, LineHandle line, int row, int col) {
-    ws().topLine[slot(w)] = top;
-    ws().cursorLine[slot(w)] = line;
-    ws().cursorRow[slot(w)] = static_cast<int16_t>(row);
-    ws().cursorCol[slot(w)] = static_cast<int16_t>(col);
+    restoreView(ed(), w, WindowView{top, line, static_cast<int16_t>(row), static_cast<int16_t>(col)});
   }
 
   // The texts of the line h's text, first line first.

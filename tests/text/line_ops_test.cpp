@@ -17,6 +17,7 @@
 #include "text/undelete_stack.h"
 #include "window/block_highlight.h"
 #include "window/display.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(LineOps, CopySpanCarriesTheCursorsOfEveryWindow) {
   const WindowSlot w2 = openSecondWindow(true);
   const std::vector<LineHandle> l = text({"abcdefgh"});
   placeCursor(w2, l[0], l[0], 1, 2);
-  ws().cursorCol[slot(w1)] = 5;
+  setCursorColumn(ed(), w1, 5);
 
   // Insert one column at 3: cursors from column 3 on move right.
   ASSERT_TRUE(extendLine(ed(), l[0], 9));
@@ -84,14 +85,14 @@ TEST_F(LineOps, CopySpanCarriesTheCursorsOfEveryWindow) {
   EXPECT_EQ(ws().cursorCol[slot(w2)], 2);
 
   // A cursor behind the longest line stays at its last column.
-  ws().cursorCol[slot(w2)] = 256;
+  setCursorColumn(ed(), w2, 256);
   ASSERT_TRUE(extendLine(ed(), l[0], 10));
   copySpan(ed(), l[0], l[0], 3, 4, 255, false);
   EXPECT_EQ(ws().cursorCol[slot(w1)], 7);
   EXPECT_EQ(ws().cursorCol[slot(w2)], 256);
 
   // Delete column 3: cursors behind it move left, one on it stays.
-  ws().cursorCol[slot(w2)] = 3;
+  setCursorColumn(ed(), w2, 3);
   copySpan(ed(), l[0], l[0], 4, 3, 255, false);
   EXPECT_EQ(getLine(ed(), l[0]), "abccdefgh ");
   EXPECT_EQ(ws().cursorCol[slot(w1)], 6);
@@ -486,8 +487,7 @@ TEST_F(LineOps, CursorInBlockByMode) {
     SCOPED_TRACE(std::string(c.mode) + " line " + std::to_string(c.line) + " col " + std::to_string(c.col));
     const std::string mode = c.mode;
     showBlock(l[0], 3, l[2], 5, mode == "line", mode == "column");
-    ws().cursorLine[slot(w1)] = l[static_cast<size_t>(c.line)];
-    ws().cursorCol[slot(w1)] = static_cast<int16_t>(c.col);
+    setCursor(ed(), w1, l[static_cast<size_t>(c.line)], c.col);
     EXPECT_EQ(cursorInBlock(ed(), w1), c.inside);
   }
   ed().block = BlockMark{};

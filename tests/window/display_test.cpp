@@ -17,6 +17,7 @@
 #include "window/views.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
+#include "window/window_view.h"
 
 namespace brim {
 namespace {
@@ -174,7 +175,7 @@ TEST(TextRows, UnchangedRowsAreSkippedUntilSomethingChangesThem) {
   ASSERT_TRUE(updateDisplay(s.ed));
   EXPECT_EQ(s.h.row(9), padded("line 7", ' '));
 
-  s.ws().leftColumn[slot(s.w)] = 3;
+  setLeftColumn(s.ed, s.w, 3);
   ASSERT_TRUE(updateDisplay(s.ed));
   EXPECT_EQ(s.h.row(3), padded("ne 1", HARD_END));
 }
@@ -199,7 +200,7 @@ TEST(TextRows, LongLinesAndHorizontalScroll) {
   for (const auto& c : cases) {
     Started s;
     const auto lines = setText(s.ed, s.w, {letters.substr(0, static_cast<size_t>(c.length))});
-    s.ws().leftColumn[slot(s.w)] = static_cast<int16_t>(c.leftColumn);
+    setLeftColumn(s.ed, s.w, c.leftColumn);
     drawTextRow(s.ed, s.w, lines[0], 3);
     EXPECT_EQ(s.h.row(3), padded(c.shown, c.mark)) << c.length << " at " << c.leftColumn;
   }
@@ -260,7 +261,7 @@ TEST(TextRows, BlockColouring) {
     ASSERT_TRUE(applyBlockHighlight(s.ed)) << c.name;
     EXPECT_FALSE(b.blockMarksStale) << c.name;
     b.blockHidden = c.hidden;  // a hidden block keeps its flags but shows none
-    s.ws().leftColumn[slot(s.w)] = static_cast<int16_t>(c.leftColumn);
+    setLeftColumn(s.ed, s.w, c.leftColumn);
     ASSERT_TRUE(updateDisplay(s.ed)) << c.name;
     for (int r = 0; r < 5; ++r) EXPECT_EQ(s.h.attrs(3 + r), c.rows[static_cast<size_t>(r)]) << c.name << " row " << r;
   }
@@ -282,7 +283,7 @@ TEST(BlockHighlight, MarksOnlyAStaleShownBlockAndGivesWay) {
   EXPECT_TRUE(applyBlockHighlight(s.ed));  // not stale: nothing to do
   EXPECT_EQ(marked(), std::vector<bool>(6, false));
 
-  b.blockMarksStale = TRUE_FLAG;
+  markBlockStale(b);
   s.h.machine->pushKey({'x', 0}, 1);  // arrives after the first line
   EXPECT_FALSE(applyBlockHighlight(s.ed));
   EXPECT_TRUE(b.blockMarksStale);
@@ -306,9 +307,8 @@ TEST(Redraw, GivesWayToAKeyAndCompletesLater) {
   Started s;
   const auto lines = setText(s.ed, s.w, numberedLines(30));
   WindowState& ws = s.ws();
-  ws.cursorLine[slot(s.w)] = lines[4];
+  setCursorLine(s.ed, s.w, lines[4], 99);
   ws.cursorRow[slot(s.w)] = 5;
-  ws.cursorLineNo[slot(s.w)] = 99;
   setScreenWriteMode(s.ed, WRITE_ALL_ROWS);
   const std::string oldRow3 = s.h.row(3);
   const std::string oldStatus = s.h.row(2);
@@ -407,9 +407,8 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   Started s;
   const auto lines = setText(s.ed, s.w, numberedLines(10));
   WindowState& ws = s.ws();
-  ws.cursorLine[slot(s.w)] = lines[3];
+  setCursor(s.ed, s.w, lines[3], 10);
   ws.cursorRow[slot(s.w)] = 4;
-  ws.cursorCol[slot(s.w)] = 10;
   test::setInsertMode(s.ed, s.w, false);
   s.ed.control.cursorNeedsPlacing = TRUE_FLAG;
   followCursor(s.ed);
@@ -421,8 +420,8 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   EXPECT_EQ(s.h.row(6), padded("line 4", HARD_END));
 
   // Without a request the cursor stays where it is.
-  ws.cursorCol[slot(s.w)] = 3;
-  ws.insertMode[slot(s.w)] = TRUE_FLAG;  // the toggle would ask for the cursor to be placed
+  setCursorColumn(s.ed, s.w, 3);
+  setInsertMode(s.ed, s.w, true);  // the toggle would ask for the cursor to be placed
   followCursor(s.ed);
   EXPECT_EQ(s.h.machine->cursorCol(), 9);
   s.ed.control.cursorNeedsPlacing = TRUE_FLAG;
@@ -524,9 +523,7 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
 
   // And back: the bottom row is the line textHeight - cursorRow below the
   // cursor line.
-  ws.topLine[slot(s.w)] = lines[1];
-  ws.cursorLine[slot(s.w)] = lines[5];
-  ws.cursorRow[slot(s.w)] = 5;
+  restoreView(s.ed, s.w, {lines[1], lines[5], 5, ws.cursorCol[slot(s.w)]});
   setScreenWriteMode(s.ed, WRITE_CHANGED_ROWS);
   shiftRowsUp(s.ed);
   shadowIsTheScreen(s);
@@ -535,9 +532,7 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
   EXPECT_EQ(s.h.row(25), padded("line 24", HARD_END));
 
   // Near the end of the text the new bottom row is past it.
-  ws.topLine[slot(s.w)] = lines[20];
-  ws.cursorLine[slot(s.w)] = lines[39];
-  ws.cursorRow[slot(s.w)] = 20;
+  restoreView(s.ed, s.w, {lines[20], lines[39], 20, ws.cursorCol[slot(s.w)]});
   shiftRowsUp(s.ed);
   EXPECT_EQ(s.h.row(25), eotRow());
   shadowIsTheScreen(s);
