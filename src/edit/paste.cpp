@@ -74,8 +74,12 @@ bool breakLine(Editor& ed) {
 
 void pasteText(Editor& ed, const std::string& bytes) {
   int refused = 0;
-  const std::string text = pastedTextToCodePage(bytes, refused);
   const WindowState& ws = ed.window;
+  // A UTF-8 file kept as bytes takes the paste as the UTF-8 it came in, as
+  // it takes typed characters, so that it stays UTF-8; other texts hold
+  // code page bytes.
+  const bool asBytes = ws.encoding[static_cast<size_t>(ws.currentWindow)] == TEXT_UTF8_BYTES;
+  const std::string text = asBytes ? bytes : pastedTextToCodePage(bytes, refused);
   if (!text.empty()) markModified(ed, ws.currentWindow);
   const std::string_view all(text);
   bool stopped = false;

@@ -147,6 +147,31 @@ TEST(Encodings, AnEditedUtf8FileStaysUtf8) {
   }
 }
 
+// A paste of "ü€" at the start: a UTF-8 text takes the ü as its code page
+// byte and refuses the euro sign with a beep; a UTF-8 file kept as bytes
+// takes both as the UTF-8 they came in, so it stays valid UTF-8; any other
+// file takes the code page byte and refuses the euro sign.
+TEST(Encodings, APasteGoesInAsTheTextKeepsItsCharacters) {
+  for (const Bridge& c : bridges()) {
+    SCOPED_TRACE(c.what);
+    FileSession s("", utf8Locale());
+    s.h.dir.write("file.txt", c.bytes);
+    ASSERT_TRUE(s.load("file.txt"));
+    s.h.machine->paste("\xC3\xBC\xE2\x82\xAC");
+    s.h.runUntilIdle();
+    EXPECT_TRUE(s.save());
+    const std::string saved = s.h.dir.read("file.txt");
+    if (c.encoding == TEXT_UTF8_BYTES) {
+      EXPECT_EQ(saved, "\xC3\xBC\xE2\x82\xAC" + c.bytes);
+      EXPECT_TRUE(validUtf8(saved));
+    } else if (c.encoding == TEXT_UTF8) {
+      EXPECT_EQ(saved, "\xC3\xBC" + c.bytes);
+    } else {
+      EXPECT_EQ(saved, "\x81" + c.bytes);
+    }
+  }
+}
+
 // In a UTF-8 text a character is one column and one Del.
 TEST(Encodings, AUtf8CharacterIsOneCharacter) {
   FileSession s("", utf8Locale());
