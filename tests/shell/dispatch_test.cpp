@@ -267,8 +267,7 @@ TEST(CommandTable, ReadmeKeyFamiliesReachTheirCommands) {
       {"windows", "<Ctrl-PgDn>", nextWindow},
       {"windows", "<Ctrl-O>X", nextWindow},
       {"help", "<F1>", showHelp},
-      // Not in the README: a second way to close the window.
-      {"(none)", "<Ctrl-O>Y", closeWindow},
+      {"windows", "<Ctrl-O>Y", closeWindow},
   };
   HeadlessEditor h;
   h.start();
