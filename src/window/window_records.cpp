@@ -152,14 +152,21 @@ bool isLinked(const Editor& ed, WindowSlot w) {
 
 namespace {
 
-void setModifiedInText(Editor& ed, WindowSlot w, Flag value) {
-  WindowState& ws = ed.window;
+// Every slot on w's ring (w first) that shows w's text. It walks from w
+// itself, so a spare text's slot, which is a ring of its own, is reached.
+template <typename Fn>
+void forEachSlotOnTextOf(const WindowState& ws, WindowSlot w, Fn&& fn) {
   const int16_t id = ws.textId[at(w)];
   WindowSlot v = w;
   do {
-    if (ws.textId[at(v)] == id) ws.modified[at(v)] = value;
+    if (ws.textId[at(v)] == id) fn(v);
     v = ws.ringNext[at(v)];
   } while (v != w);
+}
+
+void setModifiedInText(Editor& ed, WindowSlot w, Flag value) {
+  WindowState& ws = ed.window;
+  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.modified[at(v)] = value; });
 }
 
 }  // namespace
@@ -168,12 +175,7 @@ void markModified(Editor& ed, WindowSlot w) { setModifiedInText(ed, w, TRUE_FLAG
 
 void setTextEncoding(Editor& ed, WindowSlot w, int16_t encoding) {
   WindowState& ws = ed.window;
-  const int16_t id = ws.textId[at(w)];
-  WindowSlot v = w;
-  do {
-    if (ws.textId[at(v)] == id) ws.encoding[at(v)] = encoding;
-    v = ws.ringNext[at(v)];
-  } while (v != w);
+  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.encoding[at(v)] = encoding; });
 }
 
 int16_t newTextEncoding(const Editor& ed) { return ed.machine.utf8Locale() ? TEXT_UTF8 : TEXT_BYTES; }
@@ -239,12 +241,7 @@ void setWindowFileName(Editor& ed, const std::string& name) {
 
 void setFileIdentity(Editor& ed, WindowSlot w, const FileIdentity& identity) {
   WindowState& ws = ed.window;
-  const int16_t id = ws.textId[at(w)];
-  WindowSlot v = w;
-  do {
-    if (ws.textId[at(v)] == id) ws.fileIdentity[at(v)] = identity;
-    v = ws.ringNext[at(v)];
-  } while (v != w);
+  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.fileIdentity[at(v)] = identity; });
 }
 
 }  // namespace brim
