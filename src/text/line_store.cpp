@@ -17,7 +17,7 @@ constexpr uint8_t BLANK = ' ';
 // The lines' own arrays are the store's; only a broken caller passes a
 // handle outside them, and reading past them would corrupt silently.
 void checkHandle(const Editor& ed, LineHandle h) {
-  if (h < 0 || h > ed.text.lines.maxLineIndex) {
+  if (h < 0 || static_cast<size_t>(h) >= ed.text.lines.nextLine.size()) {
     integrityFailure(const_cast<Editor&>(ed), "line handle outside the pool");
   }
 }
@@ -55,6 +55,35 @@ void noteWritten(LineStore& ls, LineHandle h) {
   if (ls.untrimmed[at(h)] != 0) return;
   ls.untrimmed[at(h)] = 1;
   ls.untrimmedList.push_back(h);
+}
+
+// A large store makes handles as they are needed, doubling its pool each
+// time; the heap's table room for all of them was set aside when it was
+// made. False when the pool is at its limit.
+bool growPool(Editor& ed) {
+  LineStore& ls = ed.text.lines;
+  const size_t made = ls.nextLine.size();
+  const size_t limit = static_cast<size_t>(ls.maxLineIndex) + 1;
+  if (!ed.text.large || made >= limit) return false;
+  const size_t target = std::min(limit, std::max(made * 2, LARGE_POOL_CHUNK));
+  auto count = static_cast<uint32_t>(target - made);
+  if (record(ed, ed.text.heap.addHandles(count)) != HEAP_OK) return false;
+  ls.nextLine.resize(target, NO_LINE);
+  ls.prevLine.resize(target, NO_LINE);
+  ls.lineLength.resize(target, 0);
+  ls.lineFlags.resize(target, 0);
+  ls.untrimmed.resize(target, 0);
+  ls.lineStamp.resize(target, ++ls.contentStamp);
+  ls.freeLineStack.resize(target);
+  for (size_t h = made; h < target; ++h) ls.freeLineStack[h] = static_cast<LineHandle>(h);
+  return true;
+}
+
+// Whether a handle is free to take, making more when a large store's made
+// handles are all in use.
+bool handleAtHand(Editor& ed) {
+  const LineStore& ls = ed.text.lines;
+  return static_cast<size_t>(ls.usedLineCount) < ls.nextLine.size() || growPool(ed);
 }
 
 std::span<char> bufferOf(std::string& s) {
@@ -208,7 +237,7 @@ bool lineAllowed(Editor& ed, int length) {
     if (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines) return false;
     if (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)) return false;
   }
-  return true;
+  return handleAtHand(ed);
 }
 
 }  // namespace
@@ -231,7 +260,7 @@ LineHandle allocLineHolding(Editor& ed, std::string_view text) {
 
 LineHandle takeLineHandle(Editor& ed, int length) {
   LineStore& ls = ed.text.lines;
-  if (ls.usedLineCount > ls.maxLineIndex) integrityFailure(ed, "no line handle left");
+  if (ls.usedLineCount > ls.maxLineIndex || !handleAtHand(ed)) integrityFailure(ed, "no line handle left");
   if (length > MAX_LINE_LENGTH) integrityFailure(ed, "a line is longer than 255 characters");
   if (length < 1) length = 1;
   const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
@@ -254,21 +283,41 @@ void freeLine(Editor& ed, LineHandle h) {
 
 int freeLineCount(const Editor& ed) { return ed.text.lines.maxLineIndex + 1 - ed.text.lines.usedLineCount; }
 
-int16_t maxLineIndex(const Editor& ed) { return ed.text.lines.maxLineIndex; }
+int32_t maxLineIndex(const Editor& ed) { return ed.text.lines.maxLineIndex; }
 
-int32_t heapRoom(const Editor& ed) { return static_cast<int32_t>(ed.text.heapFreeBytes) - HEAP_RESERVE_BYTES; }
+int64_t heapRoom(const Editor& ed) { return static_cast<int64_t>(ed.text.heapFreeBytes) - HEAP_RESERVE_BYTES; }
 
-bool ensureHeapRoom(Editor& ed, int32_t bytes) {
+bool ensureHeapRoom(Editor& ed, int64_t bytes) {
   if (heapRoom(ed) >= bytes) return true;
   if (record(ed, ed.text.heap.compact()) != HEAP_OK) ed.text.heapFreeBytes = 0;
   return heapRoom(ed) >= bytes;
 }
 
+namespace {
+// Garbage below this is left alone: a compaction would cost more than the
+// pages it gives back.
+constexpr uint32_t LARGE_GARBAGE_FLOOR = 4u << 20;
+}  // namespace
+
+bool compactLargeStore(Editor& ed) {
+  if (!ed.text.large) return false;
+  const FarHeap& heap = ed.text.heap;
+  const uint32_t garbage = heap.garbageBytes();
+  const uint32_t blocks = heap.regionBytes() - heap.lowMark();
+  // Compacting costs time in proportion to the text, so it waits until the
+  // garbage is a quarter of what the blocks hold.
+  if (garbage < LARGE_GARBAGE_FLOOR || garbage < blocks / 4) return false;
+  record(ed, ed.text.heap.compact());
+  return true;
+}
+
+bool largeStore(const Editor& ed) { return ed.text.large; }
+
 bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }
 void setMemoryCheckOn(Editor& ed, bool on) { ed.text.lines.memoryCheckOn = on ? TRUE_FLAG : FALSE_FLAG; }
 bool memoryCheckBypass(const Editor& ed) { return ed.text.lines.memoryCheckBypass != 0; }
 void setMemoryCheckBypass(Editor& ed, bool on) { ed.text.lines.memoryCheckBypass = on ? TRUE_FLAG : FALSE_FLAG; }
-int16_t reservedLines(const Editor& ed) { return ed.text.lines.reservedLines; }
+int32_t reservedLines(const Editor& ed) { return ed.text.lines.reservedLines; }
 void useReservedLine(Editor& ed) { --ed.text.lines.reservedLines; }
 void returnReservedLine(Editor& ed) { ++ed.text.lines.reservedLines; }
 
