@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace brim {
 
 namespace {
 constexpr uint32_t MAX_TEXT_BYTES = 0xFFFF;
+constexpr uint32_t STORAGE_CLASSIC_AT = 2;
+constexpr uint32_t CAPACITY_CLASSIC_AT = 6;
 constexpr bool LITTLE_ENDIAN_HOST = std::endian::native == std::endian::little;
 
 // The region's untouched pages read as zeros and take no memory, so a large
@@ -139,65 +142,102 @@ bool FarHeap::ensureRoom(uint32_t bytes) {
 }
 
 void FarHeap::unlink(uint32_t entry) {
-  const uint32_t prev = getLink(entry + PREV_AT);
-  const uint32_t next = getLink(entry + nextAt());
-  if (prev == noEntry()) {
+  const uint16_t prev = get16(entry + PREV_AT);
+  const uint16_t next = get16(entry + NEXT_AT);
+  if (prev == NO_ENTRY) {
     listHead_ = next;
   } else {
-    putLink(prev + nextAt(), next);
+    put16(prev + NEXT_AT, next);
   }
-  if (next == noEntry()) {
+  if (next == NO_ENTRY) {
     listTail_ = prev;
   } else {
-    putLink(next + PREV_AT, prev);
+    put16(next + PREV_AT, prev);
   }
 }
 
 // Only after ensureRoom(bytes) succeeded.
 void FarHeap::allocate(uint32_t entry, uint16_t bytes) {
   if (get32(entry + storageAt()) != 0) {
-    unlink(entry);
+    if (!wide()) unlink(entry);
     garbage_ += get16(entry + capacityAt());
   }
   lowMark_ -= bytes;
   put32(entry + storageAt(), lowMark_);
   put16(entry + capacityAt(), bytes);
-  putLink(entry + PREV_AT, listTail_);
-  putLink(entry + nextAt(), noEntry());
-  if (listTail_ == noEntry()) {
+  if (wide()) return;
+  put16(entry + PREV_AT, static_cast<uint16_t>(listTail_));
+  put16(entry + NEXT_AT, NO_ENTRY);
+  if (listTail_ == NO_ENTRY) {
     listHead_ = entry;
   } else {
-    putLink(listTail_ + nextAt(), entry);
+    put16(listTail_ + NEXT_AT, static_cast<uint16_t>(entry));
   }
   listTail_ = entry;
 }
 
 HeapResult FarHeap::compact() {
+  if (wide()) {
+    compactWide();
+  } else {
+    compactClassic();
+  }
+  garbage_ = 0;
+  return HEAP_OK;
+}
+
+void FarHeap::compactClassic() {
   // List order is descending address order, so every block moves up (or
   // stays) and a forward walk never overwrites a block not yet moved.
-  const uint32_t oldLow = lowMark_;
   uint32_t top = regionBytes();
-  for (uint32_t e = listHead_; e != noEntry(); e = getLink(e + nextAt())) {
+  for (uint32_t e = listHead_; e != NO_ENTRY; e = get16(e + NEXT_AT)) {
+    const uint16_t len = get16(e + LENGTH_AT);
+    put16(e + CAPACITY_CLASSIC_AT, len);
+    if (len == 0) continue;  // keeps its stale storage; nothing reads it
+    const uint32_t from = get32(e + STORAGE_CLASSIC_AT);
+    top -= len;
+    if (from != top) std::memmove(region_.get() + top, region_.get() + from, len);
+    put32(e + STORAGE_CLASSIC_AT, top);
+  }
+  lowMark_ = top;
+}
+
+void FarHeap::compactWide() {
+  // The blocks in descending address order, as a classic heap's list holds
+  // them, so that each moves up (or stays) over space already vacated.
+  struct Block {
+    uint32_t storage;
+    uint32_t entry;
+  };
+  std::vector<Block> blocks;
+  blocks.reserve(handleCount_);
+  for (uint32_t e = 0; e < tableBytes_; e += WIDE_ENTRY_BYTES) {
     const uint16_t len = get16(e + LENGTH_AT);
     put16(e + capacityAt(), len);
     if (len == 0) continue;  // keeps its stale storage; nothing reads it
-    const uint32_t from = get32(e + storageAt());
+    blocks.push_back({get32(e + storageAt()), e});
+  }
+  std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.storage > b.storage; });
+  const uint32_t oldLow = lowMark_;
+  uint32_t top = regionBytes();
+  for (const Block& b : blocks) {
+    const uint16_t len = get16(b.entry + LENGTH_AT);
     top -= len;
-    if (from != top) std::memmove(region_.get() + top, region_.get() + from, len);
-    put32(e + storageAt(), top);
+    if (b.storage != top) std::memmove(region_.get() + top, region_.get() + b.storage, len);
+    put32(b.entry + storageAt(), top);
   }
   lowMark_ = top;
-  garbage_ = 0;
-  // A large region hands the pages the compaction emptied back to the
-  // host; they read as zeros again, as calloc gave them.
-  if (wide()) {
-    const auto page = static_cast<uint32_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t base = reinterpret_cast<uintptr_t>(region_.get());
-    const uintptr_t from = (base + oldLow + page - 1) / page * page;
-    const uintptr_t to = (base + lowMark_) / page * page;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  }
-  return HEAP_OK;
+  giveBackPages(oldLow, lowMark_);
+}
+
+// The pages wholly inside [from, to) go back to the host; they read as
+// zeros again, as calloc gave them.
+void FarHeap::giveBackPages(uint32_t from, uint32_t to) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<uintptr_t>(region_.get());
+  const uintptr_t first = (base + from + page - 1) / page * page;
+  const uintptr_t last = (base + to) / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 HeapResult FarHeap::addHandles(uint32_t& count) {

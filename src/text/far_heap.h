@@ -16,14 +16,19 @@
 //   +6  capacity  u16  bytes of storage owned, length <= capacity
 //   +8  prevEntry u16  table offset of the previous entry in the block list
 //   +10 nextEntry u16  table offset of the next entry in the block list
-// The wide one, 16 bytes, for large texts: the same fields with 32-bit
-// links (length u16, capacity u16, storage u32, prevEntry u32, nextEntry
-// u32), a region of up to 4 GiB and as many handles as the region's table
-// room was set aside for. A wide heap sets that room aside when it is made,
-// so adding handles up to it never fails for want of space; the pages of
-// the table and of the text become resident only as they are used.
 // The block list runs in allocation order, which is also descending address
 // order: the head is the highest block.
+//
+// The wide one, 8 bytes, for large texts, in a region of up to 4 GiB:
+//   +0  length    u16
+//   +2  capacity  u16
+//   +4  storage   u32
+// It keeps no block list: a million lines would pay eight bytes each for
+// links that only compaction reads, so a wide compaction sorts the blocks
+// by address instead. A wide heap sets aside the room for its whole table
+// when it is made, so adding handles up to that count never fails for want
+// of space; pages of the table and of the text become resident only as they
+// are used.
 //
 // Addresses of the bytes inside the region are valid only until the next
 // call that may allocate or compact; callers hold handles, never pointers.
@@ -48,7 +53,7 @@ enum HeapResult : int16_t {
 // The largest table whose 12-byte entries fit in 65,535 bytes.
 inline constexpr uint16_t MAX_HANDLES = 5461;
 inline constexpr uint32_t HEAP_ENTRY_BYTES = 12;
-inline constexpr uint32_t WIDE_ENTRY_BYTES = 16;
+inline constexpr uint32_t WIDE_ENTRY_BYTES = 8;
 inline constexpr uint32_t PARAGRAPH_BYTES = 16;
 // The region's size in paragraphs is a signed 16-bit count.
 inline constexpr int16_t MAX_HEAP_PARAGRAPHS = 32767;
@@ -114,24 +119,24 @@ class FarHeap {
   uint32_t tableBytes() const { return tableBytes_; }
   uint32_t lowMark() const { return lowMark_; }
   // Table offsets; the layout's end mark (NO_ENTRY or NO_WIDE_ENTRY) when
-  // the list is empty.
+  // the list is empty, and always for a wide heap, which keeps no list.
   uint32_t listHead() const { return listHead_; }
   uint32_t listTail() const { return listTail_; }
   // Fields of a valid handle's entry.
   uint16_t length(int32_t handle) const { return get16(entryOffset(handle) + LENGTH_AT); }
   uint32_t storage(int32_t handle) const { return get32(entryOffset(handle) + storageAt()); }
   uint16_t capacity(int32_t handle) const { return get16(entryOffset(handle) + capacityAt()); }
-  uint32_t prevEntry(int32_t handle) const { return getLink(entryOffset(handle) + PREV_AT); }
-  uint32_t nextEntry(int32_t handle) const { return getLink(entryOffset(handle) + nextAt()); }
+  uint32_t prevEntry(int32_t handle) const { return wide() ? NO_WIDE_ENTRY : get16(entryOffset(handle) + PREV_AT); }
+  uint32_t nextEntry(int32_t handle) const { return wide() ? NO_WIDE_ENTRY : get16(entryOffset(handle) + NEXT_AT); }
   std::span<const uint8_t> region() const { return {region_.get(), regionBytes_}; }
 
  private:
   static constexpr uint32_t LENGTH_AT = 0;
-  static constexpr uint32_t PREV_AT = 8;
+  static constexpr uint32_t PREV_AT = 8;  // classic only
+  static constexpr uint32_t NEXT_AT = 10;
   bool wide() const { return layout_ == HeapLayout::Wide; }
   uint32_t storageAt() const { return wide() ? 4 : 2; }
   uint32_t capacityAt() const { return wide() ? 2 : 6; }
-  uint32_t nextAt() const { return wide() ? 12 : 10; }
   uint32_t noEntry() const { return wide() ? NO_WIDE_ENTRY : NO_ENTRY; }
   uint32_t tableRoom() const { return wide() ? tableRoom_ : tableBytes_; }
   bool validHandle(int32_t handle) const { return handle >= 0 && static_cast<uint32_t>(handle) < handleCount_; }
@@ -140,19 +145,14 @@ class FarHeap {
   void allocate(uint32_t entry, uint16_t bytes);
   void unlink(uint32_t entry);
   void empty();
+  void compactClassic();
+  void compactWide();
+  void giveBackPages(uint32_t from, uint32_t to);
 
   uint16_t get16(uint32_t at) const;
   uint32_t get32(uint32_t at) const;
   void put16(uint32_t at, uint16_t v);
   void put32(uint32_t at, uint32_t v);
-  uint32_t getLink(uint32_t at) const { return wide() ? get32(at) : get16(at); }
-  void putLink(uint32_t at, uint32_t v) {
-    if (wide()) {
-      put32(at, v);
-    } else {
-      put16(at, static_cast<uint16_t>(v));
-    }
-  }
 
   struct FreeRegion {
     void operator()(uint8_t* p) const { std::free(p); }

@@ -44,7 +44,7 @@ void mustSucceed(Editor& ed, HeapResult r, const char* what) {
 // content stamp.
 void noteChanged(LineStore& ls, LineHandle h) {
   if (at(h) >= ls.lineStamp.size()) ls.lineStamp.resize(at(h) + 1, 0);
-  ls.lineStamp[at(h)] = ++ls.contentStamp;
+  ls.lineStamp[at(h)] = static_cast<uint32_t>(++ls.contentStamp);
 }
 
 // Every write to a line's text may also leave blanks at its end, so the
@@ -73,7 +73,7 @@ bool growPool(Editor& ed) {
   ls.lineLength.resize(target, 0);
   ls.lineFlags.resize(target, 0);
   ls.untrimmed.resize(target, 0);
-  ls.lineStamp.resize(target, ++ls.contentStamp);
+  ls.lineStamp.resize(target, static_cast<uint32_t>(++ls.contentStamp));
   ls.freeLineStack.resize(target);
   for (size_t h = made; h < target; ++h) ls.freeLineStack[h] = static_cast<LineHandle>(h);
   return true;
@@ -162,7 +162,10 @@ bool extendLine(Editor& ed, LineHandle h, int newLength) {
   if (newLength > MAX_LINE_LENGTH) return false;
   // Only the growth is tested although a moving line needs its whole new
   // length; HEAP_RESERVE_BYTES covers the difference.
-  if (ls.memoryCheckOn && !ensureHeapRoom(ed, growth)) return false;
+  if (ls.memoryCheckOn && !ensureHeapRoom(ed, growth)) {
+    ed.text.storeFilled = true;
+    return false;
+  }
   std::span<char> blanks = bufferOf(ls.partBuffer);
   std::fill_n(blanks.begin(), growth, ' ');
   mustSucceed(ed, ed.text.heap.append(h, std::string_view(blanks.data(), static_cast<size_t>(growth))),
@@ -233,9 +236,10 @@ bool lineAllowed(Editor& ed, int length) {
   // Whether or not the checks are on, the pool and the line buffers set
   // hard limits.
   if (ls.usedLineCount > ls.maxLineIndex || length > MAX_LINE_LENGTH) return false;
-  if (ls.memoryCheckOn) {
-    if (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines) return false;
-    if (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)) return false;
+  if (ls.memoryCheckOn && (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines ||
+                           (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)))) {
+    ed.text.storeFilled = true;
+    return false;
   }
   return handleAtHand(ed);
 }
@@ -356,7 +360,7 @@ void setPrevLine(Editor& ed, LineHandle value, LineHandle h) {
 uint64_t lineLinkStamp(const Editor& ed) { return ed.text.lines.linkStamp; }
 uint64_t lineContentStamp(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  const std::vector<uint64_t>& stamps = ed.text.lines.lineStamp;
+  const std::vector<uint32_t>& stamps = ed.text.lines.lineStamp;
   return at(h) < stamps.size() ? stamps[at(h)] : 0;
 }
 

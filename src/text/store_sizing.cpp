@@ -16,8 +16,8 @@ constexpr uint32_t MIN_HEAP_PARAGRAPHS = HEAP_RESERVE_BYTES / PARAGRAPH_BYTES;
 
 // A large store's arrays beside the heap, per handle: two links of four
 // bytes, length and flags of two, the free stack's four, the trim mark's
-// one and the content stamp's eight.
-constexpr uint64_t LARGE_ARRAY_BYTES = 4 + 4 + 2 + 2 + 4 + 1 + 8;
+// one and the content stamp's four.
+constexpr uint64_t LARGE_ARRAY_BYTES = 4 + 4 + 2 + 2 + 4 + 1 + 4;
 constexpr uint64_t BYTES_PER_LARGE_LINE = WIDE_ENTRY_BYTES + AVERAGE_LINE_BYTES + LARGE_ARRAY_BYTES;
 // When the host tells nothing of its memory.
 constexpr uint64_t UNKNOWN_HOST_ROOM = 1ull << 30;
@@ -76,6 +76,16 @@ bool createLargeHeap(Editor& ed) {
   return false;
 }
 
+void reserveLargeArrays(LineStore& ls, size_t handles) {
+  ls.nextLine.reserve(handles);
+  ls.prevLine.reserve(handles);
+  ls.lineStamp.reserve(handles);
+  ls.lineLength.reserve(handles);
+  ls.lineFlags.reserve(handles);
+  ls.freeLineStack.reserve(handles);
+  ls.untrimmed.reserve(handles);
+}
+
 }  // namespace
 
 bool sizeLineStore(Editor& ed) {
@@ -100,12 +110,16 @@ bool sizeLineStore(Editor& ed) {
   if (ls.reservedLines > ls.maxLineIndex) return false;
 
   // A large store makes its handles as texts need them (line_store.cpp).
+  // Its arrays take their whole size in address space at once, so that
+  // growing never copies them (a copy would hold both at the peak); their
+  // pages become resident only as handles reach them.
   const size_t limit = static_cast<size_t>(ls.maxLineIndex) + 1;
   const size_t handles = ts.large ? std::min(limit, LARGE_POOL_CHUNK) : limit;
+  if (ts.large) reserveLargeArrays(ls, limit);
   ls.nextLine.assign(handles, NO_LINE);
   ls.prevLine.assign(handles, NO_LINE);
   ++ls.linkStamp;
-  ls.lineStamp.assign(handles, ++ls.contentStamp);
+  ls.lineStamp.assign(handles, static_cast<uint32_t>(++ls.contentStamp));
   ls.lineLength.assign(handles, 0);
   ls.lineFlags.assign(handles, 0);
   ls.freeLineStack.assign(handles, NO_LINE);

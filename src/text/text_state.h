@@ -41,10 +41,11 @@ struct LineStore {
   // counted along the links can be known still to hold.
   uint64_t linkStamp = 0;
   // Counts changes to lines' characters, lengths and flags; lineStamp[h]
-  // is the count at h's last change, so that a row drawn from a line can be
-  // known still to show it. Sized like untrimmed.
+  // is the count at h's last change (its low 32 bits: a row is redrawn long
+  // before one line could change four billion times), so that a row drawn
+  // from a line can be known still to show it. Sized like untrimmed.
   uint64_t contentStamp = 0;
-  std::vector<uint64_t> lineStamp;
+  std::vector<uint32_t> lineStamp;
   int32_t usedLineCount = 0;
   int32_t maxLineIndex = -1;
   // Handles kept back for the first line of every window not yet created.
@@ -64,6 +65,9 @@ struct TextState {
   bool poolSized = false;        // maxLineIndex is fixed on the first sizing
   bool heapCreated = false;      // the region is taken once per run
   bool large = false;            // sized for large texts (the /L switch)
+  // A line could not be made or lengthened for want of handles or heap
+  // room (not for its length) since the messages last looked.
+  bool storeFilled = false;
   LineStore lines;
 };
 
