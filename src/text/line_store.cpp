@@ -54,36 +54,49 @@ void noteWritten(LineStore& ls, LineHandle h) {
   if (at(h) >= ls.untrimmed.size()) ls.untrimmed.resize(at(h) + 1, 0);
   if (ls.untrimmed[at(h)] != 0) return;
   ls.untrimmed[at(h)] = 1;
-  ls.untrimmedList.push_back(h);
+  if (ls.untrimmedList.size() < TRIM_LIST_LIMIT) {
+    ls.untrimmedList.push_back(h);
+  } else {
+    ls.untrimmedOverflow = true;
+  }
 }
 
-// A large store makes handles as they are needed, doubling its pool each
-// time; the heap's table room for all of them was set aside when it was
-// made. False when the pool is at its limit.
-bool growPool(Editor& ed) {
+// A large store makes a new handle when no freed one is left; the heap's
+// table room for all of them was set aside when it was made, and the
+// arrays' address space when they were sized. NO_LINE at the pool's limit.
+LineHandle newLargeHandle(Editor& ed) {
   LineStore& ls = ed.text.lines;
   const size_t made = ls.nextLine.size();
-  const size_t limit = static_cast<size_t>(ls.maxLineIndex) + 1;
-  if (!ed.text.large || made >= limit) return false;
-  const size_t target = std::min(limit, std::max(made * 2, LARGE_POOL_CHUNK));
-  auto count = static_cast<uint32_t>(target - made);
-  if (record(ed, ed.text.heap.addHandles(count)) != HEAP_OK) return false;
-  ls.nextLine.resize(target, NO_LINE);
-  ls.prevLine.resize(target, NO_LINE);
-  ls.lineLength.resize(target, 0);
-  ls.lineFlags.resize(target, 0);
-  ls.untrimmed.resize(target, 0);
-  ls.lineStamp.resize(target, static_cast<uint32_t>(++ls.contentStamp));
-  ls.freeLineStack.resize(target);
-  for (size_t h = made; h < target; ++h) ls.freeLineStack[h] = static_cast<LineHandle>(h);
-  return true;
+  if (made > static_cast<size_t>(ls.maxLineIndex)) return NO_LINE;
+  uint32_t count = 1;
+  if (record(ed, ed.text.heap.addHandles(count)) != HEAP_OK) return NO_LINE;
+  ls.nextLine.push_back(NO_LINE);
+  ls.prevLine.push_back(NO_LINE);
+  ls.lineLength.push_back(0);
+  ls.lineFlags.push_back(0);
+  ls.untrimmed.push_back(0);
+  ls.lineStamp.push_back(static_cast<uint32_t>(++ls.contentStamp));
+  return static_cast<LineHandle>(made);
 }
 
-// Whether a handle is free to take, making more when a large store's made
-// handles are all in use.
-bool handleAtHand(Editor& ed) {
-  const LineStore& ls = ed.text.lines;
-  return static_cast<size_t>(ls.usedLineCount) < ls.nextLine.size() || growPool(ed);
+// The handle the next line takes; NO_LINE when none is left. The handle
+// stays free until claimHandle.
+LineHandle nextFreeHandle(Editor& ed) {
+  LineStore& ls = ed.text.lines;
+  if (!ed.text.large) {
+    return ls.usedLineCount <= ls.maxLineIndex ? ls.freeLineStack[at(ls.usedLineCount)] : NO_LINE;
+  }
+  if (!ls.freeLineStack.empty()) return ls.freeLineStack.back();
+  // Made now, it is free until claimed: the next call finds it again.
+  const LineHandle h = newLargeHandle(ed);
+  if (h != NO_LINE) ls.freeLineStack.push_back(h);
+  return h;
+}
+
+void claimHandle(Editor& ed) {
+  LineStore& ls = ed.text.lines;
+  if (ed.text.large) ls.freeLineStack.pop_back();
+  ++ls.usedLineCount;
 }
 
 std::span<char> bufferOf(std::string& s) {
@@ -198,26 +211,29 @@ void trimTrailingBlanks(Editor& ed, LineHandle h) {
   if (keep != text.size()) putLine(ed, std::string_view(text).substr(0, keep), h);
 }
 
-// Lists longer than this are put in order from the marks, not sorted.
-constexpr size_t TRIM_SORT_LIMIT = 256;
-
 // Only lines written since their last trim can end in a blank. They are
 // trimmed in handle order, as a walk over the whole pool would, so the heap
 // sees the same stores in the same order.
 bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
   LineStore& ls = ed.text.lines;
   std::vector<LineHandle>& list = ls.untrimmedList;
-  if (list.empty()) return true;
-  // Highest handle first, so the lowest is taken from the back. A long list
-  // (a file just loaded) is put in order from the marks themselves, which
-  // costs one look per handle in the pool rather than a sort.
-  if (list.size() > TRIM_SORT_LIMIT) {
+  if (ls.untrimmedOverflow) {
+    // Too many to list (a file just loaded): the marks themselves are
+    // walked in handle order, one look per handle in the pool. Lines
+    // written meanwhile are marked, and so visited too.
+    for (size_t h = 0; h < ls.untrimmed.size(); ++h) {
+      if (ls.untrimmed[h] == 0) continue;
+      if (stop && stop()) return false;
+      trimTrailingBlanks(ed, static_cast<LineHandle>(h));
+      ls.untrimmed[h] = 0;
+    }
+    ls.untrimmedOverflow = false;
     list.clear();
-    for (size_t h = ls.untrimmed.size(); h-- > 0;)
-      if (ls.untrimmed[h] != 0) list.push_back(static_cast<LineHandle>(h));
-  } else {
-    std::sort(list.begin(), list.end(), std::greater<LineHandle>());
+    return true;
   }
+  if (list.empty()) return true;
+  // Highest handle first, so the lowest is taken from the back.
+  std::sort(list.begin(), list.end(), std::greater<LineHandle>());
   while (!list.empty()) {
     if (stop && stop()) return false;
     const LineHandle h = list.back();
@@ -241,7 +257,7 @@ bool lineAllowed(Editor& ed, int length) {
     ed.text.storeFilled = true;
     return false;
   }
-  return handleAtHand(ed);
+  return nextFreeHandle(ed) != NO_LINE;
 }
 
 }  // namespace
@@ -255,24 +271,24 @@ LineHandle allocLineHolding(Editor& ed, std::string_view text) {
   if (text.empty()) return allocLine(ed, 1);
   if (!lineAllowed(ed, static_cast<int>(std::min<size_t>(text.size(), MAX_LINE_LENGTH + 1)))) return NO_LINE;
   LineStore& ls = ed.text.lines;
-  const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
+  const LineHandle h = nextFreeHandle(ed);
   putLine(ed, text, h);
   ls.lineFlags[at(h)] = 0;  // putLine stamped the line already
-  ++ls.usedLineCount;
+  claimHandle(ed);
   return h;
 }
 
 LineHandle takeLineHandle(Editor& ed, int length) {
   LineStore& ls = ed.text.lines;
-  if (ls.usedLineCount > ls.maxLineIndex || !handleAtHand(ed)) integrityFailure(ed, "no line handle left");
+  const LineHandle h = ls.usedLineCount > ls.maxLineIndex ? NO_LINE : nextFreeHandle(ed);
+  if (h == NO_LINE) integrityFailure(ed, "no line handle left");
   if (length > MAX_LINE_LENGTH) integrityFailure(ed, "a line is longer than 255 characters");
   if (length < 1) length = 1;
-  const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
   std::span<char> blanks = bufferOf(ls.partBuffer);
   std::fill_n(blanks.begin(), length, ' ');
   putLine(ed, std::string_view(blanks.data(), static_cast<size_t>(length)), h);
   ls.lineFlags[at(h)] = 0;
-  ++ls.usedLineCount;
+  claimHandle(ed);
   return h;
 }
 
@@ -282,7 +298,11 @@ void freeLine(Editor& ed, LineHandle h) {
   if (ls.usedLineCount <= 0) integrityFailure(ed, "a line is freed with none in use");
   putLine(ed, "", h);
   --ls.usedLineCount;
-  ls.freeLineStack[at(ls.usedLineCount)] = h;
+  if (ed.text.large) {
+    ls.freeLineStack.push_back(h);
+  } else {
+    ls.freeLineStack[at(ls.usedLineCount)] = h;
+  }
 }
 
 int freeLineCount(const Editor& ed) { return ed.text.lines.maxLineIndex + 1 - ed.text.lines.usedLineCount; }

@@ -15,8 +15,8 @@ constexpr int64_t BYTES_PER_LINE = HEAP_ENTRY_BYTES + AVERAGE_LINE_BYTES + 2 * 5
 constexpr uint32_t MIN_HEAP_PARAGRAPHS = HEAP_RESERVE_BYTES / PARAGRAPH_BYTES;
 
 // A large store's arrays beside the heap, per handle: two links of four
-// bytes, length and flags of two, the free stack's four, the trim mark's
-// one and the content stamp's four.
+// bytes, length and flags of two, the trim mark's one, the content stamp's
+// four, and four for the free stack, which holds at most every handle.
 constexpr uint64_t LARGE_ARRAY_BYTES = 4 + 4 + 2 + 2 + 4 + 1 + 4;
 constexpr uint64_t BYTES_PER_LARGE_LINE = WIDE_ENTRY_BYTES + AVERAGE_LINE_BYTES + LARGE_ARRAY_BYTES;
 // When the host tells nothing of its memory.
@@ -82,7 +82,6 @@ void reserveLargeArrays(LineStore& ls, size_t handles) {
   ls.lineStamp.reserve(handles);
   ls.lineLength.reserve(handles);
   ls.lineFlags.reserve(handles);
-  ls.freeLineStack.reserve(handles);
   ls.untrimmed.reserve(handles);
 }
 
@@ -109,12 +108,12 @@ bool sizeLineStore(Editor& ed) {
   ls.reservedLines = ed.shell.heldBackHandles;
   if (ls.reservedLines > ls.maxLineIndex) return false;
 
-  // A large store makes its handles as texts need them (line_store.cpp).
-  // Its arrays take their whole size in address space at once, so that
-  // growing never copies them (a copy would hold both at the peak); their
-  // pages become resident only as handles reach them.
+  // A large store makes its handles one by one as texts need them
+  // (line_store.cpp). Its arrays take their whole size in address space at
+  // once, so that growing never copies them (a copy would hold both at the
+  // peak); their pages become resident only as handles reach them.
   const size_t limit = static_cast<size_t>(ls.maxLineIndex) + 1;
-  const size_t handles = ts.large ? std::min(limit, LARGE_POOL_CHUNK) : limit;
+  const size_t handles = ts.large ? 0 : limit;
   if (ts.large) reserveLargeArrays(ls, limit);
   ls.nextLine.assign(handles, NO_LINE);
   ls.prevLine.assign(handles, NO_LINE);
@@ -125,6 +124,7 @@ bool sizeLineStore(Editor& ed) {
   ls.freeLineStack.assign(handles, NO_LINE);
   ls.untrimmed.assign(handles, 0);
   ls.untrimmedList.clear();
+  ls.untrimmedOverflow = false;
 
   if (!ts.heapCreated) {
     createHeap(ts.heap, -1, reserve, systemFree);

@@ -16,27 +16,31 @@ inline constexpr int AVERAGE_LINE_BYTES = 40;
 inline constexpr int32_t HEAP_RESERVE_BYTES = 4 * MAX_LINE_LENGTH;  // room for four maximal lines
 inline constexpr int32_t MAX_LINE_INDEX_LIMIT = MAX_HANDLES - 1;
 // A large store (the /L switch): its most lines, so that a line number
-// still fits the status line, and the handles it makes at a time.
+// still fits the status line.
 inline constexpr int32_t MAX_LARGE_LINE_INDEX = 99'999'999;
-inline constexpr size_t LARGE_POOL_CHUNK = 8192;
+inline constexpr size_t TRIM_LIST_LIMIT = 256;
 
 // The pool of line handles. The arrays are indexed by handle. A classic
 // store makes every handle 0 .. maxLineIndex at once; a large one makes
-// them as texts need them (the arrays' size is the handles made so far), so
-// that its memory grows with the text.
+// them one by one as texts need them (the arrays' size is the handles made
+// so far), so that its memory grows with the text.
 struct LineStore {
   std::vector<LineHandle> nextLine;
   std::vector<LineHandle> prevLine;
   std::vector<int16_t> lineLength;  // always the length the heap holds
   std::vector<int16_t> lineFlags;   // LineFlag bits
-  // Entries usedLineCount .. (handles made) - 1 are the free handles; the
-  // next one handed out sits at usedLineCount.
+  // Classic: entries usedLineCount .. maxLineIndex are the free handles;
+  // the next one handed out sits at usedLineCount. Large: the handles freed
+  // so far, the last freed on top; when it is empty the next handle is a
+  // new one.
   std::vector<LineHandle> freeLineStack;
   // Handles whose text was written since the idle trim last saw them, so
   // that the trim visits those rather than the whole pool; untrimmed[h]
-  // says whether h is on the list.
+  // says whether h is written. The list names them while they are few;
+  // past TRIM_LIST_LIMIT the marks alone tell (a whole file just loaded).
   std::vector<uint8_t> untrimmed;
   std::vector<LineHandle> untrimmedList;
+  bool untrimmedOverflow = false;
   // Bumped by every change to a next or prev link, so that a line number
   // counted along the links can be known still to hold.
   uint64_t linkStamp = 0;
