@@ -61,12 +61,12 @@ ColumnPlan planColumns(Editor& ed, WindowSlot cw, bool move) {
   p.source = blockLines(ed);
   p.sorted = p.source;
   std::sort(p.sorted.begin(), p.sorted.end());
-  p.cursorLine = ws.cursorLine[at(cw)];
+  p.cursorLine = ws.cursorLine[cw];
   p.overlap = isSource(p, p.cursorLine);
   // A move onto its own lines: a cursor inside the block's columns moves
   // the rectangle in the same columns, and one right of it aims at the
   // text that stood there, which moves left as the piece goes.
-  p.destCol = ws.cursorCol[at(cw)];
+  p.destCol = ws.cursorCol[cw];
   if (move && p.overlap) {
     if (p.beginCol < p.destCol && p.destCol <= p.endCol) {
       p.destCol = p.beginCol;
@@ -149,8 +149,8 @@ void markColumnTextsModified(Editor& ed, WindowSlot cw, bool move) {
   if (!move) return;
   WindowSlot x = cw;
   do {
-    if (ws.textId[at(x)] == ed.block.blockTextId) markModified(ed, x);
-    x = ws.ringNext[at(x)];
+    if (ws.textId[x] == ed.block.blockTextId) markModified(ed, x);
+    x = ws.ringNext[x];
   } while (x != cw);
 }
 

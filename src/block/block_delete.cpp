@@ -49,15 +49,15 @@ void bringCursorsToBlockPlace(Editor& ed) {
   const WindowSlot cw = ws.currentWindow;
   WindowSlot x = cw;
   do {
-    if (ws.textId[at(x)] == b.blockTextId) {
+    if (ws.textId[x] == b.blockTextId) {
       markModified(ed, x);
       if (cursorWithinBlock(ed, x)) {
         int col = b.blockBeginCol;
-        if (b.blockLineMode || (stream && ws.cursorLine[at(x)] != b.blockBeginLine)) col = 1;
+        if (b.blockLineMode || (stream && ws.cursorLine[x] != b.blockBeginLine)) col = 1;
         setCursorColumn(ed, x, col);
       }
     }
-    x = ws.ringNext[at(x)];
+    x = ws.ringNext[x];
   } while (x != cw);
 }
 

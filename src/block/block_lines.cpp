@@ -118,7 +118,7 @@ void carryEnds(Editor& ed, LineHandle from, LineHandle to) {
 // view becomes its top line, since resyncViews only looks below the top.
 void sendCursor(Editor& ed, WindowSlot w, LineHandle line, int col) {
   setCursor(ed, w, line, col);
-  LineHandle h = ed.window.topLine[at(w)];
+  LineHandle h = ed.window.topLine[w];
   while (h != NO_LINE && h != line) h = nextLine(ed, h);
   if (h == NO_LINE) startViewAt(ed, w, line);
 }
@@ -171,10 +171,10 @@ bool copyLinesAllowed(Editor& ed, WindowSlot cw) {
     return false;
   }
   // A line block may be copied onto its own last line: the copy follows it.
-  const bool ontoLastLine = b.blockLineMode && ws.cursorLine[at(cw)] == b.blockEndLine;
+  const bool ontoLastLine = b.blockLineMode && ws.cursorLine[cw] == b.blockEndLine;
   if (!ontoLastLine && cursorWithinBlock(ed, cw)) return false;
   if (isStream(b)) {
-    if (!streamCopyFits(ed, ws.cursorLine[at(cw)], ws.cursorCol[at(cw)])) {
+    if (!streamCopyFits(ed, ws.cursorLine[cw], ws.cursorCol[cw])) {
       showMessage(ed, Msg::CopyTooLong);
       return false;
     }
@@ -226,11 +226,11 @@ WindowsOverBlock windowsOverBlock(Editor& ed, WindowSlot cw) {
   WindowsOverBlock found;
   WindowSlot x = cw;
   do {
-    if (ws.textId[at(x)] == ed.block.blockTextId) {
+    if (ws.textId[x] == ed.block.blockTextId) {
       found.source = x;
       if (cursorWithinBlock(ed, x)) found.inside.push_back(x);
     }
-    x = ws.ringNext[at(x)];
+    x = ws.ringNext[x];
   } while (x != cw);
   return found;
 }
@@ -247,7 +247,7 @@ bool moveLinesAllowed(Editor& ed, WindowSlot cw) {
   if (cursorWithinBlock(ed, cw)) return false;
   const bool stream = isStream(b);
   const bool endsText = nextLine(ed, b.blockEndLine) == NO_LINE;
-  if (stream && !streamMoveFits(ed, ws.cursorLine[at(cw)], ws.cursorCol[at(cw)])) {
+  if (stream && !streamMoveFits(ed, ws.cursorLine[cw], ws.cursorCol[cw])) {
     showMessage(ed, Msg::CopyTooLong);
     return false;
   }
@@ -414,8 +414,8 @@ void moveBlockLines(Editor& ed) {
   const WindowsOverBlock over = windowsOverBlock(ed, cw);
 
   MoveEnds ends;
-  ends.destination = ws.cursorLine[at(cw)];
-  ends.destinationCol = ws.cursorCol[at(cw)];
+  ends.destination = ws.cursorLine[cw];
+  ends.destinationCol = ws.cursorCol[cw];
   if (!stream && !prepareLineGap(ed, over.inside, ends)) return;
 
   MemoryCheckOff off(ed);
@@ -430,7 +430,7 @@ void moveBlockLines(Editor& ed) {
   rehighlight(ed);
   markModified(ed, cw);
   if (over.source != NO_WINDOW) markModified(ed, over.source);
-  b.blockTextId = ws.textId[at(cw)];
+  b.blockTextId = ws.textId[cw];
 }
 
 }  // namespace blockops

@@ -63,7 +63,7 @@ void markBlockBegin(Editor& ed) {
   clearBlockHighlight(ed);
   BlockMark& b = ed.block;
   const WindowState& ws = ed.window;
-  const size_t w = static_cast<size_t>(ws.currentWindow);
+  const WindowSlot w = ws.currentWindow;
   b.blockBeginLine = ws.cursorLine[w];
   b.blockBeginCol = ws.cursorCol[w];
   b.blockTextId = ws.textId[w];
@@ -76,7 +76,7 @@ void markBlockEnd(Editor& ed) {
   b.blockMarksStale = TRUE_FLAG;
   clearBlockHighlight(ed);
   const WindowState& ws = ed.window;
-  const size_t w = static_cast<size_t>(ws.currentWindow);
+  const WindowSlot w = ws.currentWindow;
   b.blockEndLine = ws.cursorLine[w];
   b.blockEndCol = ws.cursorCol[w];
   settle(ed, false);

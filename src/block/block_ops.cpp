@@ -89,8 +89,8 @@ bool blockInForce(Editor& ed) {
 bool cursorWithinBlock(Editor& ed, WindowSlot w) {
   if (cursorInBlock(ed, w)) return true;
   const BlockMark& b = ed.block;
-  const LineHandle line = ed.window.cursorLine[at(w)];
-  if (ed.window.cursorCol[at(w)] <= MAX_LINE_LENGTH || b.blockColumnMode) return false;
+  const LineHandle line = ed.window.cursorLine[w];
+  if (ed.window.cursorCol[w] <= MAX_LINE_LENGTH || b.blockColumnMode) return false;
   if (!b.blockLineMode && line == b.blockEndLine) return false;
   return onBlockLine(ed, line);
 }

@@ -20,8 +20,6 @@ namespace blockops {
 inline constexpr int BEHIND_LONGEST = MAX_LINE_LENGTH + 1;
 inline constexpr int16_t NOT_IN_BLOCK = static_cast<int16_t>(~LineFlag::inBlock);
 
-inline size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 // Splits and joins that must not be refused for memory: the room they use
 // was counted beforehand, or they only give back what an earlier split took.
 class MemoryCheckOff {

@@ -27,7 +27,7 @@ constexpr int MAX_CURSOR_COL = MAX_LINE_LENGTH + 1;
 // The current window's cursor and view fields, by reference.
 struct View {
   explicit View(Editor& ed)
-      : w(static_cast<size_t>(ed.window.currentWindow)),
+      : w(ed.window.currentWindow),
         topLine(ed.window.topLine[w]),
         cursorLine(ed.window.cursorLine[w]),
         cursorRow(ed.window.cursorRow[w]),
@@ -35,7 +35,7 @@ struct View {
         cursorLineNo(ed.window.cursorLineNo[w]),
         leftColumn(ed.window.leftColumn[w]),
         height(textHeight(ed.window, ed.window.currentWindow)) {}
-  size_t w;
+  WindowSlot w;
   LineHandle& topLine;
   LineHandle& cursorLine;
   int16_t& cursorRow;

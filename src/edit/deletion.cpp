@@ -25,7 +25,7 @@ constexpr uint8_t BLANK = 0x20;
 // A column behind any line: copying from it brings only blanks.
 constexpr int BEHIND_ANY_LINE = MAX_LINE_LENGTH + 1;
 
-size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
 
 bool isWordChar(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '\'';
@@ -74,7 +74,7 @@ void keepCopyForUndo(Editor& ed, LineHandle h) {
 
 void deleteChar(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
@@ -89,7 +89,7 @@ void deleteChar(Editor& ed) {
 
 void deleteCharLeft(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
@@ -109,7 +109,7 @@ void deleteCharLeft(Editor& ed) {
 
 void deleteWord(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   static_cast<void>(deleteWordAt(ed, ws.cursorLine[w], ws.cursorCol[w]));
 }
 
@@ -142,7 +142,7 @@ bool deleteWordAt(Editor& ed, LineHandle h, int col) {
 
 void deleteToLineEnd(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
@@ -154,7 +154,7 @@ void deleteToLineEnd(Editor& ed) {
 
 void deleteLine(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
   const LineHandle below = nextLine(ed, line);

@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint8_t BLANK = 0x20;
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 bool isSoftEnd(const Editor& ed, LineHandle h) { return (lineFlags(ed, h) & LineFlag::softEnd) != 0; }
 bool blankAt(Editor& ed, LineHandle h, int col) { return lineChar(ed, h, col) == BLANK; }
 
@@ -107,7 +105,7 @@ Step pullWordsUp(Editor& ed, LineHandle h, int width) {
 void reformatParagraph(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
-  const size_t i = at(w);
+  const WindowSlot i = w;
   LineHandle line = ws.cursorLine[i];
   const int leftMargin = ws.leftMargin[i];
   const int rightMargin = ws.rightMargin[i];
@@ -170,7 +168,7 @@ void reformatParagraph(Editor& ed) {
 void centreLine(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
-  const size_t i = at(w);
+  const WindowSlot i = w;
   const LineHandle line = ws.cursorLine[i];
   trimTrailingBlanks(ed, line);
   const int f = firstNonBlank(ed, line, 1);
@@ -197,7 +195,7 @@ void centreLine(Editor& ed) {
 void toggleCase(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
-  const size_t i = at(w);
+  const WindowSlot i = w;
   markModified(ed, w);
   const LineHandle line = ws.cursorLine[i];
   const int col = ws.cursorCol[i];

@@ -67,7 +67,7 @@ bool moveCursorToLineInAnyWindow(Editor& ed, LineHandle h) {
   std::vector<int16_t> searched;
   int number = 0;
   const WindowSlot w = findWindow(ed, [&](WindowSlot x) {
-    const size_t i = static_cast<size_t>(x);
+    const WindowSlot i = x;
     bool seen = false;
     for (int16_t id : searched) seen = seen || id == ws.textId[i];
     if (seen) return false;
@@ -86,7 +86,7 @@ void gotoLine(Editor& ed) {
   if (!askNumber(ed, "<Goto line><Line number>:", n) || n < 1) return;
   const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
-  LineHandle line = firstLineOf(ed, ws.cursorLine[static_cast<size_t>(w)]);
+  LineHandle line = firstLineOf(ed, ws.cursorLine[w]);
   int number = 1;
   while (number < n && nextLine(ed, line) != NO_LINE) {
     line = nextLine(ed, line);

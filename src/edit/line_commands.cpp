@@ -13,14 +13,14 @@
 namespace brim {
 namespace {
 
-size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
 
 // The text from the cursor on becomes a new line with a hard end between
 // the two; the cursor, carried into it, is indented with it. False when
 // no line could be had (the message has been shown).
 bool breakAtCursor(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
     showMessage(ed, Msg::LineCannotGrow);
     return false;
@@ -33,7 +33,7 @@ bool breakAtCursor(Editor& ed) {
 
 void newLine(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   markModified(ed, ws.currentWindow);
   const LineHandle line = ws.cursorLine[w];
   const LineHandle below = nextLine(ed, line);

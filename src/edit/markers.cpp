@@ -19,7 +19,7 @@ void setMarker(Editor& ed, int n) {
     return;
   }
   const WindowState& ws = ed.window;
-  ed.edit.markers[static_cast<size_t>(n - 1)] = ws.cursorLine[static_cast<size_t>(ws.currentWindow)];
+  ed.edit.markers[static_cast<size_t>(n - 1)] = ws.cursorLine[ws.currentWindow];
 }
 
 void setMarkerPrompt(Editor& ed) {

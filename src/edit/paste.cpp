@@ -25,7 +25,7 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
 
 // Put run at the cursor, the text from the cursor on moving right behind
 // it. Blanks behind the line's text do not count against its 255
@@ -34,7 +34,7 @@ size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentW
 bool insertRun(Editor& ed, std::string_view run) {
   if (run.empty()) return true;
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   const LineHandle line = ws.cursorLine[w];
   const int col = ws.cursorCol[w];
   if (col > MAX_LINE_LENGTH) {
@@ -61,7 +61,7 @@ bool insertRun(Editor& ed, std::string_view run) {
 // line with the text behind it.
 bool breakLine(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   if (!splitLineAt(ed, ws.cursorLine[w], ws.cursorCol[w], false)) {
     showMessage(ed, Msg::LineCannotGrow);
     return false;
@@ -78,7 +78,7 @@ void pasteText(Editor& ed, const std::string& bytes) {
   // A UTF-8 file kept as bytes takes the paste as the UTF-8 it came in, as
   // it takes typed characters, so that it stays UTF-8; other texts hold
   // code page bytes.
-  const bool asBytes = ws.encoding[static_cast<size_t>(ws.currentWindow)] == TEXT_UTF8_BYTES;
+  const bool asBytes = ws.encoding[ws.currentWindow] == TEXT_UTF8_BYTES;
   const std::string text = asBytes ? bytes : pastedTextToCodePage(bytes, refused);
   if (!text.empty()) markModified(ed, ws.currentWindow);
   const std::string_view all(text);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int MAX_RIGHT_MARGIN = 255;
 
-size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
 
 // Write the question, edit the answer from its default; false when the
 // question was abandoned.
@@ -49,7 +49,7 @@ void setLeftMargin(Editor& ed) {
   std::string answer;
   if (!ask(ed, "<Set left margin><[<RETURN> for cursor position]>:", answer)) return;
   const int n = columnAnswer(ed, answer);
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   if (n >= 1 && n < ed.window.rightMargin[w]) {
     setMargins(ed, ed.window.currentWindow, n, ed.window.rightMargin[w]);
   } else {
@@ -61,7 +61,7 @@ void setRightMargin(Editor& ed) {
   std::string answer;
   if (!ask(ed, "<Set right margin><[<RETURN> for cursor position]>:", answer)) return;
   const int n = columnAnswer(ed, answer);
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   if (n <= MAX_RIGHT_MARGIN && n > ed.window.leftMargin[w]) {
     setMargins(ed, ed.window.currentWindow, ed.window.leftMargin[w], n);
   } else {

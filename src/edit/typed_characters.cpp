@@ -18,7 +18,7 @@
 namespace brim {
 namespace {
 
-size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
 
 int16_t currentEncoding(const Editor& ed) { return ed.window.encoding[current(ed)]; }
 
@@ -48,7 +48,7 @@ int characterBytesAt(Editor& ed, LineHandle line, int col) {
 // whole character under the cursor replaced, never a part of it.
 void typeBytes(Editor& ed, const std::string& bytes) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   const int count = static_cast<int>(bytes.size());
   const int col = ws.cursorCol[w];
   const LineHandle line = ws.cursorLine[w];

@@ -31,13 +31,13 @@ constexpr uint8_t BLANK = 0x20;
 constexpr int MAX_CURSOR_COL = MAX_LINE_LENGTH + 1;
 constexpr const char* CONTROL_CHAR_QUESTION = "<Insert control character>";
 
-size_t current(const Editor& ed) { return static_cast<size_t>(ed.window.currentWindow); }
+WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
 
 // Past the right margin: move the word holding the cursor to a new line.
 // The typed character stands at cursorCol - 1.
 void wrapWord(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   const LineHandle line = ws.cursorLine[w];
   const int left = ws.leftMargin[w];
   const int textEnd = std::max(trimmedLength(ed, line), left);
@@ -71,7 +71,7 @@ void wrapWord(Editor& ed) {
 
 void typeCharacter(Editor& ed, uint8_t code) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   if (ws.cursorCol[w] > MAX_LINE_LENGTH) {
     showMessage(ed, Msg::LineTooLong);
     return;
@@ -124,7 +124,7 @@ void typeCharacter(Editor& ed, uint8_t code) {
 
 void indentNewLine(Editor& ed, LineHandle h) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   int k = ws.leftMargin[w];
   if (ws.indentMode[w]) {
     const LineHandle above = prevLine(ed, h);
@@ -143,7 +143,7 @@ void indentNewLine(Editor& ed, LineHandle h) {
 
 void insertTab(Editor& ed) {
   const WindowState& ws = ed.window;
-  const size_t w = current(ed);
+  const WindowSlot w = current(ed);
   const int width = ed.edit.tabWidth;
   if (width < 1) return;
   const int col = ws.cursorCol[w];

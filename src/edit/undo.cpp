@@ -8,11 +8,6 @@
 #include "window/window_view.h"
 
 namespace brim {
-namespace {
-
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
-}  // namespace
 
 void undo(Editor& ed) {
   UndoStack& u = ed.edit.undo;
@@ -37,7 +32,7 @@ void undo(Editor& ed) {
   // CR LF or LF it had.
   setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, line) & LineFlag::crlfEnd), line);
 
-  const LineHandle below = ws.cursorLine[at(w)];
+  const LineHandle below = ws.cursorLine[w];
   const LineHandle above = prevLine(ed, below);
   setPrevLine(ed, above, line);
   setNextLine(ed, below, line);

@@ -21,12 +21,10 @@
 namespace brim {
 namespace {
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 WindowSlot current(const Editor& ed) { return ed.window.currentWindow; }
-const std::string& currentName(const Editor& ed) { return ed.window.fileName[at(current(ed))]; }
-bool currentModified(const Editor& ed) { return ed.window.modified[at(current(ed))] != 0; }
-bool onlyWindow(const Editor& ed) { return ed.window.ringNext[at(current(ed))] == current(ed); }
+const std::string& currentName(const Editor& ed) { return ed.window.fileName[current(ed)]; }
+bool currentModified(const Editor& ed) { return ed.window.modified[current(ed)] != 0; }
+bool onlyWindow(const Editor& ed) { return ed.window.ringNext[current(ed)] == current(ed); }
 
 // Yes/no answers are judged by their first character alone.
 char firstLetter(const std::string& answer) {
@@ -43,7 +41,7 @@ void ask(Editor& ed, const std::string& question, std::string& answer) {
 bool plainFile(int attr) { return attr == 0 || attr == ATTR_ARCHIVE; }
 
 LineHandle firstLineOfText(const Editor& ed) {
-  LineHandle h = ed.window.topLine[at(current(ed))];
+  LineHandle h = ed.window.topLine[current(ed)];
   while (prevLine(ed, h) != NO_LINE) h = prevLine(ed, h);
   return h;
 }
@@ -52,7 +50,7 @@ LineHandle firstLineOfText(const Editor& ed) {
 // someone else changed or replaced it since it was loaded or last saved.
 // A file deleted meanwhile is simply made again.
 bool confirmChangedOnDisk(Editor& ed) {
-  const FileIdentity& identity = ed.window.fileIdentity[at(current(ed))];
+  const FileIdentity& identity = ed.window.fileIdentity[current(ed)];
   if (identity.hostPath.empty()) return true;
   const HostFileState now = ed.machine.dos().hostFileState(identity.hostPath);
   if (!now.exists || now == identity.state) return true;
@@ -221,13 +219,13 @@ void joinWindow(Editor& ed) {
 void createWindow(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot w = current(ed);
-  const auto half = static_cast<int16_t>((ws.bottomRow[at(w)] - ws.topRow[at(w)] + 1) / 2);
+  const auto half = static_cast<int16_t>((ws.bottomRow[w] - ws.topRow[w] + 1) / 2);
   std::string answer;
   ask(ed, "<Create><How many lines>:", answer);
   if (abortRequested(ed)) return;
   int rows = readNumber(answer, half);
   if (rows == 0) rows = half;
-  if (openWindowBelow(ed, rows) != NO_WINDOW) selectWindow(ed, ws.ringNext[at(w)]);
+  if (openWindowBelow(ed, rows) != NO_WINDOW) selectWindow(ed, ws.ringNext[w]);
 }
 
 }  // namespace brim

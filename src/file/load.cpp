@@ -66,8 +66,6 @@ constexpr size_t RECORD_SLACK = 8;
 // How much of the file its UTF-8 check reads at a time.
 constexpr uint16_t CHECK_CHUNK = 32768;
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 bool allBlank(const std::string& name) {
   std::string trimmed = name;
   trimBlanks(trimmed);
@@ -258,7 +256,7 @@ bool checkAndOpen(Editor& ed, const std::string& name, bool blank, DosHandle& fi
 bool nameOrMarkWindow(Editor& ed, const std::string& name, bool blank) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const size_t c = at(cw);
+  const WindowSlot c = cw;
   const bool namesWindow = ws.fileName[c].empty();
   if (namesWindow) {
     setWindowFileName(ed, blank ? NONAME : name);
@@ -280,7 +278,7 @@ struct EncodingChoice {
 // when it is valid UTF-8, and goes in as its bytes otherwise. False when
 // the file cannot be read back from its start (file closed, message shown).
 bool chooseEncoding(Editor& ed, DosHandle file, uint32_t length, bool namesWindow, EncodingChoice& choice) {
-  const int16_t encoding = ed.window.encoding[at(ed.window.currentWindow)];
+  const int16_t encoding = ed.window.encoding[ed.window.currentWindow];
   if (!ed.machine.utf8Locale() || (!namesWindow && encoding == TEXT_BYTES)) return true;
   FileCharset charset = FileCharset::bytes;
   if (!checkCharset(ed, file, length, charset)) {
@@ -398,7 +396,7 @@ bool nextPiece(Editor& ed, RecordReader& r, Piece& piece) {
 bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& memory) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const size_t c = at(cw);
+  const WindowSlot c = cw;
   memory.beforeLine(ed, p.found);
   const std::string_view piece =
       r.holding ? r.bytes().substr(static_cast<size_t>(r.pos), static_cast<size_t>(p.found)) : std::string_view();
@@ -417,7 +415,7 @@ bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& 
 // A piece after the first goes on at the end of its line. False when the
 // line cannot grow (message shown).
 bool appendPiece(Editor& ed, const RecordReader& r, const Piece& p, LineHandle line) {
-  const int16_t col = ed.window.cursorCol[at(ed.window.currentWindow)];
+  const int16_t col = ed.window.cursorCol[ed.window.currentWindow];
   if (!extendLine(ed, line, col + p.found - 1)) {
     showMessage(ed, Msg::LoadStopped);
     return false;
@@ -439,7 +437,7 @@ struct ReadOutcome {
 // later one into a new line. False when loading stops.
 bool readLine(Editor& ed, RecordReader& r, bool startNewLine, MemoryEstimate& memory, ReadOutcome& read) {
   const WindowState& ws = ed.window;
-  const size_t c = at(ws.currentWindow);
+  const WindowSlot c = ws.currentWindow;
   bool lineEnded = false;
   do {
     Piece piece;
@@ -498,7 +496,7 @@ void readLines(Editor& ed, RecordReader& r, MemoryEstimate& memory, ReadOutcome&
 // Whether a line was cut.
 bool rejoinHeadAndTail(Editor& ed, bool split, const CursorSpot& spot, const ReadOutcome& read) {
   const WindowState& ws = ed.window;
-  const size_t c = at(ws.currentWindow);
+  const WindowSlot c = ws.currentWindow;
   const LineHandle savedLine = spot.line;
   const int16_t savedCol = spot.col;
   setMemoryCheckOn(ed, false);
@@ -545,7 +543,7 @@ void settleEncoding(Editor& ed, bool split, bool namesWindow, const EncodingChoi
 // that a save cannot cut the file short.
 void settleName(Editor& ed, bool namesWindow, bool incomplete) {
   const WindowState& ws = ed.window;
-  const size_t c = at(ws.currentWindow);
+  const WindowSlot c = ws.currentWindow;
   DosFiles& dos = ed.machine.dos();
   if (incomplete && namesWindow) {
     setWindowFileName(ed, NONAME);

@@ -39,8 +39,6 @@ namespace {
 constexpr uint16_t MAX_WRITE = 0xFFFF;
 constexpr size_t OUTPUT_RUN = 60000;
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 void showLastError(Editor& ed) { showMessage(ed, ed.control.lastError); }
 
 // The backup's host name for a file's host name: everything from the
@@ -179,8 +177,8 @@ void writeOpenLines(Editor& ed, DosHandle file, LineHandle first, LineHandle las
 void saveText(Editor& ed, WindowSlot w, bool& ok) {
   ok = false;
   DosFiles& dos = ed.machine.dos();
-  const std::string name = ed.window.fileName[at(w)];
-  FileIdentity identity = ed.window.fileIdentity[at(w)];
+  const std::string name = ed.window.fileName[w];
+  FileIdentity identity = ed.window.fileIdentity[w];
   int16_t error = DOS_OK;
   if (identity.hostPath.empty()) error = dos.hostPathOf(name, identity.hostPath);
   DosHandle file = -1;
@@ -203,7 +201,7 @@ void saveText(Editor& ed, WindowSlot w, bool& ok) {
     showLastError(ed);
     return;
   }
-  const LineHandle first = firstOfText(ed, ed.window.topLine[at(w)]);
+  const LineHandle first = firstOfText(ed, ed.window.topLine[w]);
   writeOpenLines(ed, file, first, NO_LINE, ok);
   if (!ok) return;
   // The text is now tied to the file as it was written.

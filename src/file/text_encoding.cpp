@@ -7,11 +7,6 @@
 #include "window/window_view.h"
 
 namespace brim {
-namespace {
-
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
-}  // namespace
 
 std::string fileBytesOfLine(std::string_view stored, int16_t encoding) {
   std::string text(stored);
@@ -24,8 +19,8 @@ std::string_view lineEndOf(const Editor& ed, LineHandle h) {
 
 int16_t encodingOfText(const Editor& ed, int16_t textId) {
   const WindowState& ws = ed.window;
-  const WindowSlot w = findWindow(ed, [&](WindowSlot x) { return ws.textId[at(x)] == textId; });
-  return w == NO_WINDOW ? TEXT_BYTES : ws.encoding[at(w)];
+  const WindowSlot w = findWindow(ed, [&](WindowSlot x) { return ws.textId[x] == textId; });
+  return w == NO_WINDOW ? TEXT_BYTES : ws.encoding[w];
 }
 
 int16_t encodingOfLine(const Editor& ed, LineHandle h) {
@@ -35,8 +30,8 @@ int16_t encodingOfLine(const Editor& ed, LineHandle h) {
   };
   const WindowState& ws = ed.window;
   const LineHandle first = firstOf(h);
-  const WindowSlot w = findWindow(ed, [&](WindowSlot x) { return firstOf(ws.topLine[at(x)]) == first; });
-  return w == NO_WINDOW ? TEXT_BYTES : ws.encoding[at(w)];
+  const WindowSlot w = findWindow(ed, [&](WindowSlot x) { return firstOf(ws.topLine[x]) == first; });
+  return w == NO_WINDOW ? TEXT_BYTES : ws.encoding[w];
 }
 
 }  // namespace brim

@@ -16,8 +16,8 @@ void placeCursor(Editor& ed, int row, int col, int visible) {
   // The current window's insert setting decides; before the window slots
   // exist (start-up) the default for new windows stands in for it.
   const WindowState& ws = ed.window;
-  const auto cw = static_cast<size_t>(ws.currentWindow);
-  const bool insertMode = cw < ws.insertMode.size() ? ws.insertMode[cw] != 0 : ed.shell.defaultInsert != 0;
+  const WindowSlot cw = ws.currentWindow;
+  const bool insertMode = ws.insertMode.holds(cw) ? ws.insertMode[cw] != 0 : ed.shell.defaultInsert != 0;
   const uint8_t start = (c.row == d.promptRow || insertMode) ? d.cursorStartLine : 0;
   if (c.visible != 0) {
     ed.machine.setCursorShape(start, d.cursorEndLine);

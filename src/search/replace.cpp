@@ -36,7 +36,7 @@ constexpr int BEHIND_LAST_COLUMN = MAX_LINE_LENGTH + 1;
 // hold the result.
 bool replaceAtCursor(Editor& ed, int patternLength, const std::string& replacement) {
   const WindowState& ws = ed.window;
-  const size_t w = static_cast<size_t>(ws.currentWindow);
+  const WindowSlot w = ws.currentWindow;
   const LineHandle line = ws.cursorLine[w];
   const int c = ws.cursorCol[w];
   const int p = patternLength;
@@ -96,7 +96,7 @@ void runReplace(Editor& ed) {
 
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const size_t w = static_cast<size_t>(cw);
+  const WindowSlot w = cw;
   // Typed text is code page bytes; a text of UTF-8 bytes holds it as UTF-8.
   const bool utf8Bytes = ws.encoding[w] == TEXT_UTF8_BYTES;
   const std::string pattern = utf8Bytes ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;

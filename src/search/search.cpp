@@ -221,7 +221,7 @@ bool prepareSearchRun(Editor& ed, const SearchOptions& options) {
     showMessage(ed, Msg::NoBlock);
     return false;
   }
-  if (b.blockTextId != ed.window.textId[static_cast<size_t>(ed.window.currentWindow)]) {
+  if (b.blockTextId != ed.window.textId[ed.window.currentWindow]) {
     showMessage(ed, Msg::BlockInOtherText);
     return false;
   }
@@ -241,7 +241,7 @@ void runSearch(Editor& ed) {
 
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const size_t w = static_cast<size_t>(cw);
+  const WindowSlot w = cw;
   // Typed letters are code page bytes; a text of UTF-8 bytes holds them as
   // their UTF-8 bytes.
   const std::string pattern = ws.encoding[w] == TEXT_UTF8_BYTES ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;

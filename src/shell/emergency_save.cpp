@@ -26,8 +26,6 @@ constexpr size_t RESERVE_BYTES = 64 * 1024;
 // What a text without a usable name of its own is saved as.
 constexpr const char* SHORT_NAME = "noname";
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 // Collects what goes out until it is flushed; the first failure is kept and
 // later writes do nothing.
 struct Output {
@@ -50,9 +48,9 @@ struct Output {
 // store's own check, so each line is on disk before the next is looked at.
 void writeTextOf(Editor& ed, WindowSlot w, Output& out) {
   const WindowState& ws = ed.window;
-  const int16_t encoding = ws.encoding[at(w)];
+  const int16_t encoding = ws.encoding[w];
   const int steps = maxLineIndex(ed) + 1;
-  LineHandle h = ws.topLine[at(w)];
+  LineHandle h = ws.topLine[w];
   for (int i = 0; i < steps && prevLine(ed, h) != NO_LINE; ++i) h = prevLine(ed, h);
   LineHandle before = NO_LINE;
   for (int i = 0; i < steps && h != NO_LINE && out.ok(); ++i) {
@@ -108,13 +106,13 @@ struct Plan {
 Plan planFor(Editor& ed, WindowSlot w) {
   Plan plan;
   DosFiles& dos = ed.machine.dos();
-  const std::string& fileName = ed.window.fileName[at(w)];
+  const std::string& fileName = ed.window.fileName[w];
   const bool named = !fileName.empty() && fileName != NONAME;
   plan.what = NONAME;
   if (named) {
     // The file the text was loaded from or last saved to, whatever its
     // DOS name would find now.
-    const std::string& kept = ed.window.fileIdentity[at(w)].hostPath;
+    const std::string& kept = ed.window.fileIdentity[w].hostPath;
     const std::string host = kept.empty() ? dos.hostPathOf(fileName) : kept;
     plan.what = host.empty() ? cp437ToUtf8(fileName) : host;
     const std::string series = kept.empty() ? recoverySeriesOf(ed, fileName) : kept;
@@ -210,12 +208,12 @@ void emergencySave(Editor& ed) {
   // window comes last.
   WindowSlot w = current;
   for (WindowSlot i = 0; i < slots; ++i) {
-    w = ws.ringNext[at(w)];
+    w = ws.ringNext[w];
     if (w < 0 || w >= slots) break;
-    const int16_t text = ws.textId[at(w)];
+    const int16_t text = ws.textId[w];
     bool seen = false;
     for (int16_t d : done) seen = seen || d == text;
-    if (!seen && ws.modified[at(w)] != 0) {
+    if (!seen && ws.modified[w] != 0) {
       done.push_back(text);
       rescueText(ed, w);
     }

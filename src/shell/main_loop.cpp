@@ -26,7 +26,7 @@ void runEditor(Editor& ed) {
     // A window without a name asks for its file first; the name from the
     // command line is waiting in the key queue. Once input has closed for
     // good and nothing is queued, no answer can come.
-    while (ed.window.fileName[static_cast<size_t>(ed.window.currentWindow)].empty() && !ed.control.quitRequested &&
+    while (ed.window.fileName[ed.window.currentWindow].empty() && !ed.control.quitRequested &&
            !(ed.machine.inputClosed() && !keyQueued(ed))) {
       readFile(ed);
     }
@@ -65,8 +65,7 @@ void processKey(Editor& ed) {
   }
   ControlState& c = ed.control;
   const WindowState& ws = ed.window;
-  if (c.marginReleaseWindow != ws.currentWindow ||
-      ws.cursorLine[static_cast<size_t>(c.marginReleaseWindow)] != c.marginReleaseLine) {
+  if (c.marginReleaseWindow != ws.currentWindow || ws.cursorLine[c.marginReleaseWindow] != c.marginReleaseLine) {
     c.marginReleaseLine = -1;
   }
   if (keyQueued(ed)) return;
@@ -74,7 +73,7 @@ void processKey(Editor& ed) {
   // The cursor is placed now rather than in the idle work, so that it goes
   // out in the same frame as what the key changed. A window still waiting
   // for its file, or a run that is ending, has no cursor to place.
-  if (!c.quitRequested && !ws.fileName[static_cast<size_t>(ws.currentWindow)].empty()) followCursor(ed);
+  if (!c.quitRequested && !ws.fileName[ws.currentWindow].empty()) followCursor(ed);
 }
 
 // Each step gives way as soon as a key waits; the next pass starts again

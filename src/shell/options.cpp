@@ -138,11 +138,11 @@ bool openPendingFile(Editor& ed) {
   if (sh.pendingFiles.empty()) {
     // Once the last of them has its file, the first window is the one to
     // work in, as with a single file.
-    if (sh.firstFileWindow < 0 || ws.fileName[static_cast<size_t>(w)].empty()) return false;
+    if (sh.firstFileWindow < 0 || ws.fileName[w].empty()) return false;
     const WindowSlot first = sh.firstFileWindow;
     sh.firstFileWindow = -1;
     // Only while it is still on the screen: a free slot is in no ring.
-    for (WindowSlot v = ws.ringNext[static_cast<size_t>(w)]; v != w; v = ws.ringNext[static_cast<size_t>(v)]) {
+    for (WindowSlot v = ws.ringNext[w]; v != w; v = ws.ringNext[v]) {
       if (v == first) {
         selectWindow(ed, first);
         break;
@@ -151,7 +151,7 @@ bool openPendingFile(Editor& ed) {
     return true;
   }
   if (sh.firstFileWindow < 0) sh.firstFileWindow = w;
-  const int rows = ws.bottomRow[static_cast<size_t>(w)] - ws.topRow[static_cast<size_t>(w)] + 1;
+  const int rows = ws.bottomRow[w] - ws.topRow[w] + 1;
   const int keep = rows / static_cast<int>(sh.pendingFiles.size() + 1);
   if (openWindowBelow(ed, rows - keep) == NO_WINDOW) {
     for (const std::string& name : sh.pendingFiles)
@@ -160,7 +160,7 @@ bool openPendingFile(Editor& ed) {
     sh.pendingFiles.clear();
     return false;
   }
-  selectWindow(ed, ws.ringNext[static_cast<size_t>(w)]);
+  selectWindow(ed, ws.ringNext[w]);
   typeKeys(ed, sh.pendingFiles.front());
   typeKeys(ed, "\r");
   sh.pendingFiles.erase(sh.pendingFiles.begin());

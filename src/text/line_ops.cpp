@@ -17,8 +17,6 @@ constexpr int MAX_CURSOR_COL = MAX_LINE_LENGTH + 1;
 constexpr int16_t NOT_IN_BLOCK = static_cast<int16_t>(~LineFlag::inBlock);
 constexpr int16_t HARD_END = static_cast<int16_t>(~LineFlag::softEnd);
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 int16_t cursorColumn(int col) { return static_cast<int16_t>(std::clamp(col, 1, MAX_CURSOR_COL)); }
 
 void setSoftEnd(Editor& ed, LineHandle h, bool soft) {
@@ -93,7 +91,7 @@ void moveReferencesOff(Editor& ed, LineHandle h) {
   const WindowSlot first = ws.firstWindow;
   WindowSlot x = first;
   do {
-    const size_t i = at(x);
+    const WindowSlot i = x;
     LineHandle& top = ws.topLine[i];
     LineHandle& cursor = ws.cursorLine[i];
     int16_t& row = ws.cursorRow[i];
@@ -164,7 +162,7 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
   const WindowSlot start = ws.currentWindow;
   WindowSlot x = start;
   do {
-    const size_t i = at(x);
+    const WindowSlot i = x;
     const int col = ws.cursorCol[i];
     if (ws.cursorLine[i] == src && s <= col && col < s + count) {
       ws.cursorCol[i] = cursorColumn(col + d - s);
@@ -235,8 +233,8 @@ Msg joinNextLine(Editor& ed, LineHandle h, int c, JoinPolicy policy) {
   WindowState& ws = ed.window;
   WindowSlot x = ws.firstWindow;
   do {
-    if (ws.topLine[at(x)] == n) ws.topLine[at(x)] = h;
-    x = ws.ringNext[at(x)];
+    if (ws.topLine[x] == n) ws.topLine[x] = h;
+    x = ws.ringNext[x];
   } while (x != ws.firstWindow);
   copySpan(ed, n, h, 1, c, MAX_LINE_LENGTH, false);
 
@@ -321,8 +319,8 @@ void cutColumns(Editor& ed, LineHandle h, int from, int to) {
 bool cursorInBlock(Editor& ed, WindowSlot w) {
   const BlockMark& b = ed.block;
   if (b.blockBeginLine == NO_LINE || b.blockEndLine == NO_LINE) return false;
-  const LineHandle cursor = ed.window.cursorLine[at(w)];
-  const int col = ed.window.cursorCol[at(w)];
+  const LineHandle cursor = ed.window.cursorLine[w];
+  const int col = ed.window.cursorCol[w];
   for (LineHandle t = b.blockBeginLine; t != NO_LINE; t = nextLine(ed, t)) {
     if (t == cursor) {
       int low = 1;

@@ -4,11 +4,6 @@
 #include "text/line_store.h"
 
 namespace brim {
-namespace {
-
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
-}  // namespace
 
 void clearMarkersOn(Editor& ed, LineHandle h) {
   for (LineHandle& m : ed.edit.markers) {
@@ -27,7 +22,7 @@ void resyncViews(Editor& ed) {
   const WindowSlot first = ws.firstWindow;
   WindowSlot w = first;
   do {
-    const size_t i = at(w);
+    const WindowSlot i = w;
     const int height = textHeight(ws, w);
     int16_t row = 1;
     LineHandle top = ws.topLine[i];

@@ -15,10 +15,10 @@ void clearBlockHighlight(Editor& ed) {
   const auto keep = static_cast<int16_t>(~LineFlag::inBlock);
   WindowSlot w = ws.firstWindow;
   do {
-    const LineHandle top = ws.topLine[static_cast<size_t>(w)];
+    const LineHandle top = ws.topLine[w];
     for (LineHandle h = top; h != NO_LINE; h = nextLine(ed, h)) andLineFlags(ed, keep, h);
     for (LineHandle h = prevLine(ed, top); h != NO_LINE; h = prevLine(ed, h)) andLineFlags(ed, keep, h);
-    w = ws.ringNext[static_cast<size_t>(w)];
+    w = ws.ringNext[w];
   } while (w != ws.firstWindow);
 }
 

@@ -20,8 +20,6 @@ constexpr uint8_t HARD_END_MARK = 0xAE;
 constexpr char EOT_MARK = '.';
 constexpr char CONTINUATION_MARK = '+';
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 // Blank the row buffer for the current screen width.
 std::string& blankRowBuffer(Editor& ed) {
   std::string& buf = ed.window.rowBuffer;
@@ -53,7 +51,7 @@ ScreenRowTag rowTag(const Editor& ed, WindowSlot w, LineHandle h) {
   const int16_t flags = h == NO_LINE ? 0 : lineFlags(ed, h);
   const uint64_t stamp = h == NO_LINE ? 0 : lineContentStamp(ed, h);
   const int modes = (b.blockHidden ? 1 : 0) | (b.blockLineMode ? 2 : 0) | (b.blockColumnMode ? 4 : 0) | 8;
-  return ScreenRowTag{stamp, pack(h, ed.window.leftColumn[at(w)], flags, d.screenColumns),
+  return ScreenRowTag{stamp, pack(h, ed.window.leftColumn[w], flags, d.screenColumns),
                       pack(b.blockBeginLine, b.blockEndLine, b.blockBeginCol, b.blockEndCol),
                       pack(d.normalAttr | d.blockAttr << 8, d.lastColumn, modes, 0)};
 }
@@ -64,8 +62,8 @@ void drawTextRowCells(Editor& ed, WindowSlot w, LineHandle h, int row);
 // way before a row (the status line is then left alone too).
 bool drawRows(Editor& ed, WindowSlot w, bool interruptible) {
   const WindowState& ws = ed.window;
-  LineHandle h = ws.topLine[at(w)];
-  for (int row = ws.topRow[at(w)] + 1; row <= ws.bottomRow[at(w)]; ++row) {
+  LineHandle h = ws.topLine[w];
+  for (int row = ws.topRow[w] + 1; row <= ws.bottomRow[w]; ++row) {
     if (interruptible && redrawInterrupted(ed)) return false;
     drawTextRow(ed, w, h, row);
     if (h != NO_LINE) h = nextLine(ed, h);
@@ -83,16 +81,16 @@ bool drawAll(Editor& ed, bool interruptible) {
   const WindowSlot cw = ws.currentWindow;
   // A message can be shown before start-up has made the first window; the
   // prompt line is then all there is to draw.
-  if (at(cw) >= ws.topLine.size() || ws.topLine[at(cw)] == NO_LINE) {
+  if (!ws.topLine.holds(cw) || ws.topLine[cw] == NO_LINE) {
     drawPromptLine(ed);
     return true;
   }
-  drawTextRow(ed, cw, ws.cursorLine[at(cw)], ws.topRow[at(cw)] + ws.cursorRow[at(cw)]);
+  drawTextRow(ed, cw, ws.cursorLine[cw], ws.topRow[cw] + ws.cursorRow[cw]);
   drawPromptLine(ed);
   WindowSlot w = cw;
   do {
     if (!drawRows(ed, w, interruptible)) return false;
-    w = ws.ringNext[at(w)];
+    w = ws.ringNext[w];
   } while (w != cw);
   return true;
 }
@@ -126,7 +124,7 @@ void drawTextRowCells(Editor& ed, WindowSlot w, LineHandle h, int row) {
     return;
   }
 
-  const int left = ed.window.leftColumn[at(w)];
+  const int left = ed.window.leftColumn[w];
   int shown = lineLength(ed, h) - left + 1;
   const int16_t flags = lineFlags(ed, h);
   char mark;
@@ -183,33 +181,33 @@ void followCursor(Editor& ed) {
   followCursorHorizontally(ed);
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const int row = ws.topRow[at(cw)] + ws.cursorRow[at(cw)];
-  const int col = ws.cursorCol[at(cw)] - ws.leftColumn[at(cw)] + 1;
+  const int row = ws.topRow[cw] + ws.cursorRow[cw];
+  const int col = ws.cursorCol[cw] - ws.leftColumn[cw] + 1;
   if (ed.control.cursorNeedsPlacing) {
     clearCursorPlacing(ed);
     if (col >= 1 && col <= ed.screen.display.screenColumns) placeCursor(ed, row, col, 1);
   }
-  drawTextRow(ed, cw, ws.cursorLine[at(cw)], row);
+  drawTextRow(ed, cw, ws.cursorLine[cw], row);
 }
 
 void shiftRowsDown(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const DisplayValues& d = ed.screen.display;
-  scrollScreenRows(ed, 1, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], d.normalAttr);
-  drawTextRow(ed, cw, ws.topLine[at(cw)], ws.topRow[at(cw)] + 1);
+  scrollScreenRows(ed, 1, ws.topRow[cw] + 1, ws.bottomRow[cw], d.normalAttr);
+  drawTextRow(ed, cw, ws.topLine[cw], ws.topRow[cw] + 1);
 }
 
 void shiftRowsUp(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const DisplayValues& d = ed.screen.display;
-  scrollScreenRows(ed, 0, ws.topRow[at(cw)] + 1, ws.bottomRow[at(cw)], d.normalAttr);
-  LineHandle h = ws.cursorLine[at(cw)];
-  for (int steps = textHeight(ws, cw) - ws.cursorRow[at(cw)]; steps > 0 && h != NO_LINE; --steps) {
+  scrollScreenRows(ed, 0, ws.topRow[cw] + 1, ws.bottomRow[cw], d.normalAttr);
+  LineHandle h = ws.cursorLine[cw];
+  for (int steps = textHeight(ws, cw) - ws.cursorRow[cw]; steps > 0 && h != NO_LINE; --steps) {
     h = nextLine(ed, h);
   }
-  drawTextRow(ed, cw, h, ws.bottomRow[at(cw)]);
+  drawTextRow(ed, cw, h, ws.bottomRow[cw]);
 }
 
 }  // namespace brim

@@ -20,8 +20,6 @@ namespace {
 constexpr char MODIFIED_MARK = 0x1E;
 constexpr size_t SHOWN_NAME_LENGTH = 26;
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 // Write text from column col on; what falls past the row is cut.
 void put(std::string& row, int col, std::string_view text) {
   if (col < 1 || static_cast<size_t>(col) > row.size()) return;
@@ -61,9 +59,9 @@ void putLineNumber(std::string& row, int value) {
 // The first window in screen order that shows w's text, when it comes
 // before w; NO_WINDOW otherwise.
 WindowSlot earlierLinkedWindow(const WindowState& ws, WindowSlot w) {
-  for (WindowSlot v = ws.firstWindow; v != w; v = ws.ringNext[at(v)]) {
-    if (ws.textId[at(v)] == ws.textId[at(w)]) return v;
-    if (ws.ringNext[at(v)] == ws.firstWindow) break;
+  for (WindowSlot v = ws.firstWindow; v != w; v = ws.ringNext[v]) {
+    if (ws.textId[v] == ws.textId[w]) return v;
+    if (ws.ringNext[v] == ws.firstWindow) break;
   }
   return NO_WINDOW;
 }
@@ -88,7 +86,7 @@ void drawStatusLine(Editor& ed, WindowSlot w) {
   if (w == NO_WINDOW) return;
   const WindowState& ws = ed.window;
   const ControlState& c = ed.control;
-  const size_t i = at(w);
+  const WindowSlot i = w;
   std::string& row = ed.window.rowBuffer;
   row.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');
 

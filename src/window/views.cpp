@@ -11,8 +11,6 @@
 namespace brim {
 namespace {
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 constexpr int RECOUNT_STEP = 64;
 
 // The number of line x, counted along the prev links: 1 + the steps to the
@@ -51,7 +49,7 @@ bool recountLineNumbers(Editor& ed) {
   const uint64_t stamp = lineLinkStamp(ed);
   WindowSlot w = cw;
   do {
-    const size_t i = at(w);
+    const WindowSlot i = w;
     const bool knownHolds = ws.countedLine[i] != NO_LINE && ws.countedStamp[i] == stamp;
     const LineHandle known = knownHolds ? ws.countedLine[i] : NO_LINE;
     const int count = countLineNumber(ed, ws.cursorLine[i], known, ws.countedLineNo[i]);
@@ -72,7 +70,7 @@ void followCursorHorizontally(Editor& ed) {
   const WindowSlot start = ws.currentWindow;
   WindowSlot w = start;
   do {
-    const size_t i = static_cast<size_t>(w);
+    const WindowSlot i = w;
     const int col = ws.cursorCol[i];
     int16_t& left = ws.leftColumn[i];
     // Scrolling right puts the cursor on the row's last text column.

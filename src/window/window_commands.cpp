@@ -18,9 +18,7 @@ namespace {
 
 constexpr int MIN_WINDOW_ROWS = 3;
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
-int windowRows(const WindowState& ws, WindowSlot w) { return ws.bottomRow[at(w)] - ws.topRow[at(w)] + 1; }
+int windowRows(const WindowState& ws, WindowSlot w) { return ws.bottomRow[w] - ws.topRow[w] + 1; }
 
 // Whether an open window other than w shows w's text. Walks the ring from
 // the top, so w itself may already have left it.
@@ -28,8 +26,8 @@ bool shownElsewhere(const Editor& ed, WindowSlot w) {
   const WindowState& ws = ed.window;
   WindowSlot v = ws.firstWindow;
   do {
-    if (v != w && ws.textId[at(v)] == ws.textId[at(w)]) return true;
-    v = ws.ringNext[at(v)];
+    if (v != w && ws.textId[v] == ws.textId[w]) return true;
+    v = ws.ringNext[v];
   } while (v != ws.firstWindow);
   return false;
 }
@@ -58,7 +56,7 @@ bool freeText(Editor& ed, LineHandle h) {
 // discardText, telling whether a block end went with the text.
 bool discardUnshownText(Editor& ed, WindowSlot w) {
   if (shownElsewhere(ed, w)) return false;
-  const bool blockMet = freeText(ed, ed.window.topLine[at(w)]);
+  const bool blockMet = freeText(ed, ed.window.topLine[w]);
   returnReservedLine(ed);
   return blockMet;
 }
@@ -72,52 +70,52 @@ WindowSlot openWindowBelow(Editor& ed, int height) {
     showMessage(ed, Msg::NoRoomForWindow);
     return NO_WINDOW;
   }
-  const WindowSlot added = allocWindow(ed, ws.bottomRow[at(w)] - height + 1, height, ed.shell.defaultFileName, 1, 1);
+  const WindowSlot added = allocWindow(ed, ws.bottomRow[w] - height + 1, height, ed.shell.defaultFileName, 1, 1);
   if (added == NO_WINDOW) {
     showMessage(ed, Msg::NoRoomForWindow);
     return NO_WINDOW;
   }
-  ws.bottomRow[at(w)] = static_cast<int16_t>(ws.bottomRow[at(w)] - height);
+  ws.bottomRow[w] = static_cast<int16_t>(ws.bottomRow[w] - height);
   // The cursor line stays on the last row that is left.
-  while (textHeight(ws, w) < ws.cursorRow[at(w)]) {
-    --ws.cursorRow[at(w)];
-    ws.topLine[at(w)] = nextLine(ed, ws.topLine[at(w)]);
+  while (textHeight(ws, w) < ws.cursorRow[w]) {
+    --ws.cursorRow[w];
+    ws.topLine[w] = nextLine(ed, ws.topLine[w]);
   }
-  const WindowSlot after = ws.ringNext[at(w)];
-  ws.ringPrev[at(added)] = w;
-  ws.ringNext[at(added)] = after;
-  ws.ringPrev[at(after)] = added;
-  ws.ringNext[at(w)] = added;
+  const WindowSlot after = ws.ringNext[w];
+  ws.ringPrev[added] = w;
+  ws.ringNext[added] = after;
+  ws.ringPrev[after] = added;
+  ws.ringNext[w] = added;
   return added;
 }
 
 void removeWindow(Editor& ed, WindowSlot w) {
   WindowState& ws = ed.window;
-  const WindowSlot next = ws.ringNext[at(w)];
-  const WindowSlot prev = ws.ringPrev[at(w)];
+  const WindowSlot next = ws.ringNext[w];
+  const WindowSlot prev = ws.ringPrev[w];
   if (next == w) {
     showMessage(ed, Msg::OnlyWindow);
     return;
   }
-  ws.ringNext[at(prev)] = next;
-  ws.ringPrev[at(next)] = prev;
+  ws.ringNext[prev] = next;
+  ws.ringPrev[next] = prev;
   if (w == ws.firstWindow) {
     // The window below grows upward.
     ws.firstWindow = next;
     if (ws.currentWindow == w) ws.currentWindow = next;
-    ws.topRow[at(next)] = ws.topRow[at(w)];
+    ws.topRow[next] = ws.topRow[w];
   } else {
     // The window above grows downward.
     if (ws.currentWindow == w) ws.currentWindow = prev;
-    ws.bottomRow[at(prev)] = ws.bottomRow[at(w)];
+    ws.bottomRow[prev] = ws.bottomRow[w];
   }
   requestCursorPlacing(ed);
   resyncViews(ed);
   const bool blockMet = discardUnshownText(ed, w);
-  ws.ringNext[at(w)] = ws.freeWindowList;
-  ws.ringPrev[at(w)] = NO_WINDOW;
+  ws.ringNext[w] = ws.freeWindowList;
+  ws.ringPrev[w] = NO_WINDOW;
   // A free slot holds no text, and its serial may be given out again.
-  ws.textId[at(w)] = -1;
+  ws.textId[w] = -1;
   ws.freeWindowList = w;
   if (blockMet) clearBlockHighlight(ed);
 }
@@ -125,61 +123,61 @@ void removeWindow(Editor& ed, WindowSlot w) {
 void emptyWindow(Editor& ed, WindowSlot w) {
   WindowState& ws = ed.window;
   showStandby(ed, false);
-  const int16_t oldId = ws.textId[at(w)];
+  const int16_t oldId = ws.textId[w];
   // Every window of the old text takes the new one, so it goes whoever
   // else showed it; the handle it frees pays for the new text's line.
-  const bool blockMet = freeText(ed, ws.topLine[at(w)]);
+  const bool blockMet = freeText(ed, ws.topLine[w]);
   const LineHandle h = takeLineHandle(ed, 1);
   setNextLine(ed, NO_LINE, h);
   setPrevLine(ed, NO_LINE, h);
-  ws.topLine[at(w)] = h;
-  ws.cursorLine[at(w)] = h;
-  ws.cursorRow[at(w)] = 1;
-  ws.cursorCol[at(w)] = 1;
-  ws.fileName[at(w)] = ed.shell.defaultFileName;
-  ws.modified[at(w)] = FALSE_FLAG;
-  ws.encoding[at(w)] = newTextEncoding(ed);  // a new text, no file loaded into it yet
-  ws.fileIdentity[at(w)] = FileIdentity{};
+  ws.topLine[w] = h;
+  ws.cursorLine[w] = h;
+  ws.cursorRow[w] = 1;
+  ws.cursorCol[w] = 1;
+  ws.fileName[w] = ed.shell.defaultFileName;
+  ws.modified[w] = FALSE_FLAG;
+  ws.encoding[w] = newTextEncoding(ed);  // a new text, no file loaded into it yet
+  ws.fileIdentity[w] = FileIdentity{};
   const int16_t id = newTextId(ed);
-  for (WindowSlot x = ws.ringNext[at(w)]; x != w; x = ws.ringNext[at(x)]) {
-    if (ws.textId[at(x)] != oldId) continue;
-    ws.textId[at(x)] = id;
-    ws.fileName[at(x)] = ws.fileName[at(w)];
-    ws.encoding[at(x)] = ws.encoding[at(w)];
-    ws.fileIdentity[at(x)] = ws.fileIdentity[at(w)];
-    ws.topLine[at(x)] = h;
-    ws.cursorLine[at(x)] = h;
-    ws.leftMargin[at(x)] = ws.leftMargin[at(w)];
-    ws.rightMargin[at(x)] = ws.rightMargin[at(w)];
-    ws.leftColumn[at(x)] = ws.leftColumn[at(w)];
-    ws.modified[at(x)] = ws.modified[at(w)];
-    ws.cursorRow[at(x)] = 1;
-    ws.cursorCol[at(x)] = 1;
+  for (WindowSlot x = ws.ringNext[w]; x != w; x = ws.ringNext[x]) {
+    if (ws.textId[x] != oldId) continue;
+    ws.textId[x] = id;
+    ws.fileName[x] = ws.fileName[w];
+    ws.encoding[x] = ws.encoding[w];
+    ws.fileIdentity[x] = ws.fileIdentity[w];
+    ws.topLine[x] = h;
+    ws.cursorLine[x] = h;
+    ws.leftMargin[x] = ws.leftMargin[w];
+    ws.rightMargin[x] = ws.rightMargin[w];
+    ws.leftColumn[x] = ws.leftColumn[w];
+    ws.modified[x] = ws.modified[w];
+    ws.cursorRow[x] = 1;
+    ws.cursorCol[x] = 1;
   }
-  ws.textId[at(w)] = id;
+  ws.textId[w] = id;
   requestCursorPlacing(ed);
   if (blockMet) clearBlockHighlight(ed);
 }
 
 void shareText(Editor& ed, WindowSlot w, WindowSlot from) {
   WindowState& ws = ed.window;
-  if (ws.textId[at(w)] == ws.textId[at(from)]) {
+  if (ws.textId[w] == ws.textId[from]) {
     showMessage(ed, Msg::SameText);
     return;
   }
   const bool blockMet = discardUnshownText(ed, w);
-  ws.textId[at(w)] = ws.textId[at(from)];
-  ws.fileName[at(w)] = ws.fileName[at(from)];
-  ws.encoding[at(w)] = ws.encoding[at(from)];  // the encoding goes with the name
-  ws.fileIdentity[at(w)] = ws.fileIdentity[at(from)];
-  ws.topLine[at(w)] = ws.topLine[at(from)];
-  ws.cursorLine[at(w)] = ws.topLine[at(from)];
-  ws.leftMargin[at(w)] = ws.leftMargin[at(from)];
-  ws.rightMargin[at(w)] = ws.rightMargin[at(from)];
-  ws.leftColumn[at(w)] = ws.leftColumn[at(from)];
-  ws.modified[at(w)] = ws.modified[at(from)];
-  ws.cursorRow[at(w)] = 1;
-  ws.cursorCol[at(w)] = 1;
+  ws.textId[w] = ws.textId[from];
+  ws.fileName[w] = ws.fileName[from];
+  ws.encoding[w] = ws.encoding[from];  // the encoding goes with the name
+  ws.fileIdentity[w] = ws.fileIdentity[from];
+  ws.topLine[w] = ws.topLine[from];
+  ws.cursorLine[w] = ws.topLine[from];
+  ws.leftMargin[w] = ws.leftMargin[from];
+  ws.rightMargin[w] = ws.rightMargin[from];
+  ws.leftColumn[w] = ws.leftColumn[from];
+  ws.modified[w] = ws.modified[from];
+  ws.cursorRow[w] = 1;
+  ws.cursorCol[w] = 1;
   requestCursorPlacing(ed);
   // Only now does every window name a live line again.
   if (blockMet) clearBlockHighlight(ed);
@@ -189,13 +187,13 @@ void discardText(Editor& ed, WindowSlot w) { static_cast<void>(discardUnshownTex
 
 void nextWindow(Editor& ed) {
   const WindowState& ws = ed.window;
-  const WindowSlot next = ws.ringNext[at(ws.currentWindow)];
+  const WindowSlot next = ws.ringNext[ws.currentWindow];
   selectWindow(ed, next == ws.currentWindow ? NO_WINDOW : next);
 }
 
 void previousWindow(Editor& ed) {
   const WindowState& ws = ed.window;
-  const WindowSlot prev = ws.ringPrev[at(ws.currentWindow)];
+  const WindowSlot prev = ws.ringPrev[ws.currentWindow];
   selectWindow(ed, prev == ws.currentWindow ? NO_WINDOW : prev);
 }
 

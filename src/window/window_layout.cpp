@@ -14,16 +14,14 @@ namespace {
 
 constexpr int MIN_WINDOW_ROWS = 3;  // status line and two text rows
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
-int windowRows(const WindowState& ws, WindowSlot w) { return ws.bottomRow[at(w)] - ws.topRow[at(w)] + 1; }
+int windowRows(const WindowState& ws, WindowSlot w) { return ws.bottomRow[w] - ws.topRow[w] + 1; }
 
 std::vector<WindowSlot> windowsInOrder(const WindowState& ws) {
   std::vector<WindowSlot> ring;
   WindowSlot w = ws.firstWindow;
   do {
     ring.push_back(w);
-    w = ws.ringNext[at(w)];
+    w = ws.ringNext[w];
   } while (w != ws.firstWindow && w != NO_WINDOW);
   return ring;
 }
@@ -36,11 +34,11 @@ void takeSharesFromUser(WindowState& ws, const std::vector<WindowSlot>& ring) {
   if (ws.shareRows.size() != slots) ws.shareRows.assign(slots, 0);
   if (ws.laidOutRows.size() != slots) ws.laidOutRows.assign(slots, 0);
   bool asLaidOut = ring == ws.laidOutRing;
-  for (WindowSlot w : ring) asLaidOut = asLaidOut && ws.laidOutRows[at(w)] == windowRows(ws, w);
+  for (WindowSlot w : ring) asLaidOut = asLaidOut && ws.laidOutRows[w] == windowRows(ws, w);
   if (asLaidOut) return;
   ws.shareTotal = 0;
   for (WindowSlot w : ring) {
-    ws.shareRows[at(w)] = static_cast<int16_t>(windowRows(ws, w));
+    ws.shareRows[w] = static_cast<int16_t>(windowRows(ws, w));
     ws.shareTotal += windowRows(ws, w);
   }
 }
@@ -54,7 +52,7 @@ std::vector<int> scaledHeights(const WindowState& ws, const std::vector<WindowSl
   int64_t shareSoFar = 0;
   int64_t boundary = 0;
   for (WindowSlot w : ring) {
-    shareSoFar += ws.shareRows[at(w)];
+    shareSoFar += ws.shareRows[w];
     const int64_t next = (shareSoFar * total + shareTotal / 2) / shareTotal;
     heights.push_back(static_cast<int>(next - boundary));
     boundary = next;
@@ -74,9 +72,9 @@ std::vector<int> scaledHeights(const WindowState& ws, const std::vector<WindowSl
 // on the last row left.
 void keepCursorInView(Editor& ed, WindowSlot w) {
   WindowState& ws = ed.window;
-  while (ws.cursorRow[at(w)] > textHeight(ws, w)) {
-    --ws.cursorRow[at(w)];
-    ws.topLine[at(w)] = nextLine(ed, ws.topLine[at(w)]);
+  while (ws.cursorRow[w] > textHeight(ws, w)) {
+    --ws.cursorRow[w];
+    ws.topLine[w] = nextLine(ed, ws.topLine[w]);
   }
 }
 
@@ -96,9 +94,9 @@ bool fitWindowsToScreen(Editor& ed) {
   int top = 2;
   for (size_t k = 0; k < ring.size(); ++k) {
     const WindowSlot w = ring[k];
-    ws.topRow[at(w)] = static_cast<int16_t>(top);
-    ws.bottomRow[at(w)] = static_cast<int16_t>(top + heights[k] - 1);
-    ws.laidOutRows[at(w)] = static_cast<int16_t>(heights[k]);
+    ws.topRow[w] = static_cast<int16_t>(top);
+    ws.bottomRow[w] = static_cast<int16_t>(top + heights[k] - 1);
+    ws.laidOutRows[w] = static_cast<int16_t>(heights[k]);
     top += heights[k];
     keepCursorInView(ed, w);
   }

@@ -16,8 +16,6 @@ namespace {
 constexpr int16_t TEXT_ID_LIMIT = 32767;
 constexpr int16_t NO_TEXT = -1;
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 }  // namespace
 
 void createWindowSlots(Editor& ed) {
@@ -53,12 +51,12 @@ void createWindowSlots(Editor& ed) {
   // handed out first and slot 0 last.
   ws.freeWindowList = NO_WINDOW;
   for (WindowSlot w = 0; w <= maxIndex; ++w) {
-    ws.ringNext[at(w)] = ws.freeWindowList;
+    ws.ringNext[w] = ws.freeWindowList;
     ws.freeWindowList = w;
   }
-  for (size_t w = static_cast<size_t>(maxIndex) + 1; w < slots; ++w) {
-    ws.ringNext[w] = static_cast<WindowSlot>(w);
-    ws.ringPrev[w] = static_cast<WindowSlot>(w);
+  for (auto w = static_cast<WindowSlot>(maxIndex + 1); w <= maxIndex + SPARE_SLOTS; ++w) {
+    ws.ringNext[w] = w;
+    ws.ringPrev[w] = w;
   }
 
   ws.nextTextId = 0;
@@ -72,8 +70,8 @@ void createFirstWindow(Editor& ed) {
   const WindowSlot w = allocWindow(ed, 2, ed.screen.display.screenRows - 1, ed.shell.defaultFileName, 1, 1);
   ws.currentWindow = w;
   ws.firstWindow = w;
-  ws.ringNext[at(w)] = w;
-  ws.ringPrev[at(w)] = w;
+  ws.ringNext[w] = w;
+  ws.ringPrev[w] = w;
 }
 
 void createSpareTexts(Editor& ed) {
@@ -87,20 +85,20 @@ WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fi
   // Window heights keep the list from running dry; should a caller ever
   // miscount, it gets no window rather than a write outside the arrays.
   if (w == NO_WINDOW) return NO_WINDOW;
-  ws.freeWindowList = ws.ringNext[at(w)];
+  ws.freeWindowList = ws.ringNext[w];
   initWindowRecord(ed, w);
-  ws.fileName[at(w)] = fileName;
-  ws.topRow[at(w)] = static_cast<int16_t>(topRow);
-  ws.bottomRow[at(w)] = static_cast<int16_t>(topRow + height - 1);
-  ws.cursorRow[at(w)] = static_cast<int16_t>(cursorRow);
-  ws.cursorCol[at(w)] = static_cast<int16_t>(cursorCol);
+  ws.fileName[w] = fileName;
+  ws.topRow[w] = static_cast<int16_t>(topRow);
+  ws.bottomRow[w] = static_cast<int16_t>(topRow + height - 1);
+  ws.cursorRow[w] = static_cast<int16_t>(cursorRow);
+  ws.cursorCol[w] = static_cast<int16_t>(cursorCol);
   return w;
 }
 
 void initWindowRecord(Editor& ed, WindowSlot w) {
   WindowState& ws = ed.window;
   const ShellState& sh = ed.shell;
-  const size_t i = at(w);
+  const WindowSlot i = w;
   ws.fileName[i] = sh.defaultFileName;
   ws.insertMode[i] = sh.defaultInsert;
   ws.wrapMode[i] = sh.defaultWrap;
@@ -144,8 +142,8 @@ int16_t newTextId(Editor& ed) {
 
 bool isLinked(const Editor& ed, WindowSlot w) {
   const WindowState& ws = ed.window;
-  for (WindowSlot v = ws.ringNext[at(w)]; v != w; v = ws.ringNext[at(v)]) {
-    if (ws.textId[at(v)] == ws.textId[at(w)]) return true;
+  for (WindowSlot v = ws.ringNext[w]; v != w; v = ws.ringNext[v]) {
+    if (ws.textId[v] == ws.textId[w]) return true;
   }
   return false;
 }
@@ -156,17 +154,17 @@ namespace {
 // itself, so a spare text's slot, which is a ring of its own, is reached.
 template <typename Fn>
 void forEachSlotOnTextOf(const WindowState& ws, WindowSlot w, Fn&& fn) {
-  const int16_t id = ws.textId[at(w)];
+  const int16_t id = ws.textId[w];
   WindowSlot v = w;
   do {
-    if (ws.textId[at(v)] == id) fn(v);
-    v = ws.ringNext[at(v)];
+    if (ws.textId[v] == id) fn(v);
+    v = ws.ringNext[v];
   } while (v != w);
 }
 
 void setModifiedInText(Editor& ed, WindowSlot w, Flag value) {
   WindowState& ws = ed.window;
-  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.modified[at(v)] = value; });
+  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.modified[v] = value; });
 }
 
 }  // namespace
@@ -175,7 +173,7 @@ void markModified(Editor& ed, WindowSlot w) { setModifiedInText(ed, w, TRUE_FLAG
 
 void setTextEncoding(Editor& ed, WindowSlot w, int16_t encoding) {
   WindowState& ws = ed.window;
-  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.encoding[at(v)] = encoding; });
+  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.encoding[v] = encoding; });
 }
 
 int16_t newTextEncoding(const Editor& ed) { return ed.machine.utf8Locale() ? TEXT_UTF8 : TEXT_BYTES; }
@@ -185,10 +183,10 @@ void clearModified(Editor& ed, WindowSlot w) { setModifiedInText(ed, w, FALSE_FL
 int windowNumber(const Editor& ed, WindowSlot w) {
   const WindowState& ws = ed.window;
   int number = 1;
-  for (WindowSlot v = ws.firstWindow; v != w; v = ws.ringNext[at(v)]) {
+  for (WindowSlot v = ws.firstWindow; v != w; v = ws.ringNext[v]) {
     ++number;
     // Back at the top without meeting w: it is not an open window.
-    if (ws.ringNext[at(v)] == ws.firstWindow) return 0;
+    if (ws.ringNext[v] == ws.firstWindow) return 0;
   }
   return number;
 }
@@ -196,10 +194,10 @@ int windowNumber(const Editor& ed, WindowSlot w) {
 WindowSlot findWindowByNumber(const Editor& ed, int number) {
   const WindowState& ws = ed.window;
   if (number < 1) return NO_WINDOW;
-  WindowSlot w = ws.ringPrev[at(ws.firstWindow)];
+  WindowSlot w = ws.ringPrev[ws.firstWindow];
   for (int i = 1; i <= number; ++i) {
-    if (i > 1 && ws.ringNext[at(w)] == ws.firstWindow) return NO_WINDOW;
-    w = ws.ringNext[at(w)];
+    if (i > 1 && ws.ringNext[w] == ws.firstWindow) return NO_WINDOW;
+    w = ws.ringNext[w];
   }
   return w;
 }
@@ -226,22 +224,22 @@ void setWindowFileName(Editor& ed, const std::string& name) {
     const DosFiles& dos = ed.machine.dos();
     if (dos.hostPathOf(full, identity.hostPath) == DOS_OK) identity.state = dos.hostFileState(identity.hostPath);
   }
-  const int16_t id = ws.textId[at(cw)];
+  const int16_t id = ws.textId[cw];
   WindowSlot v = cw;
   do {
-    if (ws.textId[at(v)] == id) {
-      ws.fileName[at(v)] = full;
+    if (ws.textId[v] == id) {
+      ws.fileName[v] = full;
       // The encoding belongs to the text as its name does.
-      ws.encoding[at(v)] = ws.encoding[at(cw)];
-      ws.fileIdentity[at(v)] = identity;
+      ws.encoding[v] = ws.encoding[cw];
+      ws.fileIdentity[v] = identity;
     }
-    v = ws.ringNext[at(v)];
+    v = ws.ringNext[v];
   } while (v != cw);
 }
 
 void setFileIdentity(Editor& ed, WindowSlot w, const FileIdentity& identity) {
   WindowState& ws = ed.window;
-  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.fileIdentity[at(v)] = identity; });
+  forEachSlotOnTextOf(ws, w, [&](WindowSlot v) { ws.fileIdentity[v] = identity; });
 }
 
 }  // namespace brim

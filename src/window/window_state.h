@@ -41,33 +41,33 @@ struct FileIdentity {
 
 struct WindowState {
   // ---- The record, one entry per slot
-  std::vector<int16_t> topRow;       // screen row of the status line
-  std::vector<int16_t> bottomRow;    // last screen row of the window
-  std::vector<WindowSlot> ringNext;  // next window on screen; for a free slot the next free one
-  std::vector<WindowSlot> ringPrev;
-  std::vector<std::string> fileName;
-  std::vector<int16_t> textId;      // equal in every window showing the same text
-  std::vector<LineHandle> topLine;  // line on text row 1
-  std::vector<LineHandle> cursorLine;
-  std::vector<int16_t> cursorRow;     // 1 .. textHeight
-  std::vector<int16_t> cursorCol;     // 1 .. 256
-  std::vector<int32_t> cursorLineNo;  // 0 until first counted
+  SlotArray<int16_t> topRow;       // screen row of the status line
+  SlotArray<int16_t> bottomRow;    // last screen row of the window
+  SlotArray<WindowSlot> ringNext;  // next window on screen; for a free slot the next free one
+  SlotArray<WindowSlot> ringPrev;
+  SlotArray<std::string> fileName;
+  SlotArray<int16_t> textId;      // equal in every window showing the same text
+  SlotArray<LineHandle> topLine;  // line on text row 1
+  SlotArray<LineHandle> cursorLine;
+  SlotArray<int16_t> cursorRow;     // 1 .. textHeight
+  SlotArray<int16_t> cursorCol;     // 1 .. 256
+  SlotArray<int32_t> cursorLineNo;  // 0 until first counted
   // The line the last recount counted, its number and the text store's link
   // stamp then; while the stamp holds, the next recount starts from there.
-  std::vector<LineHandle> countedLine;
-  std::vector<int32_t> countedLineNo;
-  std::vector<uint64_t> countedStamp;
-  std::vector<int16_t> leftColumn;  // first text column shown
-  std::vector<Flag> insertMode;
-  std::vector<Flag> indentMode;
-  std::vector<Flag> wrapMode;
-  std::vector<int16_t> leftMargin;
-  std::vector<int16_t> rightMargin;
-  std::vector<Flag> modified;
+  SlotArray<LineHandle> countedLine;
+  SlotArray<int32_t> countedLineNo;
+  SlotArray<uint64_t> countedStamp;
+  SlotArray<int16_t> leftColumn;  // first text column shown
+  SlotArray<Flag> insertMode;
+  SlotArray<Flag> indentMode;
+  SlotArray<Flag> wrapMode;
+  SlotArray<int16_t> leftMargin;
+  SlotArray<int16_t> rightMargin;
+  SlotArray<Flag> modified;
   // Shared by the windows showing one text, like fileName.
-  std::vector<FileIdentity> fileIdentity;
+  SlotArray<FileIdentity> fileIdentity;
   // TEXT_*; shared by the windows showing one text, like fileName.
-  std::vector<int16_t> encoding;
+  SlotArray<int16_t> encoding;
 
   // ---- Globals
   WindowSlot currentWindow = 0;
@@ -81,9 +81,9 @@ struct WindowState {
   // slot, with the windows in screen order then). A layout that differs
   // from the last one given was made by the user, and its rows become the
   // shares.
-  std::vector<int16_t> shareRows;
+  SlotArray<int16_t> shareRows;
   int shareTotal = 0;
-  std::vector<int16_t> laidOutRows;
+  SlotArray<int16_t> laidOutRows;
   std::vector<WindowSlot> laidOutRing;
 
   // The display composes every row here before writing it, and the
@@ -95,8 +95,6 @@ struct WindowState {
 };
 
 // Rows of text window w shows.
-inline int textHeight(const WindowState& ws, WindowSlot w) {
-  return ws.bottomRow[static_cast<size_t>(w)] - ws.topRow[static_cast<size_t>(w)];
-}
+inline int textHeight(const WindowState& ws, WindowSlot w) { return ws.bottomRow[w] - ws.topRow[w]; }
 
 }  // namespace brim

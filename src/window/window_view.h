@@ -57,7 +57,7 @@ void forEachWindow(const Editor& ed, Fn&& fn) {
   WindowSlot w = start;
   do {
     fn(w);
-    w = ws.ringNext[static_cast<size_t>(w)];
+    w = ws.ringNext[w];
   } while (w != start);
 }
 
@@ -65,7 +65,7 @@ void forEachWindow(const Editor& ed, Fn&& fn) {
 template <typename Fn>
 void forEachWindowOn(const Editor& ed, int16_t textId, Fn&& fn) {
   forEachWindow(ed, [&](WindowSlot w) {
-    if (ed.window.textId[static_cast<size_t>(w)] == textId) fn(w);
+    if (ed.window.textId[w] == textId) fn(w);
   });
 }
 
@@ -78,7 +78,7 @@ template <typename Pred>
   WindowSlot w = start;
   do {
     if (found(w)) return w;
-    w = ws.ringNext[static_cast<size_t>(w)];
+    w = ws.ringNext[w];
   } while (w != start);
   return NO_WINDOW;
 }

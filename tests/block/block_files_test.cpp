@@ -17,7 +17,6 @@ namespace {
 
 using test::BlockKind;
 using test::Pos;
-using test::slot;
 using Lines = std::vector<std::string>;
 
 class BlockFiles : public test::BlockFixture {
@@ -66,7 +65,7 @@ TEST_F(BlockFiles, EachKindOfBlockByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     given(c.text);
-    LineHandle line = ws().topLine[slot(w1)];
+    LineHandle line = ws().topLine[w1];
     for (const char e : c.ends) {
       if (e == 'c') orLineFlags(ed(), LineFlag::crlfEnd, line);
       line = nextLine(ed(), line);

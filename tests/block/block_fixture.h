@@ -41,7 +41,7 @@ class BlockFixture : public EditingFixture {
   }
 
   LineHandle firstOf(WindowSlot w) {
-    LineHandle l = ws().topLine[slot(w)];
+    LineHandle l = ws().topLine[w];
     while (prevLine(ed(), l) != NO_LINE) l = prevLine(ed(), l);
     return l;
   }
@@ -75,7 +75,7 @@ class BlockFixture : public EditingFixture {
     placeCursor(w, top, line, row, p.col);
     makeCurrent(ed(), w);
   }
-  Pos cursorOf(WindowSlot w) { return {numberOf(ws().cursorLine[slot(w)]), ws().cursorCol[slot(w)]}; }
+  Pos cursorOf(WindowSlot w) { return {numberOf(ws().cursorLine[w]), ws().cursorCol[w]}; }
 
   void setKind(BlockKind k) { setBlockKind(ed(), k == BlockKind::line, k == BlockKind::column); }
   // Mark a block from begin to end (the end column outside it) in w's
@@ -120,7 +120,7 @@ class BlockFixture : public EditingFixture {
           return ::testing::AssertionFailure() << "line " << l << " outside the block carries inBlock";
         if (member && !flagged) return ::testing::AssertionFailure() << "block line " << l << " lacks inBlock";
       }
-      x = w.ringNext[slot(x)];
+      x = w.ringNext[x];
     } while (x != w.firstWindow);
     return ::testing::AssertionSuccess();
   }

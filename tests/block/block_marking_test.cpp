@@ -20,8 +20,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 enum class Mode { stream, line, column };
 
 class BlockMarking : public test::LineOpsFixture {
@@ -124,12 +122,12 @@ TEST_F(BlockMarking, EndsInTwoTextsMakeNoBlock) {
 
   // Begin in one text, end in the other: the begin goes.
   markBegin(w1, l[0], 1);
-  EXPECT_EQ(b().blockTextId, ws().textId[slot(w1)]);
+  EXPECT_EQ(b().blockTextId, ws().textId[w1]);
   markEnd(w2, other[1], 3);
   EXPECT_TRUE(b().blockHidden);
   EXPECT_EQ(b().blockBeginLine, NO_LINE);
   EXPECT_EQ(b().blockEndLine, other[1]);
-  EXPECT_EQ(blockTextId(ed()), ws().textId[slot(w1)]) << "marking an end leaves the text id";
+  EXPECT_EQ(blockTextId(ed()), ws().textId[w1]) << "marking an end leaves the text id";
 
   // Then a begin back in the first text: the end in the other text goes.
   markBegin(w1, l[1], 2);
@@ -146,7 +144,7 @@ TEST_F(BlockMarking, EndsMarkedFromTwoWindowsOnOneTextMakeABlock) {
   markBegin(w2, l[1], 2);
   markEnd(w1, l[3], 4);
   EXPECT_FALSE(b().blockHidden);
-  EXPECT_EQ(blockTextId(ed()), ws().textId[slot(w1)]);
+  EXPECT_EQ(blockTextId(ed()), ws().textId[w1]);
   EXPECT_TRUE(accounted());
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 using test::BlockKind;
 using test::Pos;
-using test::slot;
 using Lines = std::vector<std::string>;
 
 constexpr const char* COPY = "<Ctrl-K>c";
@@ -59,7 +58,7 @@ class BlockOps : public test::BlockFixture {
     }
     EXPECT_EQ(shown(), c.messages);
     // A command that changed nothing leaves the text unmodified.
-    EXPECT_EQ(ws().modified[slot(w1)] != 0, c.after != c.before);
+    EXPECT_EQ(ws().modified[w1] != 0, c.after != c.before);
     EXPECT_TRUE(accounted());
     EXPECT_TRUE(blockConsistent());
   }
@@ -748,10 +747,10 @@ TEST_F(BlockOps, CopyAndMoveBetweenTwoTexts) {
   run(COPY);
   EXPECT_EQ(text(w2), (Lines{"alpha", "bewo", "thta"}));
   EXPECT_EQ(text(w1), (Lines{"one", "two", "three", "four"}));
-  EXPECT_FALSE(ws().modified[slot(w1)]);
-  EXPECT_TRUE(ws().modified[slot(w2)]);
+  EXPECT_FALSE(ws().modified[w1]);
+  EXPECT_TRUE(ws().modified[w2]);
   EXPECT_EQ(blockBegin(), (Pos{2, 2}));
-  EXPECT_EQ(ed().block.blockTextId, ws().textId[slot(w1)]);
+  EXPECT_EQ(ed().block.blockTextId, ws().textId[w1]);
   EXPECT_TRUE(accounted());
   EXPECT_TRUE(blockConsistent());
 
@@ -767,9 +766,9 @@ TEST_F(BlockOps, CopyAndMoveBetweenTwoTexts) {
   EXPECT_EQ(text(w2), (Lines{"alpha", "two", "three", "bewo", "thta"}));
   EXPECT_EQ(cursorOf(w1), (Pos{2, 1}));
   EXPECT_EQ(cursorOf(w2), (Pos{1, 1}));
-  EXPECT_TRUE(ws().modified[slot(w1)]);
-  EXPECT_TRUE(ws().modified[slot(w2)]);
-  EXPECT_EQ(ed().block.blockTextId, ws().textId[slot(w2)]);
+  EXPECT_TRUE(ws().modified[w1]);
+  EXPECT_TRUE(ws().modified[w2]);
+  EXPECT_EQ(ed().block.blockTextId, ws().textId[w2]);
   EXPECT_EQ(ed().block.blockBeginLine, lineAt(w2, 2));
   EXPECT_EQ(ed().block.blockEndLine, lineAt(w2, 3));
   EXPECT_TRUE(accounted());
@@ -807,7 +806,7 @@ TEST_F(BlockOps, CopyAndMoveBetweenTwoTexts) {
   EXPECT_EQ(text(w1), (Lines{"wo", "three", "belp", "  wo"}));
   EXPECT_EQ(blockBegin(), (Pos{3, 3}));
   EXPECT_EQ(blockEnd(), (Pos{4, 5}));
-  EXPECT_EQ(ed().block.blockTextId, ws().textId[slot(w1)]);
+  EXPECT_EQ(ed().block.blockTextId, ws().textId[w1]);
   EXPECT_TRUE(accounted());
   EXPECT_TRUE(blockConsistent());
 }

@@ -24,8 +24,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 class BlockProperty : public test::BlockFixture {};
 
 const std::vector<std::string> TYPING = {"a", "b", "c", " ", "w", "x", " ", ",", "<Tab>"};
@@ -110,7 +108,7 @@ TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
     }
     // Copies double texts quickly; past a few hundred lines the copies
     // give way to deletions.
-    const LineHandle cursorLine = ws().cursorLine[slot(ws().currentWindow)];
+    const LineHandle cursorLine = ws().cursorLine[ws().currentWindow];
     if (unit == "<Ctrl-K>c" && linesIn(ed(), cursorLine) > 300) unit = "<Ctrl-K>y";
     if (maySplit(unit) && mustNotSplit(ed(), cursorLine)) unit = "<Down>";
     recent.push_back(unit);

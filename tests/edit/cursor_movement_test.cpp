@@ -36,7 +36,7 @@ struct TextFixture {
     Editor& ed = *h.ed;
     flushKeyQueue(ed);
     setWindowFileName(ed, NONAME);
-    const size_t w = static_cast<size_t>(ed.window.currentWindow);
+    const WindowSlot w = ed.window.currentWindow;
     lines.push_back(ed.window.topLine[w]);
     putLine(ed, text[0].empty() ? " " : text[0], lines[0]);
     for (size_t i = 1; i < text.size(); ++i) {
@@ -50,7 +50,7 @@ struct TextFixture {
   }
 
   Editor& ed() { return *h.ed; }
-  size_t w() { return static_cast<size_t>(h.ed->window.currentWindow); }
+  WindowSlot w() { return h.ed->window.currentWindow; }
 
   // Lines counted from 0; the cursor's line number from 1.
   void place(int top, int row, int col, int left = 1) {

@@ -23,7 +23,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
 using Lines = std::vector<std::string>;
 
 class Deletion : public test::EditingFixture {};
@@ -58,7 +57,7 @@ class DeletionCases : public test::EditingFixture {
       EXPECT_EQ(row(w1), c.indexAfter + 1);
       EXPECT_EQ(col(w1), c.colAfter);
       EXPECT_EQ(shown(), c.messages);
-      EXPECT_TRUE(ws().modified[slot(w1)]);
+      EXPECT_TRUE(ws().modified[w1]);
       EXPECT_TRUE(accounted());
     }
   }
@@ -240,14 +239,14 @@ TEST_F(Deletion, EnterOnTheBottomRowScrollsTheView) {
   placeCursor(w1, l[0], l[22], 23, 1);
   run("<Enter>");
   EXPECT_EQ(row(w1), 23);
-  EXPECT_EQ(ws().topLine[slot(w1)], l[1]);
+  EXPECT_EQ(ws().topLine[w1], l[1]);
   EXPECT_EQ(cursorText(w1), "line 23");
   EXPECT_TRUE(accounted());
 
   // Overwrite mode scrolls the same way.
   run("<Ins><Enter>");
   EXPECT_EQ(row(w1), 23);
-  EXPECT_EQ(ws().topLine[slot(w1)], l[2]);
+  EXPECT_EQ(ws().topLine[w1], l[2]);
   EXPECT_EQ(cursorText(w1), "line 24");
 }
 
@@ -257,7 +256,7 @@ TEST_F(Deletion, TheViewStaysAtItsEdges) {
   placeCursor(w1, l[2], l[2], 1, 1);
   run("<Ctrl-Y>");
   EXPECT_EQ(row(w1), 1);
-  EXPECT_EQ(ws().topLine[slot(w1)], ws().cursorLine[slot(w1)]);
+  EXPECT_EQ(ws().topLine[w1], ws().cursorLine[w1]);
   EXPECT_EQ(text(), (Lines{"A", "B", ""}));
 
   // Ctrl-N on the bottom row leaves the view as it was.
@@ -266,7 +265,7 @@ TEST_F(Deletion, TheViewStaysAtItsEdges) {
   l = given(lines);
   placeCursor(w1, l[0], l[22], 23, 3);
   run("<Ctrl-N>");
-  EXPECT_EQ(ws().topLine[slot(w1)], l[0]);
+  EXPECT_EQ(ws().topLine[w1], l[0]);
   EXPECT_EQ(row(w1), 23);
   EXPECT_EQ(cursorText(w1), "li");
   EXPECT_TRUE(accounted());
@@ -315,11 +314,11 @@ TEST_F(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
   const BlockMark& b = ed().block;
   ASSERT_FALSE(b.blockHidden);
   ASSERT_EQ(b.blockEndLine, l[2]);
-  ASSERT_EQ(ws().cursorLine[slot(w1)], l[2]);
-  ASSERT_EQ(ws().cursorCol[slot(w1)], 1);
+  ASSERT_EQ(ws().cursorLine[w1], l[2]);
+  ASSERT_EQ(ws().cursorCol[w1], 1);
   run("<Ctrl-Y>");
   EXPECT_EQ(b.blockBeginLine, l[0]);
-  EXPECT_EQ(b.blockEndLine, ws().cursorLine[slot(w1)]);
+  EXPECT_EQ(b.blockEndLine, ws().cursorLine[w1]);
   EXPECT_EQ(b.blockEndCol, 1);
 }
 
@@ -369,7 +368,7 @@ TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
       // The only line: the store fills with lines of another text.
       for (LineHandle n; (n = allocLine(ed(), 1)) != NO_LINE;) pushed.push_back(n);
     }
-    placeCursor(w1, ws().topLine[slot(w1)], last, 1, 1);
+    placeCursor(w1, ws().topLine[w1], last, 1, 1);
     resyncViews(ed());
     const int freeBefore = freeLineCount(ed());
     ASSERT_EQ(freeBefore, reservedLines(ed()));
@@ -379,7 +378,7 @@ TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
     EXPECT_EQ(ed().edit.undo.undoCount, c.recordsAfter);
     EXPECT_EQ(freeLineCount(ed()), freeBefore);
     EXPECT_EQ(cursorText(w1), "");
-    EXPECT_EQ(nextLine(ed(), ws().cursorLine[slot(w1)]), NO_LINE);
+    EXPECT_EQ(nextLine(ed(), ws().cursorLine[w1]), NO_LINE);
     if (c.recordsAfter > 0) {
       // Esc brings the deleted line back above the cursor.
       run("<Esc>");

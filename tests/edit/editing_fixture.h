@@ -40,15 +40,15 @@ class EditingFixture : public LineOpsFixture {
 
   // Lines as typed: an empty line (stored as one blank) reads "".
   std::vector<std::string> text(WindowSlot w) {
-    std::vector<std::string> lines = textOf(ws().topLine[slot(w)]);
+    std::vector<std::string> lines = textOf(ws().topLine[w]);
     for (std::string& l : lines) l = asTyped(l);
     return lines;
   }
   std::vector<std::string> text() { return text(w1); }
-  std::string cursorText(WindowSlot w) { return asTyped(getLine(ed(), ws().cursorLine[slot(w)])); }
+  std::string cursorText(WindowSlot w) { return asTyped(getLine(ed(), ws().cursorLine[w])); }
   static std::string asTyped(const std::string& line) { return line == " " ? std::string() : line; }
-  int col(WindowSlot w) { return ws().cursorCol[slot(w)]; }
-  int row(WindowSlot w) { return ws().cursorRow[slot(w)]; }
+  int col(WindowSlot w) { return ws().cursorCol[w]; }
+  int row(WindowSlot w) { return ws().cursorRow[w]; }
 };
 
 }  // namespace brim::test

@@ -20,8 +20,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 class EditingProperty : public test::EditingFixture {};
 
 // One unit each: a key, or a two-key sequence that must not be split.
@@ -79,7 +77,7 @@ TEST_F(EditingProperty, RandomKeysKeepEveryWindowAndTheStoreConsistent) {
     } else {
       run(unit);
     }
-    longest = std::max(longest, static_cast<int>(lineLength(ed(), ws().cursorLine[slot(ws().currentWindow)])));
+    longest = std::max(longest, static_cast<int>(lineLength(ed(), ws().cursorLine[ws().currentWindow])));
     const testing::AssertionResult ok = consistent();
     if (!ok) {
       std::string keys;

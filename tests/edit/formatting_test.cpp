@@ -17,8 +17,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 constexpr char SOFT = '~';
 
 class Formatting : public test::LineOpsFixture {
@@ -46,7 +44,7 @@ class Formatting : public test::LineOpsFixture {
   // The text as the tables write it.
   std::vector<std::string> marked() {
     std::vector<std::string> out;
-    LineHandle l = ws().topLine[slot(w1)];
+    LineHandle l = ws().topLine[w1];
     while (prevLine(ed(), l) != NO_LINE) l = prevLine(ed(), l);
     for (; l != NO_LINE; l = nextLine(ed(), l)) {
       std::string text = getLine(ed(), l);
@@ -61,8 +59,8 @@ class Formatting : public test::LineOpsFixture {
   // The cursor as (line index from the top of the text, column).
   std::pair<int, int> cursor() {
     int index = 0;
-    for (LineHandle l = ws().cursorLine[slot(w1)]; prevLine(ed(), l) != NO_LINE; l = prevLine(ed(), l)) ++index;
-    return {index, ws().cursorCol[slot(w1)]};
+    for (LineHandle l = ws().cursorLine[w1]; prevLine(ed(), l) != NO_LINE; l = prevLine(ed(), l)) ++index;
+    return {index, ws().cursorCol[w1]};
   }
 
   void setModes(int left, int right, bool indent) {
@@ -248,7 +246,7 @@ TEST_F(Formatting, ReformatShowsTheStandbyNoticeAndMarksTheText) {
   // Called directly, so no dispatcher clears the prompt line afterwards.
   reformatParagraph(ed());
   EXPECT_EQ(h.row(1), "  [Standby 1...]" + std::string(64, ' '));
-  EXPECT_TRUE(ws().modified[slot(w1)]);
+  EXPECT_TRUE(ws().modified[w1]);
   EXPECT_EQ(marked(), (std::vector<std::string>{"one two three"}));
   EXPECT_EQ(cursor(), (std::pair<int, int>{0, 14}));
 
@@ -272,7 +270,7 @@ TEST_F(Formatting, ReformatStoppedOnALaterLineShowsItsMessageOverAView) {
   EXPECT_EQ(marked(), (std::vector<std::string>{"a~", "bcde", "after"}));
   EXPECT_EQ(cursor(), (std::pair<int, int>{1, 1}));
   EXPECT_EQ(atMessage, std::vector<std::string>{""}) << "one message, over a consistent view";
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 2);
+  EXPECT_EQ(ws().cursorRow[w1], 2);
 }
 
 TEST_F(Formatting, ReformatCarriesASecondWindowsCursorWithItsWord) {
@@ -282,8 +280,8 @@ TEST_F(Formatting, ReformatCarriesASecondWindowsCursorWithItsWord) {
   placeCursor(w2, l[0], l[1], 2, 7);  // on "four"
   run("<Ctrl-B>");
   EXPECT_EQ(marked(), (std::vector<std::string>{"one two three four", "end"}));
-  EXPECT_EQ(ws().cursorLine[slot(w2)], l[0]);
-  EXPECT_EQ(ws().cursorCol[slot(w2)], 15);
+  EXPECT_EQ(ws().cursorLine[w2], l[0]);
+  EXPECT_EQ(ws().cursorCol[w2], 15);
   EXPECT_EQ(cursor(), (std::pair<int, int>{1, 4})) << "behind the last line's text";
   EXPECT_TRUE(accounted());
 }
@@ -314,9 +312,9 @@ TEST_F(Formatting, CentreLine) {
     setModes(c.left, c.right, false);
     build({c.before, "next"}, 0, c.col);
     run("<Ctrl-O>C");
-    EXPECT_EQ(getLine(ed(), ws().cursorLine[slot(w1)]), c.after);
-    EXPECT_EQ(ws().cursorCol[slot(w1)], c.cursorAfter);
-    EXPECT_TRUE(ws().modified[slot(w1)]);
+    EXPECT_EQ(getLine(ed(), ws().cursorLine[w1]), c.after);
+    EXPECT_EQ(ws().cursorCol[w1], c.cursorAfter);
+    EXPECT_TRUE(ws().modified[w1]);
     EXPECT_TRUE(shown().empty());
   }
 
@@ -325,13 +323,13 @@ TEST_F(Formatting, CentreLine) {
   build({"", "next"}, 0, 5);
   run("<Ctrl-O>C");
   EXPECT_EQ(marked(), (std::vector<std::string>{"", "next"}));
-  EXPECT_FALSE(ws().modified[slot(w1)]);
+  EXPECT_FALSE(ws().modified[w1]);
 
   // A line that cannot reach its new place is refused.
   setModes(100, 200, false);
   build({std::string(200, 'x'), "next"}, 0, 1);
   run("<Ctrl-O>C");
-  EXPECT_EQ(getLine(ed(), ws().cursorLine[slot(w1)]), std::string(200, 'x'));
+  EXPECT_EQ(getLine(ed(), ws().cursorLine[w1]), std::string(200, 'x'));
   EXPECT_EQ(shown(), std::vector<int>{2035});
 }
 
@@ -365,17 +363,17 @@ TEST_F(Formatting, ToggleCase) {
     const std::string text = std::string("x") + static_cast<char>(c.before) + "y";
     build({text}, 0, 2);
     run("<Ctrl-O>K");
-    EXPECT_EQ(getLine(ed(), ws().cursorLine[slot(w1)]), std::string("x") + static_cast<char>(c.after) + "y");
-    EXPECT_EQ(ws().cursorCol[slot(w1)], 2);
-    EXPECT_TRUE(ws().modified[slot(w1)]);
+    EXPECT_EQ(getLine(ed(), ws().cursorLine[w1]), std::string("x") + static_cast<char>(c.after) + "y");
+    EXPECT_EQ(ws().cursorCol[w1], 2);
+    EXPECT_TRUE(ws().modified[w1]);
   }
 
   // Behind the text nothing changes but the modified mark.
   build({"ab"}, 0, 5);
   run("<Ctrl-O>K");
-  EXPECT_EQ(getLine(ed(), ws().cursorLine[slot(w1)]), "ab");
-  EXPECT_EQ(ws().cursorCol[slot(w1)], 5);
-  EXPECT_TRUE(ws().modified[slot(w1)]);
+  EXPECT_EQ(getLine(ed(), ws().cursorLine[w1]), "ab");
+  EXPECT_EQ(ws().cursorCol[w1], 5);
+  EXPECT_TRUE(ws().modified[w1]);
 }
 
 }  // namespace

@@ -25,8 +25,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 class Goto : public test::LineOpsFixture {
  protected:
   void SetUp() override {
@@ -53,11 +51,11 @@ class Goto : public test::LineOpsFixture {
   }
 
   WindowSlot current() { return ws().currentWindow; }
-  LineHandle cursorLine(WindowSlot w) { return ws().cursorLine[slot(w)]; }
-  int cursorCol(WindowSlot w) { return ws().cursorCol[slot(w)]; }
-  int cursorRow(WindowSlot w) { return ws().cursorRow[slot(w)]; }
-  int lineNo(WindowSlot w) { return ws().cursorLineNo[slot(w)]; }
-  LineHandle topLine(WindowSlot w) { return ws().topLine[slot(w)]; }
+  LineHandle cursorLine(WindowSlot w) { return ws().cursorLine[w]; }
+  int cursorCol(WindowSlot w) { return ws().cursorCol[w]; }
+  int cursorRow(WindowSlot w) { return ws().cursorRow[w]; }
+  int lineNo(WindowSlot w) { return ws().cursorLineNo[w]; }
+  LineHandle topLine(WindowSlot w) { return ws().topLine[w]; }
 
   std::vector<LineHandle> l;
 };
@@ -101,7 +99,7 @@ TEST_F(Goto, ColumnNumbers) {
     setLeftColumn(ed(), w1, 1);
     run(gotoColumn, std::string(c.answer) + "<Enter>");
     EXPECT_EQ(cursorCol(w1), c.col);
-    EXPECT_EQ(ws().leftColumn[slot(w1)], c.left);
+    EXPECT_EQ(ws().leftColumn[w1], c.left);
     EXPECT_EQ(cursorLine(w1), l[4]);
   }
   EXPECT_TRUE(shown().empty());
@@ -205,7 +203,7 @@ TEST_F(Goto, AMarkerJumpSwitchesToTheWindowWhoseTextHoldsTheLine) {
   EXPECT_TRUE(accounted());
 
   // A line of a text that no open window shows (a spare text) is not found.
-  const size_t spare = static_cast<size_t>(ed().shell.maxWindowIndex) + 1;
+  const auto spare = static_cast<WindowSlot>(ed().shell.maxWindowIndex + 1);
   ed().edit.markers[5] = ws().topLine[spare];
   run([](Editor& e) { jumpToMarker(e, 6); });
   EXPECT_EQ(shown(), std::vector<int>{2030});
@@ -239,7 +237,7 @@ TEST_F(Goto, TheSearchFollowsTheRingFromTheCurrentWindow) {
   const WindowSlot w2 = s[1];
   const WindowSlot w3 = s[2];
   test::nameText(ed(), w2, NONAME);
-  freeLine(ed(), ws().topLine[slot(w3)]);
+  freeLine(ed(), ws().topLine[w3]);
   returnReservedLine(ed());
   test::shareText(ed(), w1, w3);
   view(w1, l, 0, 1, 1);
@@ -278,7 +276,7 @@ TEST_F(Goto, BlockEnds) {
   EXPECT_EQ(cursorLine(w1), l[39]);
   EXPECT_EQ(lineNo(w1), 40);
   EXPECT_EQ(cursorCol(w1), 120);
-  EXPECT_EQ(ws().leftColumn[slot(w1)], 120 - 39);
+  EXPECT_EQ(ws().leftColumn[w1], 120 - 39);
   EXPECT_EQ(topLine(w1), l[34]);
 
   test::makeCurrent(ed(), w2);
@@ -287,12 +285,12 @@ TEST_F(Goto, BlockEnds) {
   EXPECT_EQ(cursorLine(w1), l[11]);
   EXPECT_EQ(lineNo(w1), 12);
   EXPECT_EQ(cursorCol(w1), 4);
-  EXPECT_EQ(ws().leftColumn[slot(w1)], 1);
+  EXPECT_EQ(ws().leftColumn[w1], 1);
   EXPECT_TRUE(accounted());
 
   // A block in a text no open window shows.
   messages.clear();
-  const size_t spare = static_cast<size_t>(ed().shell.maxWindowIndex) + 1;
+  const auto spare = static_cast<WindowSlot>(ed().shell.maxWindowIndex + 1);
   ed().block.blockBeginLine = ed().block.blockEndLine = ws().topLine[spare];
   ed().block.blockBeginCol = 1;
   ed().block.blockEndCol = 2;

@@ -19,7 +19,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
 using Lines = std::vector<std::string>;
 
 class Paste : public test::EditingFixture {
@@ -32,7 +31,7 @@ class Paste : public test::EditingFixture {
   // Lines with their hard (false) or soft (true) ends.
   std::vector<bool> softEnds() {
     std::vector<bool> ends;
-    for (LineHandle l = ws().topLine[slot(w1)]; l != NO_LINE; l = nextLine(ed(), l))
+    for (LineHandle l = ws().topLine[w1]; l != NO_LINE; l = nextLine(ed(), l))
       ends.push_back((lineFlags(ed(), l) & LineFlag::softEnd) != 0);
     return ends;
   }
@@ -43,16 +42,16 @@ class Paste : public test::EditingFixture {
 TEST_F(Paste, IndentWrapAndTabsLeaveAPasteAsItCame) {
   given({"    start"}, 0, 10);
   test::setRightMargin(h, w1, 20);
-  ASSERT_TRUE(ws().indentMode[slot(w1)] && ws().wrapMode[slot(w1)] && ws().insertMode[slot(w1)]);
+  ASSERT_TRUE(ws().indentMode[w1] && ws().wrapMode[w1] && ws().insertMode[w1]);
   paste("\tif (x) {\r\n\t\treturn a_long_identifier + another_long_identifier;\r\n\t}\r\n");
   EXPECT_EQ(text(),
             (Lines{"    start\tif (x) {", "\t\treturn a_long_identifier + another_long_identifier;", "\t}", ""}));
   EXPECT_EQ(softEnds(), (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(col(w1), 1);
-  EXPECT_EQ(ws().cursorLineNo[slot(w1)], 4);
+  EXPECT_EQ(ws().cursorLineNo[w1], 4);
   EXPECT_EQ(row(w1), 4);
   EXPECT_TRUE(shown().empty());
-  EXPECT_TRUE(ws().modified[slot(w1)]);
+  EXPECT_TRUE(ws().modified[w1]);
   EXPECT_EQ(beeps(), 0u);
   EXPECT_TRUE(accounted());
 }
@@ -92,9 +91,9 @@ TEST_F(Paste, LineBreaksAndWhereTheTextGoes) {
     messages.clear();
     paste(c.pasted);
     EXPECT_EQ(text(), c.after);
-    LineHandle l = ws().topLine[slot(w1)];
+    LineHandle l = ws().topLine[w1];
     for (int i = 0; i < c.lineAfter; ++i) l = nextLine(ed(), l);
-    EXPECT_EQ(ws().cursorLine[slot(w1)], l);
+    EXPECT_EQ(ws().cursorLine[w1], l);
     EXPECT_EQ(col(w1), c.colAfter);
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(accounted());

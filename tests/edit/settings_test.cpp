@@ -18,8 +18,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 class Settings : public test::LineOpsFixture {
  protected:
   void SetUp() override {
@@ -113,8 +111,8 @@ TEST_F(Settings, Margins) {
     messages.clear();
     setMargins(ed(), w1, c.left, c.right);
     run(c.keys, c.cursorCol);
-    EXPECT_EQ(ws().leftMargin[slot(w1)], c.wantLeft);
-    EXPECT_EQ(ws().rightMargin[slot(w1)], c.wantRight);
+    EXPECT_EQ(ws().leftMargin[w1], c.wantLeft);
+    EXPECT_EQ(ws().rightMargin[w1], c.wantRight);
     EXPECT_EQ(shown(), c.refused ? std::vector<int>{2031} : std::vector<int>{});
   }
 }
@@ -123,10 +121,10 @@ TEST_F(Settings, MarginsBelongToTheCurrentWindow) {
   const WindowSlot w2 = openSecondWindow(true);
   selectWindow(ed(), w2);
   run("<Ctrl-O>L5<Enter><Ctrl-O>R40<Enter>", 1);
-  EXPECT_EQ(ws().leftMargin[slot(w2)], 5);
-  EXPECT_EQ(ws().rightMargin[slot(w2)], 40);
-  EXPECT_EQ(ws().leftMargin[slot(w1)], 1);
-  EXPECT_EQ(ws().rightMargin[slot(w1)], 79);
+  EXPECT_EQ(ws().leftMargin[w2], 5);
+  EXPECT_EQ(ws().rightMargin[w2], 40);
+  EXPECT_EQ(ws().leftMargin[w1], 1);
+  EXPECT_EQ(ws().rightMargin[w1], 79);
 }
 
 TEST_F(Settings, UndoSize) {
@@ -162,7 +160,7 @@ TEST_F(Settings, ALowerUndoSizeDropsTheOldestRecords) {
   EXPECT_TRUE(accounted());
   run("<Ctrl-O>T0<Enter><Ctrl-Y><Esc>", 1);
   EXPECT_EQ(ed().edit.undo.undoCount, 0);
-  EXPECT_EQ(textOf(ws().cursorLine[slot(w1)]), (std::vector<std::string>{" "}));
+  EXPECT_EQ(textOf(ws().cursorLine[w1]), (std::vector<std::string>{" "}));
   EXPECT_TRUE(accounted());
 }
 

@@ -17,8 +17,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 class TypedCharacters : public test::EditingFixture {
  protected:
   // Each key through the main loop, as the keyboard delivers it.
@@ -94,7 +92,7 @@ TEST_F(TypedCharacters, EachKindOfTextKeepsOrRefuses) {
     EXPECT_EQ(text(), std::vector<std::string>{c.line});
     EXPECT_EQ(h.machine->tones().size() > tonesBefore, c.beeped);
     // A refused character changes nothing.
-    EXPECT_EQ(ws().modified[slot(w1)] != 0, !c.beeped);
+    EXPECT_EQ(ws().modified[w1] != 0, !c.beeped);
     EXPECT_TRUE(shown().empty());
   }
 }

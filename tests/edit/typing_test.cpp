@@ -16,7 +16,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
 using Lines = std::vector<std::string>;
 
 class Typing : public test::EditingFixture {
@@ -62,7 +61,7 @@ TEST_F(Typing, InsertModeGrowsALineOnlyWhenItMust) {
     EXPECT_EQ(text(), Lines{c.after});
     EXPECT_EQ(col(w1), c.colAfter);
     EXPECT_EQ(shown(), c.messages);
-    EXPECT_EQ(ws().modified[slot(w1)] != 0, c.modified);
+    EXPECT_EQ(ws().modified[w1] != 0, c.modified);
     EXPECT_TRUE(accounted());
   }
 }
@@ -81,7 +80,7 @@ TEST_F(Typing, OverwriteReplacesAndPadsWithBlanks) {
       {std::string(255, 'a'), 100, "x", std::string(99, 'a') + "x" + std::string(155, 'a'), 101},
   };
   run("<Ins>");
-  ASSERT_FALSE(ws().insertMode[slot(w1)]);
+  ASSERT_FALSE(ws().insertMode[w1]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after);
     given({c.line}, 0, c.col);
@@ -260,10 +259,10 @@ TEST_F(Typing, ModeSwitchesShowOnTheStatusLineAndInTheCursorShape) {
   EXPECT_EQ(h.machine->cursorStartLine(), lowShape);
 
   run("<Ctrl-Q>i");
-  EXPECT_FALSE(ws().indentMode[slot(w1)]);
+  EXPECT_FALSE(ws().indentMode[w1]);
   EXPECT_EQ(statusField(58, 6), "      ");
   run("<Ctrl-O>w");
-  EXPECT_FALSE(ws().wrapMode[slot(w1)]);
+  EXPECT_FALSE(ws().wrapMode[w1]);
   EXPECT_EQ(statusField(51, 20), "Insert              ");
   run("<Ctrl-Q>i<Ctrl-O>w");
   EXPECT_EQ(statusField(51, 20), "Insert Indent Wrap  ");
@@ -314,7 +313,7 @@ TEST_F(Typing, TabStops) {
     EXPECT_EQ(col(w1), c.colAfter);
     EXPECT_EQ(text(), Lines{c.after}) << "no tab character is stored";
     EXPECT_EQ(shown(), c.messages);
-    EXPECT_EQ(ws().modified[slot(w1)] != 0, c.after != c.line);
+    EXPECT_EQ(ws().modified[w1] != 0, c.after != c.line);
   }
 }
 

@@ -19,15 +19,13 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 class Undo : public test::LineOpsFixture {
  protected:
   // The cursor line of w leaves its text the way the line deletion takes
   // a line that has one after it: the next line takes its place under the
   // cursor, and the line goes through removeLine.
   void deleteCursorLine(WindowSlot w) {
-    const LineHandle line = ws().cursorLine[slot(w)];
+    const LineHandle line = ws().cursorLine[w];
     const LineHandle next = nextLine(ed(), line);
     const LineHandle prev = prevLine(ed(), line);
     ASSERT_NE(next, NO_LINE);
@@ -39,8 +37,8 @@ class Undo : public test::LineOpsFixture {
     resyncViews(ed());
   }
 
-  std::vector<std::string> textOfWindow(WindowSlot w) { return textOf(ws().topLine[slot(w)]); }
-  std::string cursorText(WindowSlot w) { return getLine(ed(), ws().cursorLine[slot(w)]); }
+  std::vector<std::string> textOfWindow(WindowSlot w) { return textOf(ws().topLine[w]); }
+  std::string cursorText(WindowSlot w) { return getLine(ed(), ws().cursorLine[w]); }
 };
 
 TEST_F(Undo, LinesComeBackAboveTheCursorInTheirOldOrder) {
@@ -57,20 +55,20 @@ TEST_F(Undo, LinesComeBackAboveTheCursorInTheirOldOrder) {
   setCursorColumn(ed(), w1, 3);
   for (int i = 0; i < 3; ++i) {
     undo(ed());
-    EXPECT_EQ(ws().cursorRow[slot(w1)], 2) << "the cursor keeps its row";
-    EXPECT_EQ(ws().cursorCol[slot(w1)], 3) << "and its column";
+    EXPECT_EQ(ws().cursorRow[w1], 2) << "the cursor keeps its row";
+    EXPECT_EQ(ws().cursorCol[w1], 3) << "and its column";
     EXPECT_TRUE(accounted());
   }
   EXPECT_EQ(textOfWindow(w1), (std::vector<std::string>{"top", "A", "B", "C", "D"}));
   EXPECT_EQ(cursorText(w1), "A");
-  EXPECT_TRUE(ws().modified[slot(w1)]);
+  EXPECT_TRUE(ws().modified[w1]);
   EXPECT_EQ(ed().edit.undo.undoCount, 0);
 
   // With the stack empty, Esc changes nothing at all.
   test::markUnmodified(ed(), w1);
   undo(ed());
   EXPECT_EQ(textOfWindow(w1), (std::vector<std::string>{"top", "A", "B", "C", "D"}));
-  EXPECT_FALSE(ws().modified[slot(w1)]);
+  EXPECT_FALSE(ws().modified[w1]);
   EXPECT_TRUE(accounted());
 }
 
@@ -130,10 +128,10 @@ TEST_F(Undo, ALineComesBackIntoTheCurrentWindowsText) {
   undo(ed());
   EXPECT_EQ(textOfWindow(w2), (std::vector<std::string>{"x", "A", "y"}));
   EXPECT_EQ(cursorText(w2), "A");
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 2);
-  EXPECT_EQ(ws().cursorCol[slot(w2)], 4);
-  EXPECT_TRUE(ws().modified[slot(w2)]);
-  EXPECT_FALSE(ws().modified[slot(w1)]) << "another text";
+  EXPECT_EQ(ws().cursorRow[w2], 2);
+  EXPECT_EQ(ws().cursorCol[w2], 4);
+  EXPECT_TRUE(ws().modified[w2]);
+  EXPECT_FALSE(ws().modified[w1]) << "another text";
   EXPECT_EQ(textOfWindow(w1), std::vector<std::string>{"B"});
   EXPECT_TRUE(accounted());
 }
@@ -145,19 +143,19 @@ TEST_F(Undo, ALineRestoredAtTheTopOfTheViewBecomesTheTopAndComesBackPlain) {
   placeCursor(w1, l[1], l[1], 1, 1);
   placeCursor(w2, l[0], l[3], 4, 1);
   deleteCursorLine(w1);
-  EXPECT_EQ(ws().topLine[slot(w1)], l[2]);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 3);
+  EXPECT_EQ(ws().topLine[w1], l[2]);
+  EXPECT_EQ(ws().cursorRow[w2], 3);
 
   ed().block.blockMarksStale = FALSE_FLAG;
   undo(ed());
-  EXPECT_EQ(ws().topLine[slot(w1)], l[1]);
-  EXPECT_EQ(ws().cursorLine[slot(w1)], l[1]);
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 1);
+  EXPECT_EQ(ws().topLine[w1], l[1]);
+  EXPECT_EQ(ws().cursorLine[w1], l[1]);
+  EXPECT_EQ(ws().cursorRow[w1], 1);
   EXPECT_EQ(lineFlags(ed(), l[1]), 0) << "hard end, outside the block";
   EXPECT_TRUE(ed().block.blockMarksStale);
   // The linked window's cursor stays on its line, one row lower again.
-  EXPECT_EQ(ws().cursorLine[slot(w2)], l[3]);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 4);
+  EXPECT_EQ(ws().cursorLine[w2], l[3]);
+  EXPECT_EQ(ws().cursorRow[w2], 4);
   EXPECT_TRUE(accounted());
 }
 

@@ -30,7 +30,6 @@ namespace {
 using test::HeadlessEditor;
 using test::layOutWindows;
 using test::setText;
-using test::slot;
 
 const std::string kModifiedQuestion = "<File has been modified.><Save?>:";
 const std::string kNameQuestion = "<Save file><Name>:";
@@ -58,8 +57,8 @@ struct Session {
   }
   WindowState& ws() { return ed.window; }
   WindowSlot cw() { return ws().currentWindow; }
-  const std::string& name() { return ws().fileName[slot(cw())]; }
-  bool modified() { return ws().modified[slot(cw())] != 0; }
+  const std::string& name() { return ws().fileName[cw()]; }
+  bool modified() { return ws().modified[cw()] != 0; }
   bool aborted() { return ed.control.abortRequested != 0; }
   // The current window's text and name, as a loaded file would leave them.
   void text(const std::vector<std::string>& lines, const std::string& fileName, bool changed = true) {
@@ -68,7 +67,7 @@ struct Session {
     if (changed) markModified(ed, cw());
   }
   std::vector<std::string> lines(WindowSlot w) {
-    LineHandle line = ws().topLine[slot(w)];
+    LineHandle line = ws().topLine[w];
     while (prevLine(ed, line) != NO_LINE) line = prevLine(ed, line);
     std::vector<std::string> out;
     for (; line != NO_LINE; line = nextLine(ed, line)) out.push_back(getLine(ed, line));
@@ -85,7 +84,7 @@ struct Session {
     WindowSlot v = ws().firstWindow;
     do {
       ++n;
-      v = ws().ringNext[slot(v)];
+      v = ws().ringNext[v];
     } while (v != ws().firstWindow);
     return n;
   }
@@ -481,7 +480,7 @@ TEST(CloseWindow, LinkedOrUnmodifiedWindowsCloseWithoutAQuestion) {
   test::shareText(s.ed, w[0], w[1]);
   closeWindow(s.ed);  // linked: the text lives on in window w[1]
   EXPECT_EQ(s.windows(), 2u);
-  EXPECT_EQ(s.ws().modified[slot(w[1])], TRUE_FLAG);
+  EXPECT_EQ(s.ws().modified[w[1]], TRUE_FLAG);
   test::makeCurrent(s.ed, w[2]);
   closeWindow(s.ed);  // unmodified
   EXPECT_EQ(s.windows(), 1u);
@@ -573,7 +572,7 @@ TEST(JoinWindow, NamedWindowTakesItsTextAfterTheAbandonQuestion) {
     EXPECT_EQ(s.count("<Abandon modified file in current window?>:N"), c.modified && c.answers[0] == "1<Enter>" ? 1 : 0)
         << c.answers[0];
     EXPECT_EQ(s.lines(w[1]), std::vector<std::string>{c.joined ? "theirs" : "mine"}) << c.answers.back();
-    EXPECT_EQ(s.ws().textId[slot(w[1])] == s.ws().textId[slot(w[0])], c.joined);
+    EXPECT_EQ(s.ws().textId[w[1]] == s.ws().textId[w[0]], c.joined);
     EXPECT_EQ(s.count("2060"), 0);
   }
 }
@@ -603,9 +602,9 @@ TEST(CreateWindow, OpensBelowWithTheAnsweredOrHalfTheRows) {
       continue;
     }
     EXPECT_EQ(s.windows(), c.layout.size() + 1) << c.answer;
-    const WindowSlot added = s.ws().ringNext[slot(w[0])];
+    const WindowSlot added = s.ws().ringNext[w[0]];
     EXPECT_EQ(s.cw(), added) << c.answer;
-    EXPECT_EQ(s.ws().bottomRow[slot(added)] - s.ws().topRow[slot(added)] + 1, c.rows) << c.answer;
+    EXPECT_EQ(s.ws().bottomRow[added] - s.ws().topRow[added] + 1, c.rows) << c.answer;
     EXPECT_EQ(s.name(), "");
   }
 }

@@ -70,7 +70,7 @@ class FileSession {
   Editor& ed() { return *h.ed; }
   WindowState& ws() { return h.ed->window; }
   WindowSlot cw() { return h.ed->window.currentWindow; }
-  size_t cs() { return static_cast<size_t>(h.ed->window.currentWindow); }
+  WindowSlot cs() { return h.ed->window.currentWindow; }
   std::string host(const std::string& rel) const { return h.dir.path() + "/" + rel; }
 
   bool load(const std::string& name) {

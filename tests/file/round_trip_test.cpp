@@ -151,20 +151,19 @@ TEST(RoundTrip, RealTextFilesComeBackByteForByte) {
     messages = 0;
     bool ok = false;
     loadFile(ed, name, ok);
-    if (!ok || ed.window.fileName[static_cast<size_t>(ed.window.currentWindow)] == "NONAME") {
+    if (!ok || ed.window.fileName[ed.window.currentWindow] == "NONAME") {
       // The line pool (its reserve for windows) or the text memory ran out
       // first: only big files may do that.
       EXPECT_GT(bytes.size(), 64000u) << path << " stopped loading";
       ++skipped["too big for the text store"];
       continue;
     }
-    LineHandle first = ed.window.topLine[static_cast<size_t>(ed.window.currentWindow)];
+    LineHandle first = ed.window.topLine[ed.window.currentWindow];
     while (prevLine(ed, first) != NO_LINE) first = prevLine(ed, first);
     writeLines(ed, target, first, NO_LINE, ok);
     ASSERT_TRUE(ok) << path;
     // Only the notice for UTF-8 kept as bytes may come.
-    EXPECT_LE(messages, ed.window.encoding[static_cast<size_t>(ed.window.currentWindow)] == TEXT_UTF8_BYTES ? 1 : 0)
-        << path;
+    EXPECT_LE(messages, ed.window.encoding[ed.window.currentWindow] == TEXT_UTF8_BYTES ? 1 : 0) << path;
     ++covered;
     if (readHost(out.path() + "/out.txt") != bytes && differing.size() < 10) differing.push_back(path);
   }

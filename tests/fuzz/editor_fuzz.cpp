@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brim::ControlState& control = ed.control;
   std::vector<std::string>& names = ed.window.fileName;
   while (!control.quitRequested) {
-    while (names[static_cast<size_t>(ed.window.currentWindow)].empty() && !control.quitRequested &&
+    while (names[ed.window.currentWindow].empty() && !control.quitRequested &&
            !(machine.inputClosed() && !brim::keyQueued(ed))) {
       brim::readFile(ed);
     }

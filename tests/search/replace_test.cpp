@@ -333,7 +333,7 @@ TEST_F(Replace, TheQuestionShowsYAndLeavesTheCursorOnTheMatch) {
   findReplace(ed());
   EXPECT_EQ(waits.taken(), 1u);
   EXPECT_EQ(trimmedText(), std::vector<std::string>{"one 2"});
-  EXPECT_TRUE(ws().modified[test::slot(w1)]);
+  EXPECT_TRUE(ws().modified[w1]);
 }
 
 TEST_F(Replace, RepeatRunsTheLastReplaceAndTheDefaultsAreShared) {

@@ -36,7 +36,7 @@ class SearchFixture : public LineOpsFixture {
     setWindowFileName(ed(), NONAME);
   }
 
-  size_t cur() { return slot(ws().currentWindow); }
+  WindowSlot cur() { return ws().currentWindow; }
 
   // A fresh run: this text, the cursor at (line index, column), no earlier
   // answers, no messages yet.
@@ -81,7 +81,7 @@ class SearchFixture : public LineOpsFixture {
   // The first window's text with trailing blanks dropped (the idle work
   // would drop them too).
   std::vector<std::string> trimmedText() {
-    std::vector<std::string> out = textOf(ws().topLine[slot(w1)]);
+    std::vector<std::string> out = textOf(ws().topLine[w1]);
     for (std::string& l : out) {
       const size_t end = l.find_last_not_of(' ');
       l = end == std::string::npos ? std::string() : l.substr(0, end + 1);

@@ -20,7 +20,6 @@ namespace {
 
 using test::BlockSpec;
 using test::padded;
-using test::slot;
 
 class Search : public test::SearchFixture {};
 

@@ -209,7 +209,7 @@ TEST(BadInput, FilesTheUserMayNotReadOrWrite) {
       while (runTurn(ed) || m.keysWaiting() != 0) {
       }
     };
-    const auto cs = static_cast<size_t>(ed.window.currentWindow);
+    const WindowSlot cs = ed.window.currentWindow;
 
     // Unreadable: the access message, and the window stays without a file.
     bool ok = true;

@@ -437,7 +437,7 @@ TEST(Dispatch, MovementKeysReachTheirCommands) {
   auto setUp = [](Fixture& f) {
     Editor& e = f.ed();
     const WindowSlot w = e.window.currentWindow;
-    LineHandle top = e.window.topLine[static_cast<size_t>(w)];
+    LineHandle top = e.window.topLine[w];
     for (int i = 0; i < 10; ++i) top = nextLine(e, top);
     LineHandle l = top;
     for (int i = 0; i < 4; ++i) l = nextLine(e, l);
@@ -455,7 +455,7 @@ TEST(Dispatch, MovementKeysReachTheirCommands) {
     c.command(direct.ed());
     const WindowState& a = byKey.ed().window;
     const WindowState& b = direct.ed().window;
-    const size_t w = static_cast<size_t>(a.currentWindow);
+    const WindowSlot w = a.currentWindow;
     EXPECT_EQ(a.topLine[w], b.topLine[w]);
     EXPECT_EQ(a.cursorLine[w], b.cursorLine[w]);
     EXPECT_EQ(a.cursorRow[w], b.cursorRow[w]);

@@ -138,7 +138,7 @@ struct Rescue : testing::Test {
   // Split the current window in two; the lower half becomes current.
   WindowSlot openBelow() {
     const WindowState& ws = ed().window;
-    const auto c = static_cast<size_t>(ws.currentWindow);
+    const WindowSlot c = ws.currentWindow;
     const WindowSlot w = openWindowBelow(ed(), (ws.bottomRow[c] - ws.topRow[c] + 1) / 2);
     EXPECT_NE(w, NO_WINDOW);
     nextWindow(ed());
@@ -200,7 +200,7 @@ TEST_F(Rescue, ElsewhereWhenTheFilesDirectoryTakesNoFile) {
   h.dir.write("taken.txt", "t");
 
   edit("", "new text");  // the unnamed window becomes NONAME
-  ASSERT_EQ(ed().window.fileName[static_cast<size_t>(ed().window.currentWindow)], "NONAME");
+  ASSERT_EQ(ed().window.fileName[ed().window.currentWindow], "NONAME");
   openBelow();
   edit("C:\\SUB\\GONE.TXT", "G");
   fs::remove_all(host("sub"));
@@ -410,7 +410,7 @@ TEST_F(Rescue, AFailureDuringTheRescueEndsWithWhatWasSaved) {
   h.dir.write("broken.txt", "a\r\nb\r\nc");
   edit("broken.txt", "2");
   const WindowSlot w = ed().window.currentWindow;
-  const LineHandle second = nextLine(ed(), ed().window.topLine[static_cast<size_t>(w)]);
+  const LineHandle second = nextLine(ed(), ed().window.topLine[w]);
   setNextLine(ed(), 30000, second);
   EXPECT_EXIT(
       {

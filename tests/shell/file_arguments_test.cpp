@@ -32,7 +32,7 @@ std::vector<Shown> windows(HeadlessEditor& h) {
   std::vector<Shown> out;
   WindowSlot w = ws.firstWindow;
   do {
-    const auto i = static_cast<size_t>(w);
+    const WindowSlot i = w;
     LineHandle first = ws.topLine[i];
     while (prevLine(*h.ed, first) != NO_LINE) first = prevLine(*h.ed, first);
     std::string line = getLine(*h.ed, first);
@@ -86,9 +86,9 @@ TEST(FileArguments, NewFilesAreMadeUnderExactlyTheirNames) {
   DosFiles& dos = h.ed->machine.dos();
   const WindowState& ws = h.ed->window;
   WindowSlot w = ws.firstWindow;
-  for (size_t i = 0; i < 3; ++i, w = ws.ringNext[static_cast<size_t>(w)]) {
+  for (size_t i = 0; i < 3; ++i, w = ws.ringNext[w]) {
     DosHandle file = -1;
-    ASSERT_EQ(dos.createFile(ws.fileName[static_cast<size_t>(w)], 0, file), DOS_OK) << files[i];
+    ASSERT_EQ(dos.createFile(ws.fileName[w], 0, file), DOS_OK) << files[i];
     ASSERT_EQ(dos.closeFile(file), DOS_OK);
     EXPECT_TRUE(h.dir.exists(files[i])) << files[i];
   }
@@ -107,9 +107,9 @@ TEST(FileArguments, AsManyWindowsAsTheScreenHoldsTheRestNamedForStderr) {
   ASSERT_EQ(shown.size(), 8u);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(shown[i].firstLine, files[i]);
   const WindowState& ws = h.ed->window;
-  for (WindowSlot w = ws.firstWindow;; w = ws.ringNext[static_cast<size_t>(w)]) {
-    EXPECT_EQ(ws.bottomRow[static_cast<size_t>(w)] - ws.topRow[static_cast<size_t>(w)] + 1, 3);
-    if (ws.ringNext[static_cast<size_t>(w)] == ws.firstWindow) break;
+  for (WindowSlot w = ws.firstWindow;; w = ws.ringNext[w]) {
+    EXPECT_EQ(ws.bottomRow[w] - ws.topRow[w] + 1, 3);
+    if (ws.ringNext[w] == ws.firstWindow) break;
   }
   EXPECT_EQ(h.ed->shell.unopenedFiles,
             (std::vector<std::string>{"not opened, no room for another window: f9.txt",

@@ -24,8 +24,6 @@ namespace {
 
 using test::HeadlessEditor;
 
-size_t at(WindowSlot w) { return static_cast<size_t>(w); }
-
 HeadlessSettings displayOf(int rows, int columns) {
   HeadlessSettings s;
   s.displayRows = rows;
@@ -53,14 +51,14 @@ std::vector<WindowSlot> ringOrder(const Editor& ed) {
   WindowSlot w = ed.window.firstWindow;
   do {
     ring.push_back(w);
-    w = ed.window.ringNext[at(w)];
+    w = ed.window.ringNext[w];
   } while (w != ed.window.firstWindow);
   return ring;
 }
 
 std::vector<int> heights(const Editor& ed) {
   std::vector<int> h;
-  for (WindowSlot w : ringOrder(ed)) h.push_back(ed.window.bottomRow[at(w)] - ed.window.topRow[at(w)] + 1);
+  for (WindowSlot w : ringOrder(ed)) h.push_back(ed.window.bottomRow[w] - ed.window.topRow[w] + 1);
   return h;
 }
 
@@ -69,7 +67,7 @@ std::vector<int> heights(const Editor& ed) {
 void startEditor(HeadlessEditor& h, const std::string& tail) {
   h.start(tail);
   Editor& ed = *h.ed;
-  for (int tries = 0; tries < 3 && ed.window.fileName[at(ed.window.currentWindow)].empty(); ++tries) readFile(ed);
+  for (int tries = 0; tries < 3 && ed.window.fileName[ed.window.currentWindow].empty(); ++tries) readFile(ed);
   h.runUntilIdle();
 }
 
@@ -94,8 +92,8 @@ TEST(WholeTerminal, ScreenTakesTheDisplaySize) {
       EXPECT_EQ(h.machine->videoColumns(), columns) << size;
       EXPECT_EQ(h.ed->shell.defaultRightMargin, columns - 1) << size;
       const WindowSlot w = h.ed->window.currentWindow;
-      EXPECT_EQ(h.ed->window.topRow[at(w)], 2) << size;
-      EXPECT_EQ(h.ed->window.bottomRow[at(w)], rows) << size;
+      EXPECT_EQ(h.ed->window.topRow[w], 2) << size;
+      EXPECT_EQ(h.ed->window.bottomRow[w], rows) << size;
 
       // The status line spans the width in its colour.
       const std::vector<uint8_t> status = h.attrs(2);
@@ -250,7 +248,7 @@ TEST(WholeTerminal, ResizeUnderAnOpenBoxWaitsUntilItCloses) {
       EXPECT_EQ(waits.taken(), 2u) << c.box;
     }
     EXPECT_EQ(ed.screen.display.screenRows, 6) << c.box;
-    EXPECT_EQ(ed.window.bottomRow[at(ed.window.currentWindow)], 6) << c.box;
+    EXPECT_EQ(ed.window.bottomRow[ed.window.currentWindow], 6) << c.box;
     expectNoBox("closed, on 6 rows");
     expectConsistent(ed, c.box);
 
@@ -314,7 +312,7 @@ struct EightWindows {
     WindowState& ws = ed.window;
     int k = 0;
     for (WindowSlot w : ring) {
-      const size_t i = at(w);
+      const WindowSlot i = w;
       LineHandle top = ws.cursorLine[i];
       for (int skip = 0; skip < 10 * k; ++skip) top = nextLine(ed, top);
       LineHandle line = top;
@@ -341,7 +339,7 @@ struct EightWindows {
     const WindowState& ws = ed.window;
     const int last = ed.screen.display.lastColumn;
     for (size_t k = 0; k < ring.size(); ++k) {
-      const size_t i = at(ring[k]);
+      const WindowSlot i = ring[k];
       EXPECT_EQ(ws.cursorLine[i], cursorLines[k]) << when << " window " << k + 1;
       EXPECT_EQ(ws.cursorCol[i], cursorCols[k]) << when << " window " << k + 1;
       const int shownCol = ws.cursorCol[i] - ws.leftColumn[i] + 1;
@@ -377,7 +375,7 @@ TEST(WholeTerminal, ResizeKeepsEachWindowsShareAndItsCursor) {
     e.expectCursorsInView(when);
     // Every status line on the screen at its window's top row.
     for (size_t k = 0; k < e.ring.size(); ++k) {
-      const std::string status = e.h.row(ed.window.topRow[at(e.ring[k])]);
+      const std::string status = e.h.row(ed.window.topRow[e.ring[k]]);
       ASSERT_EQ(status.size(), static_cast<size_t>(s.columns)) << when;
       EXPECT_EQ(status.substr(0, 1), std::to_string(k + 1)) << when;
     }
@@ -449,7 +447,7 @@ TEST(WholeTerminal, TooSmallKeepsTheLastUsableSizeAndSaysSo) {
   e.h.keys("<Ctrl-O>1<Home>Z");
   e.h.runUntilIdle();
   const WindowSlot w = ed.window.currentWindow;
-  EXPECT_EQ(lineChar(ed, ed.window.cursorLine[at(w)], 1), 'Z');
+  EXPECT_EQ(lineChar(ed, ed.window.cursorLine[w], 1), 'Z');
   EXPECT_EQ(ed.screen.display.screenRows, 25);
 }
 

@@ -63,7 +63,7 @@ std::vector<WindowSlot> ringOf(const Editor& ed) {
   do {
     if (x < 0 || x > ed.shell.maxWindowIndex || ring.size() >= limit) return {};
     ring.push_back(x);
-    x = w.ringNext[at(x)];
+    x = w.ringNext[x];
   } while (x != w.firstWindow);
   return ring;
 }
@@ -71,7 +71,7 @@ std::vector<WindowSlot> ringOf(const Editor& ed) {
 int16_t textIdOfLine(const Editor& ed, const std::vector<WindowSlot>& ring, LineHandle h) {
   const LineHandle first = firstLineOf(ed, h);
   for (WindowSlot x : ring) {
-    if (firstLineOf(ed, ed.window.topLine[at(x)]) == first) return ed.window.textId[at(x)];
+    if (firstLineOf(ed, ed.window.topLine[x]) == first) return ed.window.textId[x];
   }
   return -1;
 }
@@ -98,7 +98,7 @@ std::string storeViolation(const Editor& e, Moment moment) {
   const std::vector<WindowSlot> ring = ringOf(e);
   if (ring.empty()) return "the window ring is broken";
   for (WindowSlot x : ring) {
-    const size_t i = at(x);
+    const WindowSlot i = x;
     if (!inPool(e, w.topLine[i]) || !inPool(e, w.cursorLine[i]))
       return broken("window ", x, ": top line ", w.topLine[i], " or cursor line ", w.cursorLine[i],
                     " outside the pool");
@@ -117,7 +117,7 @@ std::string storeViolation(const Editor& e, Moment moment) {
     if (w.cursorCol[i] < 1 || w.cursorCol[i] > MAX_LINE_LENGTH + 1)
       return broken("window ", x, ": cursor column ", w.cursorCol[i]);
   }
-  for (size_t s = at(e.shell.maxWindowIndex) + 1; s < w.topLine.size(); ++s) {
+  for (auto s = static_cast<WindowSlot>(e.shell.maxWindowIndex + 1); w.topLine.holds(s); ++s) {
     if (std::string bad = walkText(w.topLine[s]); !bad.empty()) return bad;
   }
 
@@ -152,8 +152,8 @@ std::string windowViolation(const Editor& e) {
   int16_t row = 2;
   bool currentSeen = false;
   for (WindowSlot x : ring) {
-    const size_t i = at(x);
-    if (w.ringPrev[at(w.ringNext[i])] != x) return broken("window ", x, ": the next window does not link back");
+    const WindowSlot i = x;
+    if (w.ringPrev[w.ringNext[i]] != x) return broken("window ", x, ": the next window does not link back");
     if (w.topRow[i] != row) return broken("window ", x, " starts at row ", w.topRow[i], ", not ", row);
     if (w.bottomRow[i] - w.topRow[i] < 2) return broken("window ", x, " is lower than three rows");
     row = static_cast<int16_t>(w.bottomRow[i] + 1);
@@ -164,22 +164,21 @@ std::string windowViolation(const Editor& e) {
   if (!currentSeen) return broken("current window ", w.currentWindow, " is not open");
 
   std::set<WindowSlot> placed(ring.begin(), ring.end());
-  for (WindowSlot x = w.freeWindowList; x != NO_WINDOW; x = w.ringNext[at(x)]) {
+  for (WindowSlot x = w.freeWindowList; x != NO_WINDOW; x = w.ringNext[x]) {
     if (x < 0 || x > maxWindow) return broken("free list holds slot ", x);
     if (!placed.insert(x).second) return broken("slot ", x, " is free and open, or free twice");
   }
   if (placed.size() != at(maxWindow) + 1) return broken(placed.size(), " of ", maxWindow + 1, " slots accounted for");
-  for (size_t s = at(maxWindow) + 1; s < slots; ++s) {
-    if (w.ringNext[s] != static_cast<WindowSlot>(s) || w.ringPrev[s] != static_cast<WindowSlot>(s))
-      return broken("spare slot ", s, " links to another slot");
+  for (auto s = static_cast<WindowSlot>(maxWindow + 1); w.ringNext.holds(s); ++s) {
+    if (w.ringNext[s] != s || w.ringPrev[s] != s) return broken("spare slot ", s, " links to another slot");
   }
 
   std::set<int16_t> texts;
   for (WindowSlot x : ring) {
-    const size_t i = at(x);
+    const WindowSlot i = x;
     texts.insert(w.textId[i]);
     for (WindowSlot y : ring) {
-      const size_t j = at(y);
+      const WindowSlot j = y;
       if (y == x) continue;
       const bool sameText = firstLineOf(e, w.topLine[i]) == firstLineOf(e, w.topLine[j]);
       if (sameText != (w.textId[i] == w.textId[j]))
@@ -191,7 +190,7 @@ std::string windowViolation(const Editor& e) {
       if (w.encoding[i] != w.encoding[j]) return broken("linked windows ", x, " and ", y, " differ in encoding");
     }
   }
-  for (size_t s = at(maxWindow) + 1; s < slots; ++s) texts.insert(w.textId[s]);
+  for (auto s = static_cast<WindowSlot>(maxWindow + 1); w.textId.holds(s); ++s) texts.insert(w.textId[s]);
   if (reservedLines(e) + static_cast<int>(texts.size()) != e.shell.heldBackHandles)
     return broken(reservedLines(e), " reserved lines + ", texts.size(), " texts != ", e.shell.heldBackHandles,
                   " held back");
@@ -230,8 +229,8 @@ std::string blockViolation(const Editor& e) {
     std::set<int16_t> texts;
     std::vector<LineHandle> lines;
     for (WindowSlot x : ring) {
-      if (!texts.insert(e.window.textId[at(x)]).second) continue;
-      if (std::string bad = linesOfText(e, e.window.topLine[at(x)], lines); !bad.empty()) return bad;
+      if (!texts.insert(e.window.textId[x]).second) continue;
+      if (std::string bad = linesOfText(e, e.window.topLine[x], lines); !bad.empty()) return bad;
       for (LineHandle l : lines) {
         const bool flagged = (lineFlags(e, l) & LineFlag::inBlock) != 0;
         const bool inside = blockLines.count(l) != 0;

@@ -48,13 +48,13 @@ inline void setMode(Editor& ed, WindowSlot w, Flag current, bool on, void (*togg
 
 // Window w's typing modes, switched as the toggle commands switch them.
 inline void setInsertMode(Editor& ed, WindowSlot w, bool on) {
-  detail::setMode(ed, w, ed.window.insertMode[static_cast<size_t>(w)], on, toggleInsert);
+  detail::setMode(ed, w, ed.window.insertMode[w], on, toggleInsert);
 }
 inline void setIndentMode(Editor& ed, WindowSlot w, bool on) {
-  detail::setMode(ed, w, ed.window.indentMode[static_cast<size_t>(w)], on, toggleIndent);
+  detail::setMode(ed, w, ed.window.indentMode[w], on, toggleIndent);
 }
 inline void setWrapMode(Editor& ed, WindowSlot w, bool on) {
-  detail::setMode(ed, w, ed.window.wrapMode[static_cast<size_t>(w)], on, toggleWrap);
+  detail::setMode(ed, w, ed.window.wrapMode[w], on, toggleWrap);
 }
 
 // The block's kind (neither flag: a stream block), stepped to with the
@@ -78,7 +78,7 @@ void withCursorAt(Editor& ed, WindowSlot w, LineHandle line, int col, Command co
   WindowState& ws = ed.window;
   const WindowSlot was = ws.currentWindow;
   if (w != was) selectWindow(ed, w);
-  const size_t i = static_cast<size_t>(w);
+  const WindowSlot i = w;
   const LineHandle oldLine = ws.cursorLine[i];
   const int16_t oldCol = ws.cursorCol[i];
   setCursor(ed, w, line, col);
@@ -124,15 +124,15 @@ inline void setMargins(HeadlessEditor& h, WindowSlot w, int left, int right) {
   detail::answerSetting(h, w, setLeftMargin, 1);
   detail::answerSetting(h, w, setRightMargin, right);
   detail::answerSetting(h, w, setLeftMargin, left);
-  const size_t i = static_cast<size_t>(w);
+  const WindowSlot i = w;
   if (h.ed->window.leftMargin[i] != left || h.ed->window.rightMargin[i] != right)
     ADD_FAILURE() << "the margin commands refused " << left << " and " << right;
 }
 inline void setRightMargin(HeadlessEditor& h, WindowSlot w, int right) {
-  setMargins(h, w, h.ed->window.leftMargin[static_cast<size_t>(w)], right);
+  setMargins(h, w, h.ed->window.leftMargin[w], right);
 }
 inline void setLeftMargin(HeadlessEditor& h, WindowSlot w, int left) {
-  setMargins(h, w, left, h.ed->window.rightMargin[static_cast<size_t>(w)]);
+  setMargins(h, w, left, h.ed->window.rightMargin[w]);
 }
 
 // The tab width, set with its command (Ctrl-O T).

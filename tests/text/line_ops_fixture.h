@@ -57,7 +57,7 @@ class LineOpsFixture : public ::testing::Test {
     const std::vector<WindowSlot> slots = layOutWindows(ed(), {12, 12});
     const WindowSlot w2 = slots[1];
     if (share) {
-      const LineHandle own = ws().topLine[slot(w2)];
+      const LineHandle own = ws().topLine[w2];
       freeLine(ed(), own);
       returnReservedLine(ed());
       shareText(ed(), w1, w2);
@@ -69,7 +69,7 @@ class LineOpsFixture : public ::testing::Test {
   // back to the pool); every window showing it, the block and the markers
   // start afresh. Returns the handles in order.
   std::vector<LineHandle> setTextOf(WindowSlot w, const std::vector<std::string>& lines) {
-    LineHandle first = ws().topLine[slot(w)];
+    LineHandle first = ws().topLine[w];
     while (prevLine(ed(), first) != NO_LINE) first = prevLine(ed(), first);
     for (LineHandle l = nextLine(ed(), first); l != NO_LINE;) {
       const LineHandle after = nextLine(ed(), l);
@@ -80,8 +80,8 @@ class LineOpsFixture : public ::testing::Test {
     setLineFlags(ed(), 0, first);
     WindowSlot x = ws().firstWindow;
     do {
-      if (ws().textId[slot(x)] == ws().textId[slot(w)]) placeCursor(x, first, first, 1, 1);
-      x = ws().ringNext[slot(x)];
+      if (ws().textId[x] == ws().textId[w]) placeCursor(x, first, first, 1, 1);
+      x = ws().ringNext[x];
     } while (x != ws().firstWindow);
     ed().block = BlockMark{};
     ed().edit.markers.fill(NO_LINE);

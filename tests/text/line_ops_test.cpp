@@ -22,8 +22,6 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 constexpr int16_t IN_BLOCK = LineFlag::inBlock;
 constexpr int16_t SOFT_END = LineFlag::softEnd;
 
@@ -81,22 +79,22 @@ TEST_F(LineOps, CopySpanCarriesTheCursorsOfEveryWindow) {
   ASSERT_TRUE(extendLine(ed(), l[0], 9));
   copySpan(ed(), l[0], l[0], 3, 4, 255, false);
   EXPECT_EQ(getLine(ed(), l[0]), "abccdefgh");
-  EXPECT_EQ(ws().cursorCol[slot(w1)], 6);
-  EXPECT_EQ(ws().cursorCol[slot(w2)], 2);
+  EXPECT_EQ(ws().cursorCol[w1], 6);
+  EXPECT_EQ(ws().cursorCol[w2], 2);
 
   // A cursor behind the longest line stays at its last column.
   setCursorColumn(ed(), w2, 256);
   ASSERT_TRUE(extendLine(ed(), l[0], 10));
   copySpan(ed(), l[0], l[0], 3, 4, 255, false);
-  EXPECT_EQ(ws().cursorCol[slot(w1)], 7);
-  EXPECT_EQ(ws().cursorCol[slot(w2)], 256);
+  EXPECT_EQ(ws().cursorCol[w1], 7);
+  EXPECT_EQ(ws().cursorCol[w2], 256);
 
   // Delete column 3: cursors behind it move left, one on it stays.
   setCursorColumn(ed(), w2, 3);
   copySpan(ed(), l[0], l[0], 4, 3, 255, false);
   EXPECT_EQ(getLine(ed(), l[0]), "abccdefgh ");
-  EXPECT_EQ(ws().cursorCol[slot(w1)], 6);
-  EXPECT_EQ(ws().cursorCol[slot(w2)], 3);
+  EXPECT_EQ(ws().cursorCol[w1], 6);
+  EXPECT_EQ(ws().cursorCol[w2], 3);
   EXPECT_TRUE(accounted());
 }
 
@@ -131,18 +129,18 @@ TEST_F(LineOps, SplitCarriesCursorsOfEveryWindowFromTheSplitColumnOn) {
   placeCursor(w2, l[0], l[0], 1, 3);
   ASSERT_TRUE(splitLineAt(ed(), l[0], 4, false));
   const LineHandle added = nextLine(ed(), l[0]);
-  EXPECT_EQ(ws().cursorLine[slot(w1)], added);
-  EXPECT_EQ(ws().cursorCol[slot(w1)], 1);
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 2) << "the views follow the cursor";
-  EXPECT_EQ(ws().cursorLine[slot(w2)], l[0]);
-  EXPECT_EQ(ws().cursorCol[slot(w2)], 3);
+  EXPECT_EQ(ws().cursorLine[w1], added);
+  EXPECT_EQ(ws().cursorCol[w1], 1);
+  EXPECT_EQ(ws().cursorRow[w1], 2) << "the views follow the cursor";
+  EXPECT_EQ(ws().cursorLine[w2], l[0]);
+  EXPECT_EQ(ws().cursorCol[w2], 3);
   EXPECT_TRUE(accounted());
 
   // A cursor below the split is one row further down.
   placeCursor(w2, l[0], l[1], 3, 1);
   ASSERT_TRUE(splitLineAt(ed(), l[0], 2, false));
-  EXPECT_EQ(ws().cursorLine[slot(w2)], l[1]);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 4);
+  EXPECT_EQ(ws().cursorLine[w2], l[1]);
+  EXPECT_EQ(ws().cursorRow[w2], 4);
   EXPECT_TRUE(accounted());
 }
 
@@ -257,11 +255,11 @@ TEST_F(LineOps, JoinNextLineAppendsWithoutTrailingBlanksAndCarriesEverything) {
   ASSERT_EQ(joinNextLine(ed(), l[0], 4, JoinPolicy::refuseLong), Msg::None);
   EXPECT_EQ(textOf(l[0]), (std::vector<std::string>{"abcdef", "ghi", "jkl"}));
   EXPECT_EQ(lineFlags(ed(), l[0]) & SOFT_END, SOFT_END) << "the joined line ends as the second did";
-  EXPECT_EQ(ws().topLine[slot(w2)], l[0]);
-  EXPECT_EQ(ws().cursorLine[slot(w2)], l[0]);
-  EXPECT_EQ(ws().cursorCol[slot(w2)], 5);
-  EXPECT_EQ(ws().cursorLine[slot(w1)], l[3]);
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 3);
+  EXPECT_EQ(ws().topLine[w2], l[0]);
+  EXPECT_EQ(ws().cursorLine[w2], l[0]);
+  EXPECT_EQ(ws().cursorCol[w2], 5);
+  EXPECT_EQ(ws().cursorLine[w1], l[3]);
+  EXPECT_EQ(ws().cursorRow[w1], 3);
   EXPECT_EQ(ed().block.blockBeginLine, l[0]);
   EXPECT_EQ(ed().block.blockBeginCol, 4);
   EXPECT_TRUE(inBlock(l[0]));
@@ -357,11 +355,11 @@ TEST_F(LineOps, RemoveLineMovesEveryReferenceOff) {
   EXPECT_EQ(ed().edit.markers[0], NO_LINE);
   EXPECT_EQ(ed().edit.markers[1], l[3]);
   EXPECT_EQ(ed().edit.markers[4], NO_LINE);
-  EXPECT_EQ(ws().topLine[slot(w1)], l[0]);
-  EXPECT_EQ(ws().cursorLine[slot(w1)], l[2]);
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 2);
-  EXPECT_EQ(ws().cursorLine[slot(w2)], l[2]);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 2);
+  EXPECT_EQ(ws().topLine[w1], l[0]);
+  EXPECT_EQ(ws().cursorLine[w1], l[2]);
+  EXPECT_EQ(ws().cursorRow[w1], 2);
+  EXPECT_EQ(ws().cursorLine[w2], l[2]);
+  EXPECT_EQ(ws().cursorRow[w2], 2);
   EXPECT_EQ(undoTexts(), (std::vector<std::string>{"two"}));
   EXPECT_TRUE(accounted());
 
@@ -374,16 +372,16 @@ TEST_F(LineOps, RemoveLineMovesEveryReferenceOff) {
   placeCursor(w1, l[0], l[3], 3, 1);
   placeCursor(w2, l[0], five, 4, 1);
   removeLine(ed(), l[2]);
-  EXPECT_EQ(ws().cursorLine[slot(w1)], five);
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 3);
-  EXPECT_EQ(ws().cursorLine[slot(w2)], five);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 3) << "no line after the cursor: the row goes up instead";
+  EXPECT_EQ(ws().cursorLine[w1], five);
+  EXPECT_EQ(ws().cursorRow[w1], 3);
+  EXPECT_EQ(ws().cursorLine[w2], five);
+  EXPECT_EQ(ws().cursorRow[w2], 3) << "no line after the cursor: the row goes up instead";
   setNextLine(ed(), l[3], l[0]);
   setPrevLine(ed(), l[0], l[3]);
   resyncViews(ed());
   EXPECT_EQ(textOf(l[0]), (std::vector<std::string>{"one", "four", "five"}));
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 3);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 3);
+  EXPECT_EQ(ws().cursorRow[w1], 3);
+  EXPECT_EQ(ws().cursorRow[w2], 3);
   EXPECT_TRUE(accounted());
 }
 
@@ -395,11 +393,11 @@ TEST_F(LineOps, RemoveLineAtTheEndsOfATextAndOfTheBlock) {
   placeCursor(w2, l[0], l[2], 3, 1);
   setPrevLine(ed(), NO_LINE, l[1]);
   removeLine(ed(), l[0]);
-  EXPECT_EQ(ws().topLine[slot(w2)], l[1]);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 2);
-  EXPECT_EQ(ws().topLine[slot(w1)], l[1]);
-  EXPECT_EQ(ws().cursorLine[slot(w1)], l[1]);
-  EXPECT_EQ(ws().cursorRow[slot(w1)], 1);
+  EXPECT_EQ(ws().topLine[w2], l[1]);
+  EXPECT_EQ(ws().cursorRow[w2], 2);
+  EXPECT_EQ(ws().topLine[w1], l[1]);
+  EXPECT_EQ(ws().cursorLine[w1], l[1]);
+  EXPECT_EQ(ws().cursorRow[w1], 1);
   EXPECT_TRUE(accounted());
 
   // The last line, holding the block end and a cursor.
@@ -410,8 +408,8 @@ TEST_F(LineOps, RemoveLineAtTheEndsOfATextAndOfTheBlock) {
   removeLine(ed(), l[2]);
   EXPECT_EQ(ed().block.blockEndLine, l[1]);
   EXPECT_EQ(ed().block.blockEndCol, 3) << "behind the last character of the line before";
-  EXPECT_EQ(ws().cursorLine[slot(w2)], l[1]);
-  EXPECT_EQ(ws().cursorRow[slot(w2)], 2);
+  EXPECT_EQ(ws().cursorLine[w2], l[1]);
+  EXPECT_EQ(ws().cursorRow[w2], 2);
   EXPECT_TRUE(accounted());
 
   // The block's only line.
@@ -491,7 +489,7 @@ TEST_F(LineOps, CursorInBlockByMode) {
     EXPECT_EQ(cursorInBlock(ed(), w1), c.inside);
   }
   ed().block = BlockMark{};
-  ws().cursorLine[slot(w1)] = l[0];
+  ws().cursorLine[w1] = l[0];
   EXPECT_FALSE(cursorInBlock(ed(), w1));
 }
 

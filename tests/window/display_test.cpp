@@ -27,7 +27,6 @@ using test::layOutWindows;
 using test::numberedLines;
 using test::setText;
 using test::shareText;
-using test::slot;
 
 constexpr uint8_t NORMAL = 0x0E;
 constexpr uint8_t BLOCK = 0x1E;
@@ -82,16 +81,16 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
   test::nameText(s.ed, w[12], "C:\\A.TXT");
   shareText(s.ed, w[2], w[11]);
   markModified(s.ed, w[11]);
-  ws.cursorLineNo[slot(w[11])] = 4567;
-  ws.cursorCol[slot(w[11])] = 123;
-  ws.insertMode[slot(w[11])] = FALSE_FLAG;
-  ws.indentMode[slot(w[11])] = FALSE_FLAG;
+  ws.cursorLineNo[w[11]] = 4567;
+  ws.cursorCol[w[11]] = 123;
+  ws.insertMode[w[11]] = FALSE_FLAG;
+  ws.indentMode[w[11]] = FALSE_FLAG;
   s.ed.control.marginReleaseWindow = w[2];
-  s.ed.control.marginReleaseLine = ws.cursorLine[slot(w[2])];
+  s.ed.control.marginReleaseLine = ws.cursorLine[w[2]];
 
   for (WindowSlot v : w) drawStatusLine(s.ed, v);
 
-  EXPECT_EQ(ws.topRow[slot(w[11])], 35);
+  EXPECT_EQ(ws.topRow[w[11]], 35);
   EXPECT_EQ(s.h.row(35), rowWith({{1, "12\x1E"},
                                   {5, "<< Linked to window 3 >>"},
                                   {32, "Line 4567"},
@@ -131,7 +130,7 @@ TEST(StatusLine, NamesInTheirHostSpelling) {
       {"", ""},
   };
   for (const auto& [name, shown] : cases) {
-    s.ws().fileName[slot(s.w)] = name;
+    s.ws().fileName[s.w] = name;
     drawStatusLine(s.ed, s.w);
     EXPECT_EQ(s.h.row(2).substr(4, 27), shown + std::string(27 - shown.size(), ' ')) << name;
   }
@@ -296,8 +295,8 @@ TEST(BlockHighlight, MarksOnlyAStaleShownBlockAndGivesWay) {
 
   // Cleared from the top line both ways, in every window's text.
   for (LineHandle h : lines) orLineFlags(s.ed, LineFlag::inBlock | LineFlag::softEnd, h);
-  s.ws().topLine[slot(s.w)] = lines[3];
-  s.ws().cursorLine[slot(s.w)] = lines[3];
+  s.ws().topLine[s.w] = lines[3];
+  s.ws().cursorLine[s.w] = lines[3];
   clearBlockHighlight(s.ed);
   EXPECT_EQ(marked(), std::vector<bool>(6, false));
   EXPECT_EQ(lineFlags(s.ed, lines[0]), LineFlag::softEnd);
@@ -308,7 +307,7 @@ TEST(Redraw, GivesWayToAKeyAndCompletesLater) {
   const auto lines = setText(s.ed, s.w, numberedLines(30));
   WindowState& ws = s.ws();
   setCursorLine(s.ed, s.w, lines[4], 99);
-  ws.cursorRow[slot(s.w)] = 5;
+  ws.cursorRow[s.w] = 5;
   setScreenWriteMode(s.ed, WRITE_ALL_ROWS);
   const std::string oldRow3 = s.h.row(3);
   const std::string oldStatus = s.h.row(2);
@@ -408,7 +407,7 @@ TEST(Views, FollowCursorPlacesTheCursorOnceWithTheWindowsShape) {
   const auto lines = setText(s.ed, s.w, numberedLines(10));
   WindowState& ws = s.ws();
   setCursor(s.ed, s.w, lines[3], 10);
-  ws.cursorRow[slot(s.w)] = 4;
+  ws.cursorRow[s.w] = 4;
   test::setInsertMode(s.ed, s.w, false);
   s.ed.control.cursorNeedsPlacing = TRUE_FLAG;
   followCursor(s.ed);
@@ -436,20 +435,20 @@ TEST(Views, RecountLineNumbersOfEveryWindowOrNoneWhenAKeyWaits) {
   const auto lines = setText(s.ed, w[0], numberedLines(10));
   shareText(s.ed, w[0], w[1]);
   WindowState& ws = s.ws();
-  ws.cursorLine[slot(w[0])] = lines[6];
-  ws.cursorRow[slot(w[0])] = 7;
-  ws.cursorLine[slot(w[1])] = lines[2];
-  ws.cursorRow[slot(w[1])] = 3;
+  ws.cursorLine[w[0]] = lines[6];
+  ws.cursorRow[w[0]] = 7;
+  ws.cursorLine[w[1]] = lines[2];
+  ws.cursorRow[w[1]] = 3;
 
   s.h.machine->pushKey({'x', 0});
   EXPECT_FALSE(recountLineNumbers(s.ed));
-  EXPECT_EQ(ws.cursorLineNo[slot(w[0])], 0);
-  EXPECT_EQ(ws.cursorLineNo[slot(w[1])], 0);
+  EXPECT_EQ(ws.cursorLineNo[w[0]], 0);
+  EXPECT_EQ(ws.cursorLineNo[w[1]], 0);
   static_cast<void>(nextKeyByte(s.ed));
 
   EXPECT_TRUE(recountLineNumbers(s.ed));
-  EXPECT_EQ(ws.cursorLineNo[slot(w[0])], 7);
-  EXPECT_EQ(ws.cursorLineNo[slot(w[1])], 3);
+  EXPECT_EQ(ws.cursorLineNo[w[0]], 7);
+  EXPECT_EQ(ws.cursorLineNo[w[1]], 3);
   EXPECT_NE(s.h.row(2).find("Line 7"), std::string::npos);
   EXPECT_NE(s.h.row(14).find("Line 3"), std::string::npos);
 }
@@ -474,19 +473,19 @@ TEST(Views, ResyncKeepsTheCursorLineInView) {
     const auto lines = setText(s.ed, w[0], numberedLines(10));
     shareText(s.ed, w[0], w[1]);
     WindowState& ws = s.ws();
-    ws.topLine[slot(w[0])] = lines[static_cast<size_t>(c.top - 1)];
-    ws.cursorLine[slot(w[0])] = lines[static_cast<size_t>(c.cursor - 1)];
-    ws.cursorRow[slot(w[0])] = 2;  // stale
+    ws.topLine[w[0]] = lines[static_cast<size_t>(c.top - 1)];
+    ws.cursorLine[w[0]] = lines[static_cast<size_t>(c.cursor - 1)];
+    ws.cursorRow[w[0]] = 2;  // stale
     // The second, taller window: its cursor line is brought in by counting.
-    ws.topLine[slot(w[1])] = lines[0];
-    ws.cursorLine[slot(w[1])] = lines[9];
-    ws.cursorRow[slot(w[1])] = 1;
+    ws.topLine[w[1]] = lines[0];
+    ws.cursorLine[w[1]] = lines[9];
+    ws.cursorRow[w[1]] = 1;
     resyncViews(s.ed);
-    EXPECT_EQ(ws.topLine[slot(w[0])], lines[static_cast<size_t>(c.expectTop - 1)]) << c.name;
-    EXPECT_EQ(ws.cursorLine[slot(w[0])], lines[static_cast<size_t>(c.expectCursor - 1)]) << c.name;
-    EXPECT_EQ(ws.cursorRow[slot(w[0])], c.expectRow) << c.name;
-    EXPECT_EQ(ws.topLine[slot(w[1])], lines[0]) << c.name;
-    EXPECT_EQ(ws.cursorRow[slot(w[1])], 10) << c.name;
+    EXPECT_EQ(ws.topLine[w[0]], lines[static_cast<size_t>(c.expectTop - 1)]) << c.name;
+    EXPECT_EQ(ws.cursorLine[w[0]], lines[static_cast<size_t>(c.expectCursor - 1)]) << c.name;
+    EXPECT_EQ(ws.cursorRow[w[0]], c.expectRow) << c.name;
+    EXPECT_EQ(ws.topLine[w[1]], lines[0]) << c.name;
+    EXPECT_EQ(ws.cursorRow[w[1]], 10) << c.name;
   }
 }
 
@@ -506,14 +505,14 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
   Started s;
   const auto lines = setText(s.ed, s.w, numberedLines(40));
   WindowState& ws = s.ws();
-  ws.topLine[slot(s.w)] = lines[1];
-  ws.cursorLine[slot(s.w)] = lines[1];
+  ws.topLine[s.w] = lines[1];
+  ws.cursorLine[s.w] = lines[1];
   ASSERT_TRUE(updateDisplay(s.ed));
 
   // The view moved up one line: row 3 gets the new top line, the rest
   // is the old picture moved down.
-  ws.topLine[slot(s.w)] = lines[0];
-  ws.cursorLine[slot(s.w)] = lines[0];
+  ws.topLine[s.w] = lines[0];
+  ws.cursorLine[s.w] = lines[0];
   shiftRowsDown(s.ed);
   shadowIsTheScreen(s);
   EXPECT_EQ(s.h.row(2).substr(0, 3), "1 :");  // the status line stays put
@@ -523,7 +522,7 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
 
   // And back: the bottom row is the line textHeight - cursorRow below the
   // cursor line.
-  restoreView(s.ed, s.w, {lines[1], lines[5], 5, ws.cursorCol[slot(s.w)]});
+  restoreView(s.ed, s.w, {lines[1], lines[5], 5, ws.cursorCol[s.w]});
   setScreenWriteMode(s.ed, WRITE_CHANGED_ROWS);
   shiftRowsUp(s.ed);
   shadowIsTheScreen(s);
@@ -532,7 +531,7 @@ TEST(Views, ShiftingRowsScrollsTheWindowAndDrawsTheNewRow) {
   EXPECT_EQ(s.h.row(25), padded("line 24", HARD_END));
 
   // Near the end of the text the new bottom row is past it.
-  restoreView(s.ed, s.w, {lines[20], lines[39], 20, ws.cursorCol[slot(s.w)]});
+  restoreView(s.ed, s.w, {lines[20], lines[39], 20, ws.cursorCol[s.w]});
   shiftRowsUp(s.ed);
   EXPECT_EQ(s.h.row(25), eotRow());
   shadowIsTheScreen(s);

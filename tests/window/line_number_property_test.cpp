@@ -16,13 +16,11 @@
 namespace brim {
 namespace {
 
-using test::slot;
-
 class LineNumberProperty : public test::EditingFixture {
  protected:
   int plainCount(WindowSlot w) {
     int n = 1;
-    for (LineHandle line = ws().cursorLine[slot(w)]; prevLine(ed(), line) != NO_LINE; line = prevLine(ed(), line)) ++n;
+    for (LineHandle line = ws().cursorLine[w]; prevLine(ed(), line) != NO_LINE; line = prevLine(ed(), line)) ++n;
     return n;
   }
 };
@@ -55,7 +53,7 @@ TEST_F(LineNumberProperty, NumbersMatchAPlainCountAfterRandomEdits) {
       run(UNITS[u]);
     }
     for (const WindowSlot w : {w1, w2}) {
-      ASSERT_EQ(ws().cursorLineNo[slot(w)], plainCount(w))
+      ASSERT_EQ(ws().cursorLineNo[w], plainCount(w))
           << "window " << w << " after step " << step << " (" << (u < UNITS.size() ? UNITS[u] : SWITCH) << ")";
     }
     ASSERT_TRUE(consistent()) << "after step " << step;

@@ -20,7 +20,6 @@ using test::HeadlessEditor;
 using test::layOutWindows;
 using test::numberedLines;
 using test::setText;
-using test::slot;
 
 // A started editor without the start-up file answer in the key queue, with
 // every prompt-line text the editor waited on recorded; at each wait the
@@ -41,7 +40,7 @@ struct Session {
   }
   WindowState& ws() { return ed.window; }
   // Rows of window w as (top, bottom).
-  std::pair<int, int> rows(WindowSlot w) { return {ws().topRow[slot(w)], ws().bottomRow[slot(w)]}; }
+  std::pair<int, int> rows(WindowSlot w) { return {ws().topRow[w], ws().bottomRow[w]}; }
   bool sawMessage(int number) const {
     for (const auto& s : seen) {
       if (s.find(std::to_string(number)) != std::string::npos) return true;
@@ -53,7 +52,7 @@ struct Session {
     WindowSlot v = ws().firstWindow;
     do {
       order.push_back(v);
-      v = ws().ringNext[slot(v)];
+      v = ws().ringNext[v];
     } while (v != ws().firstWindow);
     return order;
   }
@@ -63,11 +62,11 @@ struct Session {
 // cursor line, within the window's text rows.
 void expectCursorInView(Editor& ed, WindowSlot w) {
   const WindowState& ws = ed.window;
-  ASSERT_GE(ws.cursorRow[slot(w)], 1);
-  ASSERT_LE(ws.cursorRow[slot(w)], textHeight(ws, w));
-  LineHandle h = ws.topLine[slot(w)];
-  for (int i = 1; i < ws.cursorRow[slot(w)]; ++i) h = nextLine(ed, h);
-  EXPECT_EQ(h, ws.cursorLine[slot(w)]);
+  ASSERT_GE(ws.cursorRow[w], 1);
+  ASSERT_LE(ws.cursorRow[w], textHeight(ws, w));
+  LineHandle h = ws.topLine[w];
+  for (int i = 1; i < ws.cursorRow[w]; ++i) h = nextLine(ed, h);
+  EXPECT_EQ(h, ws.cursorLine[w]);
 }
 
 TEST(OpenWindowBelow, CutsTheBottomRowsOrRefusesWith2022) {
@@ -92,15 +91,15 @@ TEST(OpenWindowBelow, CutsTheBottomRowsOrRefusesWith2022) {
     EXPECT_EQ(s.rows(w), std::make_pair(2, 25 - c.height)) << c.height;
     EXPECT_EQ(s.rows(added), std::make_pair(26 - c.height, 25)) << c.height;
     EXPECT_EQ(s.ring(), (std::vector<WindowSlot>{w, added})) << c.height;
-    EXPECT_EQ(s.ws().ringPrev[slot(w)], added);
+    EXPECT_EQ(s.ws().ringPrev[w], added);
     // A new text of one blank line, no name, the default settings; the
     // current window stays current.
     EXPECT_EQ(s.ws().currentWindow, w);
-    EXPECT_EQ(s.ws().fileName[slot(added)], "");
-    EXPECT_NE(s.ws().textId[slot(added)], s.ws().textId[slot(w)]);
-    EXPECT_EQ(getLine(s.ed, s.ws().topLine[slot(added)]), " ");
-    EXPECT_EQ(s.ws().cursorRow[slot(added)], 1);
-    EXPECT_EQ(s.ws().insertMode[slot(added)], TRUE_FLAG);
+    EXPECT_EQ(s.ws().fileName[added], "");
+    EXPECT_NE(s.ws().textId[added], s.ws().textId[w]);
+    EXPECT_EQ(getLine(s.ed, s.ws().topLine[added]), " ");
+    EXPECT_EQ(s.ws().cursorRow[added], 1);
+    EXPECT_EQ(s.ws().insertMode[added], TRUE_FLAG);
     EXPECT_EQ(reservedLines(s.ed), reserved - 1);
   }
 }
@@ -112,7 +111,7 @@ TEST(OpenWindowBelow, NewWindowGoesRightAfterTheCurrentOneInTheRing) {
   const WindowSlot added = openWindowBelow(s.ed, 4);
   ASSERT_NE(added, NO_WINDOW);
   EXPECT_EQ(s.ring(), (std::vector<WindowSlot>{w[0], added, w[1]}));
-  EXPECT_EQ(s.ws().ringPrev[slot(w[1])], added);
+  EXPECT_EQ(s.ws().ringPrev[w[1]], added);
   EXPECT_EQ(s.rows(w[0]), std::make_pair(2, 9));
   EXPECT_EQ(s.rows(added), std::make_pair(10, 13));
   EXPECT_EQ(s.rows(w[1]), std::make_pair(14, 25));
@@ -123,12 +122,12 @@ TEST(OpenWindowBelow, ViewScrollsSoTheCursorLineStaysOnTheLastRowLeft) {
   const WindowSlot w = s.ws().currentWindow;
   const auto lines = setText(s.ed, w, numberedLines(40));
   // The cursor on the window's last text row, line 23.
-  s.ws().cursorLine[slot(w)] = lines[22];
-  s.ws().cursorRow[slot(w)] = 23;
+  s.ws().cursorLine[w] = lines[22];
+  s.ws().cursorRow[w] = 23;
   ASSERT_NE(openWindowBelow(s.ed, 12), NO_WINDOW);
-  EXPECT_EQ(s.ws().cursorRow[slot(w)], 11);
-  EXPECT_EQ(s.ws().cursorLine[slot(w)], lines[22]);
-  EXPECT_EQ(s.ws().topLine[slot(w)], lines[12]);
+  EXPECT_EQ(s.ws().cursorRow[w], 11);
+  EXPECT_EQ(s.ws().cursorLine[w], lines[22]);
+  EXPECT_EQ(s.ws().topLine[w], lines[12]);
   expectCursorInView(s.ed, w);
 }
 
@@ -157,7 +156,7 @@ TEST(RemoveWindow, RowsGoToTheNeighbourAndTheCurrentWindowFollows) {
     EXPECT_EQ(s.ws().firstWindow, c.closed == 0 ? w[1] : w[0]);
     // The slot is the next one handed out.
     EXPECT_EQ(s.ws().freeWindowList, closed);
-    EXPECT_EQ(s.ws().ringNext[slot(closed)], freeHead);
+    EXPECT_EQ(s.ws().ringNext[closed], freeHead);
     EXPECT_TRUE(s.seen.empty());
     for (WindowSlot v : s.ring()) expectCursorInView(s.ed, v);
   }
@@ -166,11 +165,11 @@ TEST(RemoveWindow, RowsGoToTheNeighbourAndTheCurrentWindowFollows) {
 TEST(RemoveWindow, TheOnlyWindowStaysWith2023) {
   Session s;
   const WindowSlot w = s.ws().currentWindow;
-  const LineHandle line = s.ws().topLine[slot(w)];
+  const LineHandle line = s.ws().topLine[w];
   removeWindow(s.ed, w);
   EXPECT_TRUE(s.sawMessage(2023));
   EXPECT_EQ(s.ring(), std::vector<WindowSlot>{w});
-  EXPECT_EQ(s.ws().topLine[slot(w)], line);
+  EXPECT_EQ(s.ws().topLine[w], line);
   EXPECT_EQ(s.rows(w), std::make_pair(2, 25));
 }
 
@@ -218,13 +217,13 @@ TEST(EmptyWindow, LinkedWindowsShareTheNewTextAndOthersKeepTheirs) {
   test::nameText(s.ed, w[0], "C:\\A.TXT");
   markModified(s.ed, w[0]);
   test::shareText(s.ed, w[0], w[2]);
-  s.ws().cursorLine[slot(w[2])] = lines[4];
-  s.ws().cursorRow[slot(w[2])] = 5;
-  s.ws().cursorCol[slot(w[2])] = 9;
+  s.ws().cursorLine[w[2]] = lines[4];
+  s.ws().cursorRow[w[2]] = 5;
+  s.ws().cursorCol[w[2]] = 9;
   test::setRightMargin(s.h, w[0], 60);
-  s.ws().leftColumn[slot(w[0])] = 3;
-  const LineHandle untouched = s.ws().topLine[slot(w[1])];
-  const int16_t id1 = s.ws().textId[slot(w[1])];
+  s.ws().leftColumn[w[0]] = 3;
+  const LineHandle untouched = s.ws().topLine[w[1]];
+  const int16_t id1 = s.ws().textId[w[1]];
   test::setMarkerAt(s.ed, 5, lines[5]);
   test::markBlockAt(s.ed, w[0], lines[0], 1, lines[5], 1);
   ASSERT_FALSE(s.ed.block.blockHidden);
@@ -232,24 +231,24 @@ TEST(EmptyWindow, LinkedWindowsShareTheNewTextAndOthersKeepTheirs) {
   const int32_t reserved = reservedLines(s.ed);
 
   emptyWindow(s.ed, w[0]);
-  const LineHandle h = s.ws().topLine[slot(w[0])];
+  const LineHandle h = s.ws().topLine[w[0]];
   EXPECT_EQ(getLine(s.ed, h), " ");
   EXPECT_EQ(nextLine(s.ed, h), NO_LINE);
   EXPECT_EQ(prevLine(s.ed, h), NO_LINE);
   for (WindowSlot v : {w[0], w[2]}) {
-    EXPECT_EQ(s.ws().topLine[slot(v)], h);
-    EXPECT_EQ(s.ws().cursorLine[slot(v)], h);
-    EXPECT_EQ(s.ws().cursorRow[slot(v)], 1);
-    EXPECT_EQ(s.ws().cursorCol[slot(v)], 1);
-    EXPECT_EQ(s.ws().fileName[slot(v)], "");
-    EXPECT_EQ(s.ws().modified[slot(v)], FALSE_FLAG);
-    EXPECT_EQ(s.ws().leftColumn[slot(v)], 3);
-    EXPECT_EQ(s.ws().rightMargin[slot(v)], 60);
+    EXPECT_EQ(s.ws().topLine[v], h);
+    EXPECT_EQ(s.ws().cursorLine[v], h);
+    EXPECT_EQ(s.ws().cursorRow[v], 1);
+    EXPECT_EQ(s.ws().cursorCol[v], 1);
+    EXPECT_EQ(s.ws().fileName[v], "");
+    EXPECT_EQ(s.ws().modified[v], FALSE_FLAG);
+    EXPECT_EQ(s.ws().leftColumn[v], 3);
+    EXPECT_EQ(s.ws().rightMargin[v], 60);
   }
-  EXPECT_EQ(s.ws().textId[slot(w[0])], s.ws().textId[slot(w[2])]);
-  EXPECT_NE(s.ws().textId[slot(w[0])], id1);
-  EXPECT_EQ(s.ws().topLine[slot(w[1])], untouched);
-  EXPECT_EQ(s.ws().textId[slot(w[1])], id1);
+  EXPECT_EQ(s.ws().textId[w[0]], s.ws().textId[w[2]]);
+  EXPECT_NE(s.ws().textId[w[0]], id1);
+  EXPECT_EQ(s.ws().topLine[w[1]], untouched);
+  EXPECT_EQ(s.ws().textId[w[1]], id1);
   // Six lines freed, one taken; the reserve is as it was.
   EXPECT_EQ(freeLineCount(s.ed), freeBefore + 5);
   EXPECT_EQ(reservedLines(s.ed), reserved);
@@ -264,14 +263,14 @@ TEST(ShareText, JoiningDiscardsAnUnsharedTextOnlyAndRefusesTheSameText) {
   const auto first = setText(s.ed, w[0], numberedLines(4));
   test::nameText(s.ed, w[0], "C:\\ONE.TXT");
   test::setLeftMargin(s.h, w[0], 5);
-  s.ws().leftColumn[slot(w[0])] = 2;
+  s.ws().leftColumn[w[0]] = 2;
   markModified(s.ed, w[0]);
-  s.ws().cursorLine[slot(w[0])] = first[2];
-  s.ws().cursorRow[slot(w[0])] = 3;
+  s.ws().cursorLine[w[0]] = first[2];
+  s.ws().cursorRow[w[0]] = 3;
   setText(s.ed, w[1], numberedLines(3));
   test::shareText(s.ed, w[1], w[2]);
   test::setInsertMode(s.ed, w[1], false);
-  s.ws().cursorCol[slot(w[1])] = 7;
+  s.ws().cursorCol[w[1]] = 7;
   const int freeBefore = freeLineCount(s.ed);
   const int32_t reserved = reservedLines(s.ed);
 
@@ -279,16 +278,16 @@ TEST(ShareText, JoiningDiscardsAnUnsharedTextOnlyAndRefusesTheSameText) {
   shareText(s.ed, w[1], w[0]);
   EXPECT_EQ(freeLineCount(s.ed), freeBefore);
   EXPECT_EQ(reservedLines(s.ed), reserved);
-  EXPECT_EQ(s.ws().textId[slot(w[1])], s.ws().textId[slot(w[0])]);
-  EXPECT_EQ(s.ws().fileName[slot(w[1])], "C:\\ONE.TXT");
-  EXPECT_EQ(s.ws().topLine[slot(w[1])], first[0]);
-  EXPECT_EQ(s.ws().cursorLine[slot(w[1])], first[0]);
-  EXPECT_EQ(s.ws().cursorRow[slot(w[1])], 1);
-  EXPECT_EQ(s.ws().cursorCol[slot(w[1])], 1);
-  EXPECT_EQ(s.ws().leftMargin[slot(w[1])], 5);
-  EXPECT_EQ(s.ws().leftColumn[slot(w[1])], 2);
-  EXPECT_EQ(s.ws().modified[slot(w[1])], TRUE_FLAG);
-  EXPECT_EQ(s.ws().insertMode[slot(w[1])], FALSE_FLAG);  // its own mode
+  EXPECT_EQ(s.ws().textId[w[1]], s.ws().textId[w[0]]);
+  EXPECT_EQ(s.ws().fileName[w[1]], "C:\\ONE.TXT");
+  EXPECT_EQ(s.ws().topLine[w[1]], first[0]);
+  EXPECT_EQ(s.ws().cursorLine[w[1]], first[0]);
+  EXPECT_EQ(s.ws().cursorRow[w[1]], 1);
+  EXPECT_EQ(s.ws().cursorCol[w[1]], 1);
+  EXPECT_EQ(s.ws().leftMargin[w[1]], 5);
+  EXPECT_EQ(s.ws().leftColumn[w[1]], 2);
+  EXPECT_EQ(s.ws().modified[w[1]], TRUE_FLAG);
+  EXPECT_EQ(s.ws().insertMode[w[1]], FALSE_FLAG);  // its own mode
   EXPECT_EQ(s.rows(w[1]), std::make_pair(10, 17));
 
   // Now window 3 alone shows it: joining frees its three lines.
@@ -298,11 +297,11 @@ TEST(ShareText, JoiningDiscardsAnUnsharedTextOnlyAndRefusesTheSameText) {
   EXPECT_TRUE(s.seen.empty());
 
   // The same text again: 2024 and no change.
-  s.ws().cursorRow[slot(w[2])] = 2;
-  s.ws().cursorLine[slot(w[2])] = first[1];
+  s.ws().cursorRow[w[2]] = 2;
+  s.ws().cursorLine[w[2]] = first[1];
   shareText(s.ed, w[2], w[1]);
   EXPECT_TRUE(s.sawMessage(2024));
-  EXPECT_EQ(s.ws().cursorLine[slot(w[2])], first[1]);
+  EXPECT_EQ(s.ws().cursorLine[w[2]], first[1]);
   EXPECT_EQ(freeLineCount(s.ed), freeBefore + 3);
 }
 

@@ -14,15 +14,13 @@
 
 namespace brim::test {
 
-inline size_t slot(WindowSlot w) { return static_cast<size_t>(w); }
-
 // Replace window w's text (still its one first line) by these lines; the
 // view and the cursor stay on the first line. Returns the handles in order.
 inline std::vector<LineHandle> setText(Editor& ed, WindowSlot w, const std::vector<std::string>& lines) {
   std::vector<LineHandle> handles;
   LineHandle prev = NO_LINE;
   for (size_t i = 0; i < lines.size(); ++i) {
-    LineHandle h = i == 0 ? ed.window.topLine[slot(w)] : allocLine(ed, 1);
+    LineHandle h = i == 0 ? ed.window.topLine[w] : allocLine(ed, 1);
     EXPECT_NE(h, NO_LINE);
     putLine(ed, lines[i].empty() ? " " : lines[i], h);
     setPrevLine(ed, prev, h);
@@ -46,15 +44,15 @@ inline std::vector<WindowSlot> layOutWindows(Editor& ed, const std::vector<int>&
   WindowState& ws = ed.window;
   const WindowSlot first = ws.firstWindow;
   std::vector<WindowSlot> slots{first};
-  ws.bottomRow[slot(first)] = static_cast<int16_t>(ws.topRow[slot(first)] + heights[0] - 1);
+  ws.bottomRow[first] = static_cast<int16_t>(ws.topRow[first] + heights[0] - 1);
   for (size_t i = 1; i < heights.size(); ++i) {
     const WindowSlot above = slots.back();
-    const WindowSlot w = allocWindow(ed, ws.bottomRow[slot(above)] + 1, heights[i], "", 1, 1);
+    const WindowSlot w = allocWindow(ed, ws.bottomRow[above] + 1, heights[i], "", 1, 1);
     EXPECT_NE(w, NO_WINDOW);
-    ws.ringNext[slot(above)] = w;
-    ws.ringPrev[slot(w)] = above;
-    ws.ringNext[slot(w)] = first;
-    ws.ringPrev[slot(first)] = w;
+    ws.ringNext[above] = w;
+    ws.ringPrev[w] = above;
+    ws.ringNext[w] = first;
+    ws.ringPrev[first] = w;
     slots.push_back(w);
   }
   return slots;
@@ -63,11 +61,11 @@ inline std::vector<WindowSlot> layOutWindows(Editor& ed, const std::vector<int>&
 // Window to shows the text of window from, as linked windows do.
 inline void shareText(Editor& ed, WindowSlot from, WindowSlot to) {
   WindowState& ws = ed.window;
-  ws.textId[slot(to)] = ws.textId[slot(from)];
-  ws.topLine[slot(to)] = ws.topLine[slot(from)];
-  ws.cursorLine[slot(to)] = ws.cursorLine[slot(from)];
-  ws.fileName[slot(to)] = ws.fileName[slot(from)];
-  ws.modified[slot(to)] = ws.modified[slot(from)];
+  ws.textId[to] = ws.textId[from];
+  ws.topLine[to] = ws.topLine[from];
+  ws.cursorLine[to] = ws.cursorLine[from];
+  ws.fileName[to] = ws.fileName[from];
+  ws.modified[to] = ws.modified[from];
 }
 
 }  // namespace brim::test

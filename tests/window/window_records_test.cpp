@@ -13,7 +13,6 @@ namespace {
 using test::HeadlessEditor;
 using test::layOutWindows;
 using test::shareText;
-using test::slot;
 
 TEST(WindowSlots, StartUpFreeListFirstWindowAndSpareTexts) {
   HeadlessEditor h;
@@ -48,16 +47,16 @@ TEST(WindowSlots, StartUpFreeListFirstWindowAndSpareTexts) {
 
   // The rest of the list runs down to slot 0.
   std::vector<WindowSlot> freeList;
-  for (WindowSlot w = ws.freeWindowList; w != NO_WINDOW; w = ws.ringNext[slot(w)]) freeList.push_back(w);
+  for (WindowSlot w = ws.freeWindowList; w != NO_WINDOW; w = ws.ringNext[w]) freeList.push_back(w);
   EXPECT_EQ(freeList, (std::vector<WindowSlot>{6, 5, 4, 3, 2, 1, 0}));
 
   // Spare slots link to themselves and each hold a text of its own.
   for (WindowSlot w = 8; w <= 16; ++w) {
-    EXPECT_EQ(ws.ringNext[slot(w)], w);
-    EXPECT_EQ(ws.ringPrev[slot(w)], w);
-    EXPECT_EQ(ws.textId[slot(w)], w - 7);
-    EXPECT_NE(ws.topLine[slot(w)], NO_LINE);
-    EXPECT_NE(ws.topLine[slot(w)], first);
+    EXPECT_EQ(ws.ringNext[w], w);
+    EXPECT_EQ(ws.ringPrev[w], w);
+    EXPECT_EQ(ws.textId[w], w - 7);
+    EXPECT_NE(ws.topLine[w], NO_LINE);
+    EXPECT_NE(ws.topLine[w], first);
   }
   EXPECT_EQ(ws.nextTextId, 10);
   // 8 + 7 + 9 handles were held back; ten texts took one each.
@@ -102,30 +101,30 @@ TEST(WindowSlots, ANewTextAfterTheSerialsWrapIsNoStranger) {
   Editor& ed = *h.ed;
   setWindowFileName(ed, "A.TXT");
   const WindowSlot first = ed.window.currentWindow;
-  const std::string name = ed.window.fileName[slot(first)];
+  const std::string name = ed.window.fileName[first];
   ASSERT_NE(name, "");
   // As many texts as make the count come round to the first window's.
-  while (ed.window.nextTextId != ed.window.textId[slot(first)]) static_cast<void>(newTextId(ed));
+  while (ed.window.nextTextId != ed.window.textId[first]) static_cast<void>(newTextId(ed));
   h.keys("<Ctrl-O>o<Enter>");
   h.runUntilIdle();
   const WindowSlot added = ed.window.currentWindow;
   ASSERT_NE(added, first);
-  EXPECT_NE(ed.window.textId[slot(added)], ed.window.textId[slot(first)]);
+  EXPECT_NE(ed.window.textId[added], ed.window.textId[first]);
   EXPECT_FALSE(isLinked(ed, first));
   // Esc at the new window's file question names it NONAME, and only it.
   h.keys("<Esc>");
   readFile(ed);
-  EXPECT_EQ(ed.window.fileName[slot(added)], "NONAME");
-  EXPECT_EQ(ed.window.fileName[slot(first)], name);
+  EXPECT_EQ(ed.window.fileName[added], "NONAME");
+  EXPECT_EQ(ed.window.fileName[first], name);
   // Closed, it takes no other window's text with it.
   h.keys("<Ctrl-K>q");
   h.runUntilIdle();
   EXPECT_EQ(ed.window.currentWindow, first);
-  EXPECT_EQ(ed.window.ringNext[slot(first)], first);
+  EXPECT_EQ(ed.window.ringNext[first], first);
 
   // A closed window's serial is free again, and no slot off the ring holds it.
-  for (WindowSlot w = ed.window.freeWindowList; w != NO_WINDOW; w = ed.window.ringNext[slot(w)]) {
-    EXPECT_EQ(ed.window.textId[slot(w)], -1) << w;
+  for (WindowSlot w = ed.window.freeWindowList; w != NO_WINDOW; w = ed.window.ringNext[w]) {
+    EXPECT_EQ(ed.window.textId[w], -1) << w;
   }
 }
 
@@ -159,15 +158,15 @@ TEST(WindowRing, ModifiedFlagIsSharedByLinkedWindowsOnly) {
   EXPECT_FALSE(isLinked(ed, w[1]));
 
   markModified(ed, w[2]);
-  EXPECT_EQ(ed.window.modified[slot(w[0])], TRUE_FLAG);
-  EXPECT_EQ(ed.window.modified[slot(w[2])], TRUE_FLAG);
-  EXPECT_EQ(ed.window.modified[slot(w[1])], FALSE_FLAG);
+  EXPECT_EQ(ed.window.modified[w[0]], TRUE_FLAG);
+  EXPECT_EQ(ed.window.modified[w[2]], TRUE_FLAG);
+  EXPECT_EQ(ed.window.modified[w[1]], FALSE_FLAG);
 
   markModified(ed, w[1]);
   clearModified(ed, w[0]);
-  EXPECT_EQ(ed.window.modified[slot(w[0])], FALSE_FLAG);
-  EXPECT_EQ(ed.window.modified[slot(w[2])], FALSE_FLAG);
-  EXPECT_EQ(ed.window.modified[slot(w[1])], TRUE_FLAG);
+  EXPECT_EQ(ed.window.modified[w[0]], FALSE_FLAG);
+  EXPECT_EQ(ed.window.modified[w[2]], FALSE_FLAG);
+  EXPECT_EQ(ed.window.modified[w[1]], TRUE_FLAG);
 }
 
 TEST(WindowRing, FileNameIsResolvedAndGivenToLinkedWindows) {
@@ -178,20 +177,20 @@ TEST(WindowRing, FileNameIsResolvedAndGivenToLinkedWindows) {
   shareText(ed, w[0], w[1]);
 
   setWindowFileName(ed, "NONAME");
-  EXPECT_EQ(ed.window.fileName[slot(w[0])], "NONAME");
-  EXPECT_EQ(ed.window.fileName[slot(w[1])], "NONAME");
-  EXPECT_EQ(ed.window.fileName[slot(w[2])], "");
+  EXPECT_EQ(ed.window.fileName[w[0]], "NONAME");
+  EXPECT_EQ(ed.window.fileName[w[1]], "NONAME");
+  EXPECT_EQ(ed.window.fileName[w[2]], "");
 
   test::makeCurrent(ed, w[1]);
   setWindowFileName(ed, "NOTES.TXT");
-  EXPECT_EQ(ed.window.fileName[slot(w[0])], "C:\\NOTES.TXT");
-  EXPECT_EQ(ed.window.fileName[slot(w[1])], "C:\\NOTES.TXT");
-  EXPECT_EQ(ed.window.fileName[slot(w[2])], "");
+  EXPECT_EQ(ed.window.fileName[w[0]], "C:\\NOTES.TXT");
+  EXPECT_EQ(ed.window.fileName[w[1]], "C:\\NOTES.TXT");
+  EXPECT_EQ(ed.window.fileName[w[2]], "");
 
   // Only the exact word is kept as it stands.
   test::makeCurrent(ed, w[2]);
   setWindowFileName(ed, "noname");
-  EXPECT_EQ(ed.window.fileName[slot(w[2])], "C:\\noname");
+  EXPECT_EQ(ed.window.fileName[w[2]], "C:\\noname");
 }
 
 TEST(WindowRing, SelectingAWindowAsksForTheCursorAndNoWindowChangesNothing) {

@@ -16,7 +16,6 @@ using test::layOutWindows;
 using test::numberedLines;
 using test::setText;
 using test::shareText;
-using test::slot;
 
 TEST(WindowView, StepDownMovesTheCursorRowUntilTheLastRowThenScrolls) {
   HeadlessEditor h;
@@ -28,22 +27,22 @@ TEST(WindowView, StepDownMovesTheCursorRowUntilTheLastRowThenScrolls) {
   const std::vector<LineHandle> lines = setText(ed, w, numberedLines(5));
   for (size_t i = 1; i < 3; ++i) {
     stepCursorDown(ed, w, lines[i]);
-    EXPECT_EQ(ws.cursorLine[slot(w)], lines[i]);
-    EXPECT_EQ(ws.cursorRow[slot(w)], static_cast<int16_t>(i + 1));
-    EXPECT_EQ(ws.topLine[slot(w)], lines[0]);
+    EXPECT_EQ(ws.cursorLine[w], lines[i]);
+    EXPECT_EQ(ws.cursorRow[w], static_cast<int16_t>(i + 1));
+    EXPECT_EQ(ws.topLine[w], lines[0]);
   }
   stepCursorDown(ed, w, lines[3]);
-  EXPECT_EQ(ws.cursorRow[slot(w)], 3);
-  EXPECT_EQ(ws.topLine[slot(w)], lines[1]);
+  EXPECT_EQ(ws.cursorRow[w], 3);
+  EXPECT_EQ(ws.topLine[w], lines[1]);
 
   stepCursorUp(ed, w, lines[2]);
-  EXPECT_EQ(ws.cursorRow[slot(w)], 2);
-  EXPECT_EQ(ws.topLine[slot(w)], lines[1]);
+  EXPECT_EQ(ws.cursorRow[w], 2);
+  EXPECT_EQ(ws.topLine[w], lines[1]);
   stepCursorUp(ed, w, lines[1]);
   stepCursorUp(ed, w, lines[0]);
-  EXPECT_EQ(ws.cursorLine[slot(w)], lines[0]);
-  EXPECT_EQ(ws.cursorRow[slot(w)], 1);
-  EXPECT_EQ(ws.topLine[slot(w)], lines[0]);
+  EXPECT_EQ(ws.cursorLine[w], lines[0]);
+  EXPECT_EQ(ws.cursorRow[w], 1);
+  EXPECT_EQ(ws.topLine[w], lines[0]);
 }
 
 TEST(WindowView, ACapturedViewIsPutBackWhole) {
@@ -64,10 +63,10 @@ TEST(WindowView, ACapturedViewIsPutBackWhole) {
   setCursor(ed, w, lines[3], 9);
   startViewAt(ed, w, lines[3]);
   restoreView(ed, w, view);
-  EXPECT_EQ(ws.topLine[slot(w)], lines[0]);
-  EXPECT_EQ(ws.cursorLine[slot(w)], lines[1]);
-  EXPECT_EQ(ws.cursorRow[slot(w)], 2);
-  EXPECT_EQ(ws.cursorCol[slot(w)], 5);
+  EXPECT_EQ(ws.topLine[w], lines[0]);
+  EXPECT_EQ(ws.cursorLine[w], lines[1]);
+  EXPECT_EQ(ws.cursorRow[w], 2);
+  EXPECT_EQ(ws.cursorCol[w], 5);
 }
 
 TEST(WindowView, AReplacedCursorLineTakesTheViewAlongOnlyWhenItStartedThere) {
@@ -78,13 +77,13 @@ TEST(WindowView, AReplacedCursorLineTakesTheViewAlongOnlyWhenItStartedThere) {
   const WindowSlot w = ws.currentWindow;
   const std::vector<LineHandle> lines = setText(ed, w, numberedLines(4));
   replaceCursorLine(ed, w, lines[2]);
-  EXPECT_EQ(ws.cursorLine[slot(w)], lines[2]);
-  EXPECT_EQ(ws.topLine[slot(w)], lines[2]);
+  EXPECT_EQ(ws.cursorLine[w], lines[2]);
+  EXPECT_EQ(ws.topLine[w], lines[2]);
 
   replaceCursorLine(ed, w, lines[3]);
   replaceCursorLine(ed, w, lines[1], false);
-  EXPECT_EQ(ws.cursorLine[slot(w)], lines[1]);
-  EXPECT_EQ(ws.topLine[slot(w)], lines[3]);
+  EXPECT_EQ(ws.cursorLine[w], lines[1]);
+  EXPECT_EQ(ws.topLine[w], lines[3]);
 }
 
 TEST(WindowView, SettersWriteTheirOwnFieldsOnly) {
@@ -95,24 +94,24 @@ TEST(WindowView, SettersWriteTheirOwnFieldsOnly) {
   const WindowSlot w = ws.currentWindow;
   const std::vector<LineHandle> lines = setText(ed, w, numberedLines(3));
   setCursorLine(ed, w, lines[2], 3);
-  EXPECT_EQ(ws.cursorLine[slot(w)], lines[2]);
-  EXPECT_EQ(ws.cursorLineNo[slot(w)], 3);
-  EXPECT_EQ(ws.cursorCol[slot(w)], 1);
+  EXPECT_EQ(ws.cursorLine[w], lines[2]);
+  EXPECT_EQ(ws.cursorLineNo[w], 3);
+  EXPECT_EQ(ws.cursorCol[w], 1);
   setCursorLineNumber(ed, w, 7);
-  EXPECT_EQ(ws.cursorLineNo[slot(w)], 7);
+  EXPECT_EQ(ws.cursorLineNo[w], 7);
   setLeftColumn(ed, w, 12);
-  EXPECT_EQ(ws.leftColumn[slot(w)], 12);
+  EXPECT_EQ(ws.leftColumn[w], 12);
   setMargins(ed, w, 4, 60);
-  EXPECT_EQ(ws.leftMargin[slot(w)], 4);
-  EXPECT_EQ(ws.rightMargin[slot(w)], 60);
+  EXPECT_EQ(ws.leftMargin[w], 4);
+  EXPECT_EQ(ws.rightMargin[w], 60);
   setInsertMode(ed, w, false);
   setIndentMode(ed, w, false);
   setWrapMode(ed, w, true);
-  EXPECT_EQ(ws.insertMode[slot(w)], FALSE_FLAG);
-  EXPECT_EQ(ws.indentMode[slot(w)], FALSE_FLAG);
-  EXPECT_EQ(ws.wrapMode[slot(w)], TRUE_FLAG);
-  EXPECT_EQ(ws.topLine[slot(w)], lines[0]);
-  EXPECT_EQ(ws.cursorRow[slot(w)], 1);
+  EXPECT_EQ(ws.insertMode[w], FALSE_FLAG);
+  EXPECT_EQ(ws.indentMode[w], FALSE_FLAG);
+  EXPECT_EQ(ws.wrapMode[w], TRUE_FLAG);
+  EXPECT_EQ(ws.topLine[w], lines[0]);
+  EXPECT_EQ(ws.cursorRow[w], 1);
 }
 
 TEST(WindowView, RingWalksStartAtTheCurrentWindowAndFollowTheRing) {
@@ -128,7 +127,7 @@ TEST(WindowView, RingWalksStartAtTheCurrentWindowAndFollowTheRing) {
   EXPECT_EQ(seen, (std::vector<WindowSlot>{slots[1], slots[2], slots[0]}));
 
   seen.clear();
-  forEachWindowOn(ed, ed.window.textId[slot(slots[0])], [&](WindowSlot w) { seen.push_back(w); });
+  forEachWindowOn(ed, ed.window.textId[slots[0]], [&](WindowSlot w) { seen.push_back(w); });
   EXPECT_EQ(seen, (std::vector<WindowSlot>{slots[2], slots[0]}));
 
   EXPECT_EQ(findWindow(ed, [&](WindowSlot w) { return w == slots[0] || w == slots[2]; }), slots[2]);
