@@ -16,6 +16,9 @@ inline constexpr Flag FALSE_FLAG = 0;
 // A line is named by a handle into the line store; NO_LINE means none.
 using LineHandle = int32_t;
 inline constexpr LineHandle NO_LINE = -1;
+// The handle at a position of the store's arrays, for the few places that
+// walk or hand out handles by number.
+constexpr LineHandle handleAt(size_t position) { return static_cast<LineHandle>(position); }
 
 inline constexpr int MAX_LINE_LENGTH = 255;
 
@@ -46,6 +49,10 @@ class IndexedArray {
   // Whether i names an entry: false for a negative index (NO_WINDOW,
   // NO_LINE) and for one past the end.
   bool holds(Index i) const { return underlying(i) >= 0 && position(i) < items_.size(); }
+  // Grows the array, with value, until i names an entry.
+  void growToHold(Index i, const T& value) {
+    if (position(i) >= items_.size()) items_.resize(position(i) + 1, value);
+  }
 
   size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
@@ -78,6 +85,10 @@ class IndexedArray {
 
   std::vector<T> items_;
 };
+
+// The line store's arrays, one entry per handle.
+template <class T>
+using HandleArray = IndexedArray<LineHandle, T>;
 
 // The window records' arrays, one entry per slot.
 template <class T>

@@ -17,12 +17,10 @@ constexpr uint8_t BLANK = ' ';
 // The lines' own arrays are the store's; only a broken caller passes a
 // handle outside them, and reading past them would corrupt silently.
 void checkHandle(const Editor& ed, LineHandle h) {
-  if (h < 0 || static_cast<size_t>(h) >= ed.text.lines.nextLine.size()) {
+  if (!ed.text.lines.nextLine.holds(h)) {
     integrityFailure(const_cast<Editor&>(ed), "line handle outside the pool");
   }
 }
-
-size_t at(LineHandle h) { return static_cast<size_t>(h); }
 
 // Heap positions are 1-based 16-bit words; anything below 1 becomes the
 // invalid position 0 so the heap refuses it.
@@ -43,17 +41,17 @@ void mustSucceed(Editor& ed, HeapResult r, const char* what) {
 // Any change to a line's characters, length or flags gives it a new
 // content stamp.
 void noteChanged(LineStore& ls, LineHandle h) {
-  if (at(h) >= ls.lineStamp.size()) ls.lineStamp.resize(at(h) + 1, 0);
-  ls.lineStamp[at(h)] = static_cast<uint32_t>(++ls.contentStamp);
+  ls.lineStamp.growToHold(h, 0);
+  ls.lineStamp[h] = static_cast<uint32_t>(++ls.contentStamp);
 }
 
 // Every write to a line's text may also leave blanks at its end, so the
 // line goes on the idle trim's list.
 void noteWritten(LineStore& ls, LineHandle h) {
   noteChanged(ls, h);
-  if (at(h) >= ls.untrimmed.size()) ls.untrimmed.resize(at(h) + 1, 0);
-  if (ls.untrimmed[at(h)] != 0) return;
-  ls.untrimmed[at(h)] = 1;
+  ls.untrimmed.growToHold(h, 0);
+  if (ls.untrimmed[h] != 0) return;
+  ls.untrimmed[h] = 1;
   if (ls.untrimmedList.size() < TRIM_LIST_LIMIT) {
     ls.untrimmedList.push_back(h);
   } else {
@@ -76,7 +74,7 @@ LineHandle newLargeHandle(Editor& ed) {
   ls.lineFlags.push_back(0);
   ls.untrimmed.push_back(0);
   ls.lineStamp.push_back(static_cast<uint32_t>(++ls.contentStamp));
-  return static_cast<LineHandle>(made);
+  return handleAt(made);
 }
 
 // The handle the next line takes; NO_LINE when none is left. The handle
@@ -84,7 +82,7 @@ LineHandle newLargeHandle(Editor& ed) {
 LineHandle nextFreeHandle(Editor& ed) {
   LineStore& ls = ed.text.lines;
   if (!ed.text.large) {
-    return ls.usedLineCount <= ls.maxLineIndex ? ls.freeLineStack[at(ls.usedLineCount)] : NO_LINE;
+    return ls.usedLineCount <= ls.maxLineIndex ? ls.freeLineStack[static_cast<size_t>(ls.usedLineCount)] : NO_LINE;
   }
   if (!ls.freeLineStack.empty()) return ls.freeLineStack.back();
   // Made now, it is free until claimed: the next call finds it again.
@@ -111,7 +109,7 @@ std::string getLine(Editor& ed, LineHandle h) {
   LineStore& ls = ed.text.lines;
   uint16_t len = 0;
   mustSucceed(ed, ed.text.heap.fetch(h, bufferOf(ls.lineBuffer), len), "a line cannot be read");
-  if (len != ls.lineLength[at(h)]) integrityFailure(ed, "a line's length disagrees with the heap");
+  if (len != ls.lineLength[h]) integrityFailure(ed, "a line's length disagrees with the heap");
   return ls.lineBuffer.substr(0, len);
 }
 
@@ -133,7 +131,7 @@ void putLine(Editor& ed, std::string_view text, LineHandle h) {
   // Whole-line reads go through a buffer of MAX_LINE_LENGTH characters.
   if (text.size() > static_cast<size_t>(MAX_LINE_LENGTH)) integrityFailure(ed, "a line is longer than 255 characters");
   mustSucceed(ed, ed.text.heap.store(h, text), "a line cannot be stored");
-  ed.text.lines.lineLength[at(h)] = static_cast<int16_t>(text.size());
+  ed.text.lines.lineLength[h] = static_cast<int16_t>(text.size());
   noteWritten(ed.text.lines, h);
 }
 
@@ -159,7 +157,7 @@ void putLinePart(Editor& ed, std::string_view source, LineHandle h, int sourceSt
 void fillLine(Editor& ed, uint8_t code, LineHandle h) {
   checkHandle(ed, h);
   LineStore& ls = ed.text.lines;
-  const auto len = static_cast<size_t>(ls.lineLength[at(h)]);  // at most MAX_LINE_LENGTH
+  const auto len = static_cast<size_t>(ls.lineLength[h]);  // at most MAX_LINE_LENGTH
   std::span<char> buf = bufferOf(ls.partBuffer);
   std::fill_n(buf.begin(), len, static_cast<char>(code));
   mustSucceed(ed, ed.text.heap.overwrite(h, std::string_view(buf.data(), len), 1, heapCount(static_cast<int>(len))),
@@ -170,7 +168,7 @@ void fillLine(Editor& ed, uint8_t code, LineHandle h) {
 bool extendLine(Editor& ed, LineHandle h, int newLength) {
   checkHandle(ed, h);
   LineStore& ls = ed.text.lines;
-  const int growth = newLength - ls.lineLength[at(h)];
+  const int growth = newLength - ls.lineLength[h];
   if (growth <= 0) return true;
   if (newLength > MAX_LINE_LENGTH) return false;
   // Only the growth is tested although a moving line needs its whole new
@@ -183,7 +181,7 @@ bool extendLine(Editor& ed, LineHandle h, int newLength) {
   std::fill_n(blanks.begin(), growth, ' ');
   mustSucceed(ed, ed.text.heap.append(h, std::string_view(blanks.data(), static_cast<size_t>(growth))),
               "a line cannot be lengthened");
-  ls.lineLength[at(h)] = static_cast<int16_t>(newLength);
+  ls.lineLength[h] = static_cast<int16_t>(newLength);
   noteWritten(ls, h);
   return true;
 }
@@ -191,7 +189,7 @@ bool extendLine(Editor& ed, LineHandle h, int newLength) {
 uint8_t lineChar(Editor& ed, LineHandle h, int col) {
   checkHandle(ed, h);
   LineStore& ls = ed.text.lines;
-  if (col < 1 || col > ls.lineLength[at(h)]) return BLANK;
+  if (col < 1 || col > ls.lineLength[h]) return BLANK;
   uint16_t got = 0;
   mustSucceed(ed, ed.text.heap.fetchPart(h, bufferOf(ls.partBuffer), heapPosition(col), 1, got),
               "a character cannot be read");
@@ -200,7 +198,7 @@ uint8_t lineChar(Editor& ed, LineHandle h, int col) {
 
 void trimTrailingBlanks(Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  const int16_t len = ed.text.lines.lineLength[at(h)];
+  const int16_t len = ed.text.lines.lineLength[h];
   // The idle work asks this of every line on every pass; most end in a
   // non-blank and need no whole-line read.
   if (len <= 1 || lineChar(ed, h, len) != BLANK) return;
@@ -221,10 +219,11 @@ bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
     // Too many to list (a file just loaded): the marks themselves are
     // walked in handle order, one look per handle in the pool. Lines
     // written meanwhile are marked, and so visited too.
-    for (size_t h = 0; h < ls.untrimmed.size(); ++h) {
+    for (size_t i = 0; i < ls.untrimmed.size(); ++i) {
+      const LineHandle h = handleAt(i);
       if (ls.untrimmed[h] == 0) continue;
       if (stop && stop()) return false;
-      trimTrailingBlanks(ed, static_cast<LineHandle>(h));
+      trimTrailingBlanks(ed, h);
       ls.untrimmed[h] = 0;
     }
     ls.untrimmedOverflow = false;
@@ -238,7 +237,7 @@ bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
     if (stop && stop()) return false;
     const LineHandle h = list.back();
     trimTrailingBlanks(ed, h);  // a store here finds h still listed
-    ls.untrimmed[at(h)] = 0;
+    ls.untrimmed[h] = 0;
     list.pop_back();
   }
   return true;
@@ -273,7 +272,7 @@ LineHandle allocLineHolding(Editor& ed, std::string_view text) {
   LineStore& ls = ed.text.lines;
   const LineHandle h = nextFreeHandle(ed);
   putLine(ed, text, h);
-  ls.lineFlags[at(h)] = 0;  // putLine stamped the line already
+  ls.lineFlags[h] = 0;  // putLine stamped the line already
   claimHandle(ed);
   return h;
 }
@@ -287,7 +286,7 @@ LineHandle takeLineHandle(Editor& ed, int length) {
   std::span<char> blanks = bufferOf(ls.partBuffer);
   std::fill_n(blanks.begin(), length, ' ');
   putLine(ed, std::string_view(blanks.data(), static_cast<size_t>(length)), h);
-  ls.lineFlags[at(h)] = 0;
+  ls.lineFlags[h] = 0;
   claimHandle(ed);
   return h;
 }
@@ -301,7 +300,7 @@ void freeLine(Editor& ed, LineHandle h) {
   if (ed.text.large) {
     ls.freeLineStack.push_back(h);
   } else {
-    ls.freeLineStack[at(ls.usedLineCount)] = h;
+    ls.freeLineStack[static_cast<size_t>(ls.usedLineCount)] = h;
   }
 }
 
@@ -347,59 +346,59 @@ void returnReservedLine(Editor& ed) { ++ed.text.lines.reservedLines; }
 
 LineHandle nextLine(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  return ed.text.lines.nextLine[at(h)];
+  return ed.text.lines.nextLine[h];
 }
 
 LineHandle prevLine(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  return ed.text.lines.prevLine[at(h)];
+  return ed.text.lines.prevLine[h];
 }
 
 int16_t lineLength(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  return ed.text.lines.lineLength[at(h)];
+  return ed.text.lines.lineLength[h];
 }
 
 int16_t lineFlags(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  return ed.text.lines.lineFlags[at(h)];
+  return ed.text.lines.lineFlags[h];
 }
 
 void setNextLine(Editor& ed, LineHandle value, LineHandle h) {
   checkHandle(ed, h);
-  ed.text.lines.nextLine[at(h)] = value;
+  ed.text.lines.nextLine[h] = value;
   ++ed.text.lines.linkStamp;
 }
 
 void setPrevLine(Editor& ed, LineHandle value, LineHandle h) {
   checkHandle(ed, h);
-  ed.text.lines.prevLine[at(h)] = value;
+  ed.text.lines.prevLine[h] = value;
   ++ed.text.lines.linkStamp;
 }
 
 uint64_t lineLinkStamp(const Editor& ed) { return ed.text.lines.linkStamp; }
 uint64_t lineContentStamp(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  const std::vector<uint32_t>& stamps = ed.text.lines.lineStamp;
-  return at(h) < stamps.size() ? stamps[at(h)] : 0;
+  const HandleArray<uint32_t>& stamps = ed.text.lines.lineStamp;
+  return stamps.holds(h) ? stamps[h] : 0;
 }
 
 void setLineFlags(Editor& ed, int16_t value, LineHandle h) {
   checkHandle(ed, h);
   LineStore& ls = ed.text.lines;
-  if (ls.lineFlags[at(h)] == value) return;
-  ls.lineFlags[at(h)] = value;
+  if (ls.lineFlags[h] == value) return;
+  ls.lineFlags[h] = value;
   noteChanged(ls, h);
 }
 
 void orLineFlags(Editor& ed, int16_t bits, LineHandle h) {
   checkHandle(ed, h);
-  setLineFlags(ed, static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] | bits), h);
+  setLineFlags(ed, static_cast<int16_t>(ed.text.lines.lineFlags[h] | bits), h);
 }
 
 void andLineFlags(Editor& ed, int16_t bits, LineHandle h) {
   checkHandle(ed, h);
-  setLineFlags(ed, static_cast<int16_t>(ed.text.lines.lineFlags[at(h)] & bits), h);
+  setLineFlags(ed, static_cast<int16_t>(ed.text.lines.lineFlags[h] & bits), h);
 }
 
 }  // namespace brim

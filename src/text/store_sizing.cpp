@@ -141,7 +141,7 @@ bool sizeLineStore(Editor& ed) {
   if (ts.heapResult != HEAP_OK || count != handles) integrityFailure(ed, "the line handles do not fit the heap");
 
   ls.usedLineCount = 0;
-  for (size_t i = 0; i < handles; ++i) ls.freeLineStack[i] = static_cast<LineHandle>(i);
+  for (size_t i = 0; i < handles; ++i) ls.freeLineStack[i] = handleAt(i);
   ls.memoryCheckOn = TRUE_FLAG;
   ls.memoryCheckBypass = FALSE_FLAG;
   return true;

@@ -25,10 +25,10 @@ inline constexpr size_t TRIM_LIST_LIMIT = 256;
 // them one by one as texts need them (the arrays' size is the handles made
 // so far), so that its memory grows with the text.
 struct LineStore {
-  std::vector<LineHandle> nextLine;
-  std::vector<LineHandle> prevLine;
-  std::vector<int16_t> lineLength;  // always the length the heap holds
-  std::vector<int16_t> lineFlags;   // LineFlag bits
+  HandleArray<LineHandle> nextLine;
+  HandleArray<LineHandle> prevLine;
+  HandleArray<int16_t> lineLength;  // always the length the heap holds
+  HandleArray<int16_t> lineFlags;   // LineFlag bits
   // Classic: entries usedLineCount .. maxLineIndex are the free handles;
   // the next one handed out sits at usedLineCount. Large: the handles freed
   // so far, the last freed on top; when it is empty the next handle is a
@@ -38,7 +38,7 @@ struct LineStore {
   // that the trim visits those rather than the whole pool; untrimmed[h]
   // says whether h is written. The list names them while they are few;
   // past TRIM_LIST_LIMIT the marks alone tell (a whole file just loaded).
-  std::vector<uint8_t> untrimmed;
+  HandleArray<uint8_t> untrimmed;
   std::vector<LineHandle> untrimmedList;
   bool untrimmedOverflow = false;
   // Bumped by every change to a next or prev link, so that a line number
@@ -49,7 +49,7 @@ struct LineStore {
   // before one line could change four billion times), so that a row drawn
   // from a line can be known still to show it. Sized like untrimmed.
   uint64_t contentStamp = 0;
-  std::vector<uint32_t> lineStamp;
+  HandleArray<uint32_t> lineStamp;
   int32_t usedLineCount = 0;
   int32_t maxLineIndex = -1;
   // Handles kept back for the first line of every window not yet created.

@@ -250,7 +250,7 @@ TEST_F(LineStoreDeathTest, BrokenBookkeepingEndsTheProgram) {
   const LineHandle h = s.line("abc");
   EXPECT_EXIT(
       {
-        s.ed.text.lines.lineLength[static_cast<size_t>(h)] = 4;
+        s.ed.text.lines.lineLength[h] = 4;
         getLine(s.ed, h);
       },
       dies, msg);
