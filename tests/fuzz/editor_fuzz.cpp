@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brim::initialise(ed);
   if (ed.shell.initFailed) return 0;
   brim::ControlState& control = ed.control;
-  std::vector<std::string>& names = ed.window.fileName;
+  brim::SlotArray<std::string>& names = ed.window.fileName;
   while (!control.quitRequested) {
     while (names[ed.window.currentWindow].empty() && !control.quitRequested &&
            !(machine.inputClosed() && !brim::keyQueued(ed))) {
