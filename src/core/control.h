@@ -18,6 +18,6 @@ inline void setMarginRelease(Editor& ed, WindowSlot window, LineHandle line) {
   ed.control.marginReleaseWindow = window;
   ed.control.marginReleaseLine = line;
 }
-inline void endMarginRelease(Editor& ed) { ed.control.marginReleaseLine = -1; }
+inline void endMarginRelease(Editor& ed) { ed.control.marginReleaseLine = NO_LINE; }
 
 }  // namespace brim

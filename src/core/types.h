@@ -13,11 +13,13 @@ using Flag = int16_t;  // -1 true, 0 false, as everywhere in the editor
 inline constexpr Flag TRUE_FLAG = -1;
 inline constexpr Flag FALSE_FLAG = 0;
 
-// A line is named by a handle into the line store; NO_LINE means none.
-using LineHandle = int32_t;
-inline constexpr LineHandle NO_LINE = -1;
-// The handle at a position of the store's arrays, for the few places that
-// walk or hand out handles by number.
+// A line is named by a handle into the line store; NO_LINE means none. A
+// handle is its own type, so that it cannot be taken for a count, a column
+// or a window slot; handleIndex and handleAt are the only ways between a
+// handle and a number, for the few places that walk or hand out handles.
+enum class LineHandle : int32_t {};
+inline constexpr LineHandle NO_LINE{-1};
+constexpr int32_t handleIndex(LineHandle h) { return static_cast<int32_t>(h); }
 constexpr LineHandle handleAt(size_t position) { return static_cast<LineHandle>(position); }
 
 inline constexpr int MAX_LINE_LENGTH = 255;

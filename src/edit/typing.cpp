@@ -104,7 +104,7 @@ void typeCharacter(Editor& ed, uint8_t code) {
   setCursorColumn(ed, ws.currentWindow, col + 1);
 
   const ControlState& c = ed.control;
-  if (ws.wrapMode[w] && c.marginReleaseLine == -1 && ws.cursorCol[w] > ws.rightMargin[w] + 1) {
+  if (ws.wrapMode[w] && c.marginReleaseLine == NO_LINE && ws.cursorCol[w] > ws.rightMargin[w] + 1) {
     wrapWord(ed);
     // The display puts the hardware cursor wherever the wrap left it.
     requestCursorPlacing(ed);
@@ -190,7 +190,7 @@ void toggleIndent(Editor& ed) { setIndentMode(ed, ed.window.currentWindow, !ed.w
 void toggleWrap(Editor& ed) { setWrapMode(ed, ed.window.currentWindow, !ed.window.wrapMode[current(ed)]); }
 
 void toggleMarginRelease(Editor& ed) {
-  if (ed.control.marginReleaseLine == -1) {
+  if (ed.control.marginReleaseLine == NO_LINE) {
     setMarginRelease(ed, ed.window.currentWindow, ed.window.cursorLine[current(ed)]);
   } else {
     endMarginRelease(ed);

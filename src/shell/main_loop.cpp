@@ -66,7 +66,7 @@ void processKey(Editor& ed) {
   ControlState& c = ed.control;
   const WindowState& ws = ed.window;
   if (c.marginReleaseWindow != ws.currentWindow || ws.cursorLine[c.marginReleaseWindow] != c.marginReleaseLine) {
-    c.marginReleaseLine = -1;
+    c.marginReleaseLine = NO_LINE;
   }
   if (keyQueued(ed)) return;
   drawStatusLine(ed, ws.currentWindow);

@@ -108,7 +108,7 @@ std::string getLine(Editor& ed, LineHandle h) {
   checkHandle(ed, h);
   LineStore& ls = ed.text.lines;
   uint16_t len = 0;
-  mustSucceed(ed, ed.text.heap.fetch(h, bufferOf(ls.lineBuffer), len), "a line cannot be read");
+  mustSucceed(ed, ed.text.heap.fetch(handleIndex(h), bufferOf(ls.lineBuffer), len), "a line cannot be read");
   if (len != ls.lineLength[h]) integrityFailure(ed, "a line's length disagrees with the heap");
   return ls.lineBuffer.substr(0, len);
 }
@@ -117,8 +117,10 @@ void getLinePart(Editor& ed, std::string& dest, LineHandle h, int startCol, int 
   checkHandle(ed, h);
   LineStore& ls = ed.text.lines;
   uint16_t got = 0;
-  mustSucceed(ed, ed.text.heap.fetchPart(h, bufferOf(ls.partBuffer), heapPosition(startCol), heapCount(count), got),
-              "a line part is read outside the line");
+  mustSucceed(
+      ed,
+      ed.text.heap.fetchPart(handleIndex(h), bufferOf(ls.partBuffer), heapPosition(startCol), heapCount(count), got),
+      "a line part is read outside the line");
   // What falls outside dest is dropped, at either end.
   const int first = std::max(0, destCol - 1);
   const int end = std::min(destCol - 1 + static_cast<int>(got), static_cast<int>(dest.size()));
@@ -130,7 +132,7 @@ void putLine(Editor& ed, std::string_view text, LineHandle h) {
   checkHandle(ed, h);
   // Whole-line reads go through a buffer of MAX_LINE_LENGTH characters.
   if (text.size() > static_cast<size_t>(MAX_LINE_LENGTH)) integrityFailure(ed, "a line is longer than 255 characters");
-  mustSucceed(ed, ed.text.heap.store(h, text), "a line cannot be stored");
+  mustSucceed(ed, ed.text.heap.store(handleIndex(h), text), "a line cannot be stored");
   ed.text.lines.lineLength[h] = static_cast<int16_t>(text.size());
   noteWritten(ed.text.lines, h);
 }
@@ -138,7 +140,7 @@ void putLine(Editor& ed, std::string_view text, LineHandle h) {
 void putLineChar(Editor& ed, uint8_t code, LineHandle h, int col) {
   checkHandle(ed, h);
   const char c = static_cast<char>(code);
-  mustSucceed(ed, ed.text.heap.overwrite(h, std::string_view(&c, 1), heapPosition(col), 1),
+  mustSucceed(ed, ed.text.heap.overwrite(handleIndex(h), std::string_view(&c, 1), heapPosition(col), 1),
               "a character is written outside the line");
   noteWritten(ed.text.lines, h);
 }
@@ -149,7 +151,7 @@ void putLinePart(Editor& ed, std::string_view source, LineHandle h, int sourceSt
   if (sourceStart < 1) integrityFailure(ed, "a line part is taken from before its source");
   std::string_view part;
   if (static_cast<size_t>(sourceStart) <= source.size()) part = source.substr(static_cast<size_t>(sourceStart) - 1);
-  mustSucceed(ed, ed.text.heap.overwrite(h, part, heapPosition(col), heapCount(count)),
+  mustSucceed(ed, ed.text.heap.overwrite(handleIndex(h), part, heapPosition(col), heapCount(count)),
               "a line part is written outside the line");
   noteWritten(ed.text.lines, h);
 }
@@ -160,8 +162,10 @@ void fillLine(Editor& ed, uint8_t code, LineHandle h) {
   const auto len = static_cast<size_t>(ls.lineLength[h]);  // at most MAX_LINE_LENGTH
   std::span<char> buf = bufferOf(ls.partBuffer);
   std::fill_n(buf.begin(), len, static_cast<char>(code));
-  mustSucceed(ed, ed.text.heap.overwrite(h, std::string_view(buf.data(), len), 1, heapCount(static_cast<int>(len))),
-              "a line cannot be filled");
+  mustSucceed(
+      ed,
+      ed.text.heap.overwrite(handleIndex(h), std::string_view(buf.data(), len), 1, heapCount(static_cast<int>(len))),
+      "a line cannot be filled");
   noteWritten(ls, h);
 }
 
@@ -179,7 +183,7 @@ bool extendLine(Editor& ed, LineHandle h, int newLength) {
   }
   std::span<char> blanks = bufferOf(ls.partBuffer);
   std::fill_n(blanks.begin(), growth, ' ');
-  mustSucceed(ed, ed.text.heap.append(h, std::string_view(blanks.data(), static_cast<size_t>(growth))),
+  mustSucceed(ed, ed.text.heap.append(handleIndex(h), std::string_view(blanks.data(), static_cast<size_t>(growth))),
               "a line cannot be lengthened");
   ls.lineLength[h] = static_cast<int16_t>(newLength);
   noteWritten(ls, h);
@@ -191,7 +195,7 @@ uint8_t lineChar(Editor& ed, LineHandle h, int col) {
   LineStore& ls = ed.text.lines;
   if (col < 1 || col > ls.lineLength[h]) return BLANK;
   uint16_t got = 0;
-  mustSucceed(ed, ed.text.heap.fetchPart(h, bufferOf(ls.partBuffer), heapPosition(col), 1, got),
+  mustSucceed(ed, ed.text.heap.fetchPart(handleIndex(h), bufferOf(ls.partBuffer), heapPosition(col), 1, got),
               "a character cannot be read");
   return got == 1 ? static_cast<uint8_t>(ls.partBuffer[0]) : BLANK;
 }

@@ -51,8 +51,8 @@ ScreenRowTag rowTag(const Editor& ed, WindowSlot w, LineHandle h) {
   const int16_t flags = h == NO_LINE ? 0 : lineFlags(ed, h);
   const uint64_t stamp = h == NO_LINE ? 0 : lineContentStamp(ed, h);
   const int modes = (b.blockHidden ? 1 : 0) | (b.blockLineMode ? 2 : 0) | (b.blockColumnMode ? 4 : 0) | 8;
-  return ScreenRowTag{stamp, pack(h, ed.window.leftColumn[w], flags, d.screenColumns),
-                      pack(b.blockBeginLine, b.blockEndLine, b.blockBeginCol, b.blockEndCol),
+  return ScreenRowTag{stamp, pack(handleIndex(h), ed.window.leftColumn[w], flags, d.screenColumns),
+                      pack(handleIndex(b.blockBeginLine), handleIndex(b.blockEndLine), b.blockBeginCol, b.blockEndCol),
                       pack(d.normalAttr | d.blockAttr << 8, d.lastColumn, modes, 0)};
 }
 

@@ -109,7 +109,7 @@ void drawStatusLine(Editor& ed, WindowSlot w) {
   putNumber(row, 45, ws.cursorCol[i], true);
   put(row, 51, ws.insertMode[i] ? "Insert" : "Over");
   if (ws.indentMode[i]) put(row, 58, "Indent");
-  if (c.marginReleaseLine != -1 && c.marginReleaseWindow == w) {
+  if (c.marginReleaseLine != NO_LINE && c.marginReleaseWindow == w) {
     put(row, 65, "MargRel");
   } else if (ws.wrapMode[i]) {
     put(row, 65, "Wrap");

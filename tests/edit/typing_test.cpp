@@ -227,7 +227,7 @@ TEST_F(Typing, MarginReleaseLastsWhileTheCursorStaysOnTheLine) {
   EXPECT_EQ(text(), (Lines{"aaaa bbbb cccc ddddeee", "next"}));
 
   run("<Down><Up>");
-  EXPECT_EQ(ed().control.marginReleaseLine, -1);
+  EXPECT_EQ(ed().control.marginReleaseLine, NO_LINE);
   EXPECT_EQ(statusField(65, 7), "Wrap   ");
   run("f");
   EXPECT_EQ(text(), (Lines{"aaaa bbbb cccc", "ddddeeef", "next"}));
@@ -235,7 +235,7 @@ TEST_F(Typing, MarginReleaseLastsWhileTheCursorStaysOnTheLine) {
 
   // Ctrl-O M twice ends the release at once.
   run("<Ctrl-O>m<Ctrl-O>m");
-  EXPECT_EQ(ed().control.marginReleaseLine, -1);
+  EXPECT_EQ(ed().control.marginReleaseLine, NO_LINE);
 
   // With wrap off nothing wraps either.
   run("<Ctrl-O>w");

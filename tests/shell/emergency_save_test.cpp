@@ -392,7 +392,7 @@ TEST(RescueFallbacks, TheReportEscapesControlBytesInNames) {
 TEST_F(Rescue, AnIntegrityFailureSavesFirst) {
   h.dir.write("notes.txt", ORIGINAL);
   edit("notes.txt", "abc");
-  EXPECT_EXIT(static_cast<void>(getLine(ed(), 30000)), testing::ExitedWithCode(EXIT_INTEGRITY_FAILURE),
+  EXPECT_EXIT(static_cast<void>(getLine(ed(), handleAt(30000))), testing::ExitedWithCode(EXIT_INTEGRITY_FAILURE),
               "internal text store failure: line handle outside the pool\nbrimlock: saved .*/notes.txt to "
               ".*/notes.txt.sav\n");
   EXPECT_EQ(h.dir.read("notes.txt.sav"), "abcfirst line\r\nsecond\r\n");
@@ -411,7 +411,7 @@ TEST_F(Rescue, AFailureDuringTheRescueEndsWithWhatWasSaved) {
   edit("broken.txt", "2");
   const WindowSlot w = ed().window.currentWindow;
   const LineHandle second = nextLine(ed(), ed().window.topLine[w]);
-  setNextLine(ed(), 30000, second);
+  setNextLine(ed(), handleAt(30000), second);
   EXPECT_EXIT(
       {
         // Going to the end of the text walks into the broken link.

@@ -14,6 +14,7 @@
 
 #include "core/editor.h"
 #include "platform/headless_machine.h"
+#include "support/printing.h"
 
 namespace brim::test {
 

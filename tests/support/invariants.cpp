@@ -13,7 +13,7 @@ namespace {
 
 size_t at(int v) { return static_cast<size_t>(v); }
 
-bool inPool(const Editor& ed, LineHandle h) { return h >= 0 && h <= maxLineIndex(ed); }
+bool inPool(const Editor& ed, LineHandle h) { return handleIndex(h) >= 0 && handleIndex(h) <= maxLineIndex(ed); }
 
 // The description of a broken rule, from its parts.
 template <typename... Parts>

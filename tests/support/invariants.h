@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "support/printing.h"
 
 namespace brim::test {
 

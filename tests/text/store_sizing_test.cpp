@@ -85,7 +85,7 @@ TEST(StoreSizing, ReinitialisingKeepsTheSizesAndFreesEveryLine) {
   EXPECT_EQ(lineLength(s.ed, a), 0);
   EXPECT_EQ(lineFlags(s.ed, a), 0);
   EXPECT_EQ(s.ed.text.heapFreeBytes, region - 12u * static_cast<uint32_t>(lines + 1));
-  EXPECT_EQ(allocLine(s.ed, 3), 0);  // handles are taken from 0 up again
+  EXPECT_EQ(allocLine(s.ed, 3), handleAt(0));  // handles are taken from 0 up again
 }
 
 // The limits the user is told of, as the editor reaches them on the usual
