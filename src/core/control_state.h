@@ -17,7 +17,7 @@ struct ControlState {
   Msg lastError = Msg::None;     // what the last guarded operation failed with
   Flag cursorNeedsPlacing = -1;  // the display must re-place the cursor
   Flag interruptibleRedraw = -1;
-  WindowSlot marginReleaseWindow = 0;
+  WindowSlot marginReleaseWindow{0};
   LineHandle marginReleaseLine = NO_LINE;
 };
 

@@ -24,9 +24,15 @@ constexpr LineHandle handleAt(size_t position) { return static_cast<LineHandle>(
 
 inline constexpr int MAX_LINE_LENGTH = 255;
 
-// A window record is named by its slot; NO_WINDOW means none.
-using WindowSlot = int16_t;
-inline constexpr WindowSlot NO_WINDOW = -1;
+// A window record is named by its slot; NO_WINDOW means none. Like a
+// handle, a slot is its own type; slotIndex and slotAt go between a slot
+// and its number (slots 0 .. maxWindowIndex are windows, the nine above
+// them spare texts), and ++ steps to the next slot.
+enum class WindowSlot : int16_t {};
+inline constexpr WindowSlot NO_WINDOW{-1};
+constexpr int16_t slotIndex(WindowSlot w) { return static_cast<int16_t>(w); }
+constexpr WindowSlot slotAt(int number) { return static_cast<WindowSlot>(number); }
+constexpr WindowSlot& operator++(WindowSlot& w) { return w = slotAt(slotIndex(w) + 1); }
 
 // A vector indexed by one kind of index only (a slot or a handle), so that
 // the index needs no cast at each use and another kind of number cannot

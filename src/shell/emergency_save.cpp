@@ -200,16 +200,15 @@ void emergencySave(Editor& ed) {
   std::vector<char>().swap(r.memoryReserve);
 
   const WindowState& ws = ed.window;
-  const auto slots = static_cast<WindowSlot>(ws.fileName.size());
   const WindowSlot current = ws.currentWindow;
-  if (current < 0 || current >= slots) return;  // no window was made yet
+  if (!ws.fileName.holds(current)) return;  // no window was made yet
   std::vector<int16_t> done;
   // Round the ring from the window after the current one, so the current
   // window comes last.
   WindowSlot w = current;
-  for (WindowSlot i = 0; i < slots; ++i) {
+  for (size_t i = 0; i < ws.fileName.size(); ++i) {
     w = ws.ringNext[w];
-    if (w < 0 || w >= slots) break;
+    if (!ws.fileName.holds(w)) break;
     const int16_t text = ws.textId[w];
     bool seen = false;
     for (int16_t d : done) seen = seen || d == text;

@@ -138,9 +138,9 @@ bool openPendingFile(Editor& ed) {
   if (sh.pendingFiles.empty()) {
     // Once the last of them has its file, the first window is the one to
     // work in, as with a single file.
-    if (sh.firstFileWindow < 0 || ws.fileName[w].empty()) return false;
+    if (sh.firstFileWindow == NO_WINDOW || ws.fileName[w].empty()) return false;
     const WindowSlot first = sh.firstFileWindow;
-    sh.firstFileWindow = -1;
+    sh.firstFileWindow = NO_WINDOW;
     // Only while it is still on the screen: a free slot is in no ring.
     for (WindowSlot v = ws.ringNext[w]; v != w; v = ws.ringNext[v]) {
       if (v == first) {
@@ -150,7 +150,7 @@ bool openPendingFile(Editor& ed) {
     }
     return true;
   }
-  if (sh.firstFileWindow < 0) sh.firstFileWindow = w;
+  if (sh.firstFileWindow == NO_WINDOW) sh.firstFileWindow = w;
   const int rows = ws.bottomRow[w] - ws.topRow[w] + 1;
   const int keep = rows / static_cast<int>(sh.pendingFiles.size() + 1);
   if (openWindowBelow(ed, rows - keep) == NO_WINDOW) {

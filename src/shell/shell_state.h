@@ -67,7 +67,7 @@ struct ShellState {
   std::vector<std::string> fileArguments;
   std::vector<std::string> pendingFiles;
   std::vector<std::string> unopenedFiles;
-  int16_t firstFileWindow = -1;  // window slot of the first of several files, until all are open
+  WindowSlot firstFileWindow = NO_WINDOW;  // the first of several files' windows, until all are open
 
   RescueState rescue;
 

@@ -50,18 +50,18 @@ void createWindowSlots(Editor& ed) {
   // Each slot is pushed on the list in turn, so the highest window slot is
   // handed out first and slot 0 last.
   ws.freeWindowList = NO_WINDOW;
-  for (WindowSlot w = 0; w <= maxIndex; ++w) {
+  for (WindowSlot w{0}; slotIndex(w) <= maxIndex; ++w) {
     ws.ringNext[w] = ws.freeWindowList;
     ws.freeWindowList = w;
   }
-  for (auto w = static_cast<WindowSlot>(maxIndex + 1); w <= maxIndex + SPARE_SLOTS; ++w) {
+  for (WindowSlot w = slotAt(maxIndex + 1); ws.ringNext.holds(w); ++w) {
     ws.ringNext[w] = w;
     ws.ringPrev[w] = w;
   }
 
   ws.nextTextId = 0;
-  ws.currentWindow = 0;
-  ws.firstWindow = 0;
+  ws.currentWindow = slotAt(0);
+  ws.firstWindow = slotAt(0);
   ws.rowBuffer.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');
 }
 
@@ -75,8 +75,7 @@ void createFirstWindow(Editor& ed) {
 }
 
 void createSpareTexts(Editor& ed) {
-  const auto slots = static_cast<WindowSlot>(ed.window.topRow.size());
-  for (auto w = static_cast<WindowSlot>(ed.shell.maxWindowIndex + 1); w < slots; ++w) initWindowRecord(ed, w);
+  for (WindowSlot w = slotAt(ed.shell.maxWindowIndex + 1); ed.window.topRow.holds(w); ++w) initWindowRecord(ed, w);
 }
 
 WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fileName, int cursorRow, int cursorCol) {

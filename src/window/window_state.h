@@ -70,8 +70,8 @@ struct WindowState {
   SlotArray<int16_t> encoding;
 
   // ---- Globals
-  WindowSlot currentWindow = 0;
-  WindowSlot firstWindow = 0;
+  WindowSlot currentWindow{0};
+  WindowSlot firstWindow{0};
   WindowSlot freeWindowList = NO_WINDOW;
   int16_t nextTextId = 0;
 

@@ -74,8 +74,7 @@ struct TextFixture {
     const WindowState& ws = h.ed->window;
     LineHandle l = ws.topLine[w()];
     for (int i = 1; i < ws.cursorRow[w()] && l != NO_LINE; ++i) l = nextLine(*h.ed, l);
-    return l == ws.cursorLine[w()] && ws.cursorRow[w()] >= 1 &&
-           ws.cursorRow[w()] <= textHeight(ws, static_cast<WindowSlot>(w()));
+    return l == ws.cursorLine[w()] && ws.cursorRow[w()] >= 1 && ws.cursorRow[w()] <= textHeight(ws, w());
   }
 
   HeadlessEditor h;
@@ -204,19 +203,19 @@ TEST(CursorMovement, FollowCursorHorizontallyInEveryWindow) {
     // A second window in the ring with the same cursor and view.
     WindowState& ws = ed.window;
     const WindowSlot first = ws.currentWindow;
-    ws.bottomRow[static_cast<size_t>(first)] = 13;
+    ws.bottomRow[first] = 13;
     const WindowSlot second = allocWindow(ed, 14, 12, NONAME, 1, c.col);
-    ws.ringNext[static_cast<size_t>(first)] = second;
-    ws.ringPrev[static_cast<size_t>(first)] = second;
-    ws.ringNext[static_cast<size_t>(second)] = first;
-    ws.ringPrev[static_cast<size_t>(second)] = first;
+    ws.ringNext[first] = second;
+    ws.ringPrev[first] = second;
+    ws.ringNext[second] = first;
+    ws.ringPrev[second] = first;
     for (WindowSlot w : {first, second}) {
       setCursorColumn(ed, w, c.col);
       setLeftColumn(ed, w, c.left);
     }
     followCursorHorizontally(ed);
-    EXPECT_EQ(ws.leftColumn[static_cast<size_t>(first)], c.expLeft);
-    EXPECT_EQ(ws.leftColumn[static_cast<size_t>(second)], c.expLeft);
+    EXPECT_EQ(ws.leftColumn[first], c.expLeft);
+    EXPECT_EQ(ws.leftColumn[second], c.expLeft);
   }
 }
 

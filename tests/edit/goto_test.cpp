@@ -203,7 +203,7 @@ TEST_F(Goto, AMarkerJumpSwitchesToTheWindowWhoseTextHoldsTheLine) {
   EXPECT_TRUE(accounted());
 
   // A line of a text that no open window shows (a spare text) is not found.
-  const auto spare = static_cast<WindowSlot>(ed().shell.maxWindowIndex + 1);
+  const WindowSlot spare = slotAt(ed().shell.maxWindowIndex + 1);
   ed().edit.markers[5] = ws().topLine[spare];
   run([](Editor& e) { jumpToMarker(e, 6); });
   EXPECT_EQ(shown(), std::vector<int>{2030});
@@ -290,7 +290,7 @@ TEST_F(Goto, BlockEnds) {
 
   // A block in a text no open window shows.
   messages.clear();
-  const auto spare = static_cast<WindowSlot>(ed().shell.maxWindowIndex + 1);
+  const WindowSlot spare = slotAt(ed().shell.maxWindowIndex + 1);
   ed().block.blockBeginLine = ed().block.blockEndLine = ws().topLine[spare];
   ed().block.blockBeginCol = 1;
   ed().block.blockEndCol = 2;

@@ -261,9 +261,9 @@ TEST_F(FileFixture, LoadingMarksEveryWindowOfTheText) {
   setWindowFileName(ed(), "C:\\TEXT.TXT");
   h.dir.write("empty.txt", "");
   EXPECT_TRUE(load("empty.txt"));
-  EXPECT_TRUE(ws().modified[static_cast<size_t>(first)]);
-  EXPECT_TRUE(ws().modified[static_cast<size_t>(other)]);
-  EXPECT_FALSE(ws().modified[static_cast<size_t>(third)]);
+  EXPECT_TRUE(ws().modified[first]);
+  EXPECT_TRUE(ws().modified[other]);
+  EXPECT_FALSE(ws().modified[third]);
 }
 
 TEST_F(FileFixture, TheAbortKeyStopsAtALine) {

@@ -272,7 +272,7 @@ TEST(Encodings, LinkedWindowsBlocksAndRecoveryFilesUseTheTextsEncoding) {
   const WindowSlot second = openWindowBelow(s.ed(), 10);
   ASSERT_NE(second, NO_WINDOW);
   shareText(s.ed(), second, first);
-  EXPECT_EQ(s.ws().encoding[static_cast<size_t>(second)], TEXT_UTF8);
+  EXPECT_EQ(s.ws().encoding[second], TEXT_UTF8);
   test::makeCurrent(s.ed(), second);
   bool ok = false;
   writeLines(s.ed(), "copy.txt", s.firstLine(), NO_LINE, ok);

@@ -40,7 +40,7 @@ struct Fixture {
     Editor& e = *h.ed;
     flushKeyQueue(e);
     setWindowFileName(e, NONAME);
-    LineHandle last = e.window.topLine[static_cast<size_t>(e.window.currentWindow)];
+    LineHandle last = e.window.topLine[e.window.currentWindow];
     putLine(e, "line 1", last);
     for (int i = 2; i <= n; ++i) {
       const LineHandle l = allocLine(e, 1);
@@ -336,7 +336,7 @@ TEST(Dispatch, ExtendedKeyAfterAPrefixIsConsumedWithItsScanCode) {
   f.h.keys("<Left>x");
   dispatch(f.ed(), CTRL_K);
   EXPECT_EQ(f.ed().shell.lastCommand, CommandCall{});
-  EXPECT_EQ(f.ed().window.cursorCol[static_cast<size_t>(f.ed().window.currentWindow)], 1);
+  EXPECT_EQ(f.ed().window.cursorCol[f.ed().window.currentWindow], 1);
   ASSERT_TRUE(keyAvailable(f.ed()));
   EXPECT_EQ(nextKeyByte(f.ed()), 'x');  // the next key is untouched
 }

@@ -96,7 +96,7 @@ TEST_F(HelpBox, TurnsItsScreensAndRestoresTheScreen) {
   Screen after = screenOf(h);
   EXPECT_EQ(after.rows, before.rows);
   EXPECT_EQ(after.attrs, before.attrs);
-  EXPECT_EQ(getLine(*h.ed, h.ed->window.cursorLine[static_cast<size_t>(h.ed->window.currentWindow)]), "second line");
+  EXPECT_EQ(getLine(*h.ed, h.ed->window.cursorLine[h.ed->window.currentWindow]), "second line");
 }
 
 TEST_F(HelpBox, ShowsAFamilysLinesAndClosesWithF1) {

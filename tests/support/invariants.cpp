@@ -61,7 +61,7 @@ std::vector<WindowSlot> ringOf(const Editor& ed) {
   WindowSlot x = w.firstWindow;
   const size_t limit = at(ed.shell.maxWindowIndex) + 1;
   do {
-    if (x < 0 || x > ed.shell.maxWindowIndex || ring.size() >= limit) return {};
+    if (slotIndex(x) < 0 || slotIndex(x) > ed.shell.maxWindowIndex || ring.size() >= limit) return {};
     ring.push_back(x);
     x = w.ringNext[x];
   } while (x != w.firstWindow);
@@ -117,7 +117,7 @@ std::string storeViolation(const Editor& e, Moment moment) {
     if (w.cursorCol[i] < 1 || w.cursorCol[i] > MAX_LINE_LENGTH + 1)
       return broken("window ", x, ": cursor column ", w.cursorCol[i]);
   }
-  for (auto s = static_cast<WindowSlot>(e.shell.maxWindowIndex + 1); w.topLine.holds(s); ++s) {
+  for (WindowSlot s = slotAt(e.shell.maxWindowIndex + 1); w.topLine.holds(s); ++s) {
     if (std::string bad = walkText(w.topLine[s]); !bad.empty()) return bad;
   }
 
@@ -165,11 +165,11 @@ std::string windowViolation(const Editor& e) {
 
   std::set<WindowSlot> placed(ring.begin(), ring.end());
   for (WindowSlot x = w.freeWindowList; x != NO_WINDOW; x = w.ringNext[x]) {
-    if (x < 0 || x > maxWindow) return broken("free list holds slot ", x);
+    if (slotIndex(x) < 0 || slotIndex(x) > maxWindow) return broken("free list holds slot ", x);
     if (!placed.insert(x).second) return broken("slot ", x, " is free and open, or free twice");
   }
   if (placed.size() != at(maxWindow) + 1) return broken(placed.size(), " of ", maxWindow + 1, " slots accounted for");
-  for (auto s = static_cast<WindowSlot>(maxWindow + 1); w.ringNext.holds(s); ++s) {
+  for (WindowSlot s = slotAt(maxWindow + 1); w.ringNext.holds(s); ++s) {
     if (w.ringNext[s] != s || w.ringPrev[s] != s) return broken("spare slot ", s, " links to another slot");
   }
 
@@ -190,7 +190,7 @@ std::string windowViolation(const Editor& e) {
       if (w.encoding[i] != w.encoding[j]) return broken("linked windows ", x, " and ", y, " differ in encoding");
     }
   }
-  for (auto s = static_cast<WindowSlot>(maxWindow + 1); w.textId.holds(s); ++s) texts.insert(w.textId[s]);
+  for (WindowSlot s = slotAt(maxWindow + 1); w.textId.holds(s); ++s) texts.insert(w.textId[s]);
   if (reservedLines(e) + static_cast<int>(texts.size()) != e.shell.heldBackHandles)
     return broken(reservedLines(e), " reserved lines + ", texts.size(), " texts != ", e.shell.heldBackHandles,
                   " held back");

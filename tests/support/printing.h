@@ -9,5 +9,6 @@
 namespace brim {
 
 inline std::ostream& operator<<(std::ostream& os, LineHandle h) { return os << handleIndex(h); }
+inline std::ostream& operator<<(std::ostream& os, WindowSlot w) { return os << slotIndex(w); }
 
 }  // namespace brim

@@ -125,8 +125,7 @@ TEST(StoreSizing, TheDocumentedLimitsHold) {
     readFile(*h.ed);
     size_t lines = 0;
     size_t bytes = 0;
-    for (LineHandle l = h.ed->window.topLine[static_cast<size_t>(h.ed->window.currentWindow)]; l != NO_LINE;
-         l = nextLine(*h.ed, l)) {
+    for (LineHandle l = h.ed->window.topLine[h.ed->window.currentWindow]; l != NO_LINE; l = nextLine(*h.ed, l)) {
       ++lines;
       bytes += static_cast<size_t>(lineLength(*h.ed, l));
     }

@@ -23,24 +23,24 @@ TEST(WindowSlots, StartUpFreeListFirstWindowAndSpareTexts) {
   ASSERT_EQ(ws.topRow.size(), 17u);
 
   // The first window took the head of the list, the highest window slot.
-  EXPECT_EQ(ws.currentWindow, 7);
-  EXPECT_EQ(ws.firstWindow, 7);
-  EXPECT_EQ(ws.ringNext[7], 7);
-  EXPECT_EQ(ws.ringPrev[7], 7);
-  EXPECT_EQ(ws.topRow[7], 2);
-  EXPECT_EQ(ws.bottomRow[7], 25);
-  EXPECT_EQ(ws.cursorRow[7], 1);
-  EXPECT_EQ(ws.cursorCol[7], 1);
-  EXPECT_EQ(ws.cursorLineNo[7], 0);
-  EXPECT_EQ(ws.leftColumn[7], 1);
-  EXPECT_EQ(ws.insertMode[7], TRUE_FLAG);
-  EXPECT_EQ(ws.wrapMode[7], TRUE_FLAG);
-  EXPECT_EQ(ws.indentMode[7], TRUE_FLAG);
-  EXPECT_EQ(ws.rightMargin[7], 79);
-  EXPECT_EQ(ws.fileName[7], "");
-  EXPECT_EQ(ws.textId[7], 0);
-  const LineHandle first = ws.topLine[7];
-  EXPECT_EQ(ws.cursorLine[7], first);
+  EXPECT_EQ(ws.currentWindow, slotAt(7));
+  EXPECT_EQ(ws.firstWindow, slotAt(7));
+  EXPECT_EQ(ws.ringNext[slotAt(7)], slotAt(7));
+  EXPECT_EQ(ws.ringPrev[slotAt(7)], slotAt(7));
+  EXPECT_EQ(ws.topRow[slotAt(7)], 2);
+  EXPECT_EQ(ws.bottomRow[slotAt(7)], 25);
+  EXPECT_EQ(ws.cursorRow[slotAt(7)], 1);
+  EXPECT_EQ(ws.cursorCol[slotAt(7)], 1);
+  EXPECT_EQ(ws.cursorLineNo[slotAt(7)], 0);
+  EXPECT_EQ(ws.leftColumn[slotAt(7)], 1);
+  EXPECT_EQ(ws.insertMode[slotAt(7)], TRUE_FLAG);
+  EXPECT_EQ(ws.wrapMode[slotAt(7)], TRUE_FLAG);
+  EXPECT_EQ(ws.indentMode[slotAt(7)], TRUE_FLAG);
+  EXPECT_EQ(ws.rightMargin[slotAt(7)], 79);
+  EXPECT_EQ(ws.fileName[slotAt(7)], "");
+  EXPECT_EQ(ws.textId[slotAt(7)], 0);
+  const LineHandle first = ws.topLine[slotAt(7)];
+  EXPECT_EQ(ws.cursorLine[slotAt(7)], first);
   EXPECT_EQ(nextLine(ed, first), NO_LINE);
   EXPECT_EQ(prevLine(ed, first), NO_LINE);
   EXPECT_EQ(getLine(*h.ed, first), " ");
@@ -48,13 +48,14 @@ TEST(WindowSlots, StartUpFreeListFirstWindowAndSpareTexts) {
   // The rest of the list runs down to slot 0.
   std::vector<WindowSlot> freeList;
   for (WindowSlot w = ws.freeWindowList; w != NO_WINDOW; w = ws.ringNext[w]) freeList.push_back(w);
-  EXPECT_EQ(freeList, (std::vector<WindowSlot>{6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(freeList,
+            (std::vector<WindowSlot>{slotAt(6), slotAt(5), slotAt(4), slotAt(3), slotAt(2), slotAt(1), slotAt(0)}));
 
   // Spare slots link to themselves and each hold a text of its own.
-  for (WindowSlot w = 8; w <= 16; ++w) {
+  for (WindowSlot w = slotAt(8); slotIndex(w) <= 16; ++w) {
     EXPECT_EQ(ws.ringNext[w], w);
     EXPECT_EQ(ws.ringPrev[w], w);
-    EXPECT_EQ(ws.textId[w], w - 7);
+    EXPECT_EQ(ws.textId[w], slotIndex(w) - 7);
     EXPECT_NE(ws.topLine[w], NO_LINE);
     EXPECT_NE(ws.topLine[w], first);
   }
@@ -68,16 +69,16 @@ TEST(WindowSlots, AllocationTakesTheListHeadAndAnEmptyListGivesNoWindow) {
   h.start();
   Editor& ed = *h.ed;
   const WindowSlot w = allocWindow(ed, 10, 6, "C:\\A.TXT", 3, 7);
-  EXPECT_EQ(w, 6);
-  EXPECT_EQ(ed.window.freeWindowList, 5);
-  EXPECT_EQ(ed.window.topRow[6], 10);
-  EXPECT_EQ(ed.window.bottomRow[6], 15);
-  EXPECT_EQ(ed.window.cursorRow[6], 3);
-  EXPECT_EQ(ed.window.cursorCol[6], 7);
-  EXPECT_EQ(ed.window.fileName[6], "C:\\A.TXT");
-  EXPECT_EQ(ed.window.textId[6], 10);
+  EXPECT_EQ(w, slotAt(6));
+  EXPECT_EQ(ed.window.freeWindowList, slotAt(5));
+  EXPECT_EQ(ed.window.topRow[slotAt(6)], 10);
+  EXPECT_EQ(ed.window.bottomRow[slotAt(6)], 15);
+  EXPECT_EQ(ed.window.cursorRow[slotAt(6)], 3);
+  EXPECT_EQ(ed.window.cursorCol[slotAt(6)], 7);
+  EXPECT_EQ(ed.window.fileName[slotAt(6)], "C:\\A.TXT");
+  EXPECT_EQ(ed.window.textId[slotAt(6)], 10);
 
-  for (WindowSlot expected = 5; expected >= 0; --expected) EXPECT_EQ(allocWindow(ed, 2, 3, "", 1, 1), expected);
+  for (int expected = 5; expected >= 0; --expected) EXPECT_EQ(allocWindow(ed, 2, 3, "", 1, 1), slotAt(expected));
   EXPECT_EQ(allocWindow(ed, 2, 3, "", 1, 1), NO_WINDOW);
 }
 
