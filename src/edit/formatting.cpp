@@ -105,19 +105,18 @@ Step pullWordsUp(Editor& ed, LineHandle h, int width) {
 void reformatParagraph(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
-  const WindowSlot i = w;
-  LineHandle line = ws.cursorLine[i];
-  const int leftMargin = ws.leftMargin[i];
-  const int rightMargin = ws.rightMargin[i];
+  LineHandle line = ws.cursorLine[w];
+  const int leftMargin = ws.leftMargin[w];
+  const int rightMargin = ws.rightMargin[w];
 
   // A blank cursor line gives no indentation: its lines start in column 1.
   const int f = firstNonBlank(ed, line, 1);
   int firstStart = 0;
   int laterStart = 0;
-  if (ws.indentMode[i]) {
+  if (ws.indentMode[w]) {
     firstStart = laterStart = std::max(f, 1);
   } else {
-    firstStart = std::max(leftMargin, std::min<int>(f, ws.cursorCol[i]));
+    firstStart = std::max(leftMargin, std::min<int>(f, ws.cursorCol[w]));
     laterStart = leftMargin;
   }
   // Nothing could ever fit; refuse before any line changes.
@@ -152,7 +151,7 @@ void reformatParagraph(Editor& ed) {
     if (next == NO_LINE) break;
     const bool soft = isSoftEnd(ed, line);
     line = next;
-    setCursor(ed, w, line, ws.cursorCol[i]);
+    setCursor(ed, w, line, ws.cursorCol[w]);
     // A message further on is read over a redrawn screen: the view keeps
     // up with the cursor.
     resyncViews(ed);
@@ -160,7 +159,7 @@ void reformatParagraph(Editor& ed) {
   }
   // The cursor stays with the line being worked on, wherever splits and
   // joins carried it.
-  setCursor(ed, w, line, ws.cursorCol[i]);
+  setCursor(ed, w, line, ws.cursorCol[w]);
   if (!failed) setCursorColumn(ed, w, nextLine(ed, line) == NO_LINE ? lineLength(ed, line) + 1 : 1);
   resyncViews(ed);
 }
@@ -168,14 +167,13 @@ void reformatParagraph(Editor& ed) {
 void centreLine(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
-  const WindowSlot i = w;
-  const LineHandle line = ws.cursorLine[i];
+  const LineHandle line = ws.cursorLine[w];
   trimTrailingBlanks(ed, line);
   const int f = firstNonBlank(ed, line, 1);
   if (f == 0) return;
   const int t = trimmedLength(ed, line);
-  const int leftMargin = ws.leftMargin[i];
-  int s = (ws.rightMargin[i] - leftMargin - (t - f)) / 2;
+  const int leftMargin = ws.leftMargin[w];
+  int s = (ws.rightMargin[w] - leftMargin - (t - f)) / 2;
   if (s < 1) s = 0;
   const int newFirst = leftMargin + s;
   if (!extendLine(ed, line, t - f + newFirst)) {
@@ -195,10 +193,9 @@ void centreLine(Editor& ed) {
 void toggleCase(Editor& ed) {
   const WindowState& ws = ed.window;
   const WindowSlot w = ws.currentWindow;
-  const WindowSlot i = w;
   markModified(ed, w);
-  const LineHandle line = ws.cursorLine[i];
-  const int col = ws.cursorCol[i];
+  const LineHandle line = ws.cursorLine[w];
+  const int col = ws.cursorCol[w];
   if (col > lineLength(ed, line)) return;
   uint8_t c = lineChar(ed, line, col);
   if (c >= 'A' && c <= 'Z') {

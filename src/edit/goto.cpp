@@ -67,12 +67,11 @@ bool moveCursorToLineInAnyWindow(Editor& ed, LineHandle h) {
   std::vector<int16_t> searched;
   int number = 0;
   const WindowSlot w = findWindow(ed, [&](WindowSlot x) {
-    const WindowSlot i = x;
     bool seen = false;
-    for (int16_t id : searched) seen = seen || id == ws.textId[i];
+    for (int16_t id : searched) seen = seen || id == ws.textId[x];
     if (seen) return false;
-    searched.push_back(ws.textId[i]);
-    number = lineNumberIn(ed, ws.topLine[i], h);
+    searched.push_back(ws.textId[x]);
+    number = lineNumberIn(ed, ws.topLine[x], h);
     return number > 0;
   });
   if (w == NO_WINDOW) return false;

@@ -256,8 +256,7 @@ bool checkAndOpen(Editor& ed, const std::string& name, bool blank, DosHandle& fi
 bool nameOrMarkWindow(Editor& ed, const std::string& name, bool blank) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const WindowSlot c = cw;
-  const bool namesWindow = ws.fileName[c].empty();
+  const bool namesWindow = ws.fileName[cw].empty();
   if (namesWindow) {
     setWindowFileName(ed, blank ? NONAME : name);
   } else {
@@ -396,7 +395,6 @@ bool nextPiece(Editor& ed, RecordReader& r, Piece& piece) {
 bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& memory) {
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const WindowSlot c = cw;
   memory.beforeLine(ed, p.found);
   const std::string_view piece =
       r.holding ? r.bytes().substr(static_cast<size_t>(r.pos), static_cast<size_t>(p.found)) : std::string_view();
@@ -405,7 +403,7 @@ bool addLine(Editor& ed, const RecordReader& r, const Piece& p, MemoryEstimate& 
     showMessage(ed, Msg::LoadStopped);
     return false;
   }
-  linkAfter(ed, ws.cursorLine[c], added);
+  linkAfter(ed, ws.cursorLine[cw], added);
   // The view follows the insertion point by one line.
   stepCursorDown(ed, cw, added);
   setCursorColumn(ed, cw, 1);

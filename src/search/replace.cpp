@@ -96,9 +96,8 @@ void runReplace(Editor& ed) {
 
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const WindowSlot w = cw;
   // Typed text is code page bytes; a text of UTF-8 bytes holds it as UTF-8.
-  const bool utf8Bytes = ws.encoding[w] == TEXT_UTF8_BYTES;
+  const bool utf8Bytes = ws.encoding[cw] == TEXT_UTF8_BYTES;
   const std::string pattern = utf8Bytes ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
   const std::string replacement = utf8Bytes ? cp437ToUtf8(s.lastReplaceText) : s.lastReplaceText;
   const int p = static_cast<int>(pattern.size());
@@ -108,8 +107,8 @@ void runReplace(Editor& ed) {
 
   for (int k = 1; k <= options.count || options.global; ++k) {
     if (k == 1 || !options.noAsking) showStatus(ed, status);
-    const SearchHit hit = options.backward ? findBackward(ed, ws.cursorLine[w], ws.cursorCol[w] - 1, pattern, options)
-                                           : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
+    const SearchHit hit = options.backward ? findBackward(ed, ws.cursorLine[cw], ws.cursorCol[cw] - 1, pattern, options)
+                                           : findForward(ed, ws.cursorLine[cw], ws.cursorCol[cw], pattern, options);
     if (abortRequested(ed)) break;
     if (hit.line == NO_LINE) {
       // With G, running out of matches is how the run ends.
@@ -125,7 +124,7 @@ void runReplace(Editor& ed) {
     // would change nothing.
     const int textLength = trimmedLength(ed, hit.line);
     const bool behindText = hit.column > textLength;
-    setCursorLine(ed, cw, hit.line, ws.cursorLineNo[w] + hit.linesMoved);
+    setCursorLine(ed, cw, hit.line, ws.cursorLineNo[cw] + hit.linesMoved);
     setCursorColumn(ed, cw, behindText ? textLength + 1 : hit.column);
     bringCursorIntoView(ed);
     requestCursorPlacing(ed);
@@ -142,16 +141,16 @@ void runReplace(Editor& ed) {
     if (replace && !(behindText && r == 0)) {
       if (!replaceAtCursor(ed, p, replacement)) {
         showMessage(ed, Msg::LineCannotGrow);
-        if (!options.backward) setCursorColumn(ed, cw, ws.cursorCol[w] + p);
+        if (!options.backward) setCursorColumn(ed, cw, ws.cursorCol[cw] + p);
         break;
       }
       ++made;
       // Forward the cursor goes behind the replacement, so a replacement
       // that holds the search text is never found again; backward it stays
       // on it, and the next match must end before it.
-      if (!options.backward) setCursorColumn(ed, cw, ws.cursorCol[w] + r);
+      if (!options.backward) setCursorColumn(ed, cw, ws.cursorCol[cw] + r);
     } else if (!options.backward) {
-      setCursorColumn(ed, cw, ws.cursorCol[w] + p);
+      setCursorColumn(ed, cw, ws.cursorCol[cw] + p);
     }
     if (behindText) {
       setCursorColumn(ed, cw, options.backward ? std::max(1, textLength + 1) : BEHIND_LAST_COLUMN);

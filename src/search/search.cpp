@@ -241,14 +241,13 @@ void runSearch(Editor& ed) {
 
   const WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
-  const WindowSlot w = cw;
   // Typed letters are code page bytes; a text of UTF-8 bytes holds them as
   // their UTF-8 bytes.
-  const std::string pattern = ws.encoding[w] == TEXT_UTF8_BYTES ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
+  const std::string pattern = ws.encoding[cw] == TEXT_UTF8_BYTES ? cp437ToUtf8(s.lastSearchText) : s.lastSearchText;
   const int len = static_cast<int>(pattern.size());
   for (int i = 0; i < options.count; ++i) {
-    const SearchHit hit = options.backward ? findBackward(ed, ws.cursorLine[w], ws.cursorCol[w] - 1, pattern, options)
-                                           : findForward(ed, ws.cursorLine[w], ws.cursorCol[w], pattern, options);
+    const SearchHit hit = options.backward ? findBackward(ed, ws.cursorLine[cw], ws.cursorCol[cw] - 1, pattern, options)
+                                           : findForward(ed, ws.cursorLine[cw], ws.cursorCol[cw], pattern, options);
     if (abortRequested(ed)) break;
     if (hit.line == NO_LINE) {
       // Earlier matches of the count moved the cursor: show the message
@@ -257,7 +256,7 @@ void runSearch(Editor& ed) {
       showMessage(ed, Msg::NotFound);
       break;
     }
-    setCursorLine(ed, cw, hit.line, ws.cursorLineNo[w] + hit.linesMoved);
+    setCursorLine(ed, cw, hit.line, ws.cursorLineNo[cw] + hit.linesMoved);
     // Forward the cursor goes behind the match, ready for the next one;
     // backward onto it, so the next one must end before it.
     setCursorColumn(ed, cw, std::max(1, options.backward ? hit.column : hit.column + len));

@@ -91,10 +91,9 @@ void moveReferencesOff(Editor& ed, LineHandle h) {
   const WindowSlot first = ws.firstWindow;
   WindowSlot x = first;
   do {
-    const WindowSlot i = x;
-    LineHandle& top = ws.topLine[i];
-    LineHandle& cursor = ws.cursorLine[i];
-    int16_t& row = ws.cursorRow[i];
+    LineHandle& top = ws.topLine[x];
+    LineHandle& cursor = ws.cursorLine[x];
+    int16_t& row = ws.cursorRow[x];
     if (top == h) {
       if (prev == NO_LINE) {
         --row;
@@ -132,7 +131,7 @@ void moveReferencesOff(Editor& ed, LineHandle h) {
         }
       }
     }
-    x = ws.ringNext[i];
+    x = ws.ringNext[x];
   } while (x != first);
 
   clearMarkersOn(ed, h);
@@ -162,18 +161,17 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
   const WindowSlot start = ws.currentWindow;
   WindowSlot x = start;
   do {
-    const WindowSlot i = x;
-    const int col = ws.cursorCol[i];
-    if (ws.cursorLine[i] == src && s <= col && col < s + count) {
-      ws.cursorCol[i] = cursorColumn(col + d - s);
+    const int col = ws.cursorCol[x];
+    if (ws.cursorLine[x] == src && s <= col && col < s + count) {
+      ws.cursorCol[x] = cursorColumn(col + d - s);
       if (dst != src) {
-        ws.cursorLine[i] = dst;
+        ws.cursorLine[x] = dst;
         changedLines = true;
       }
-    } else if (ws.cursorLine[i] == dst && d <= col && col < d + count) {
-      ws.cursorCol[i] = cursorColumn(d);
+    } else if (ws.cursorLine[x] == dst && d <= col && col < d + count) {
+      ws.cursorCol[x] = cursorColumn(d);
     }
-    x = ws.ringNext[i];
+    x = ws.ringNext[x];
   } while (x != start);
   if (changedLines) resyncViews(ed);
 

@@ -22,12 +22,11 @@ void resyncViews(Editor& ed) {
   const WindowSlot first = ws.firstWindow;
   WindowSlot w = first;
   do {
-    const WindowSlot i = w;
     const int height = textHeight(ws, w);
     int16_t row = 1;
-    LineHandle top = ws.topLine[i];
-    LineHandle walker = ws.topLine[i];
-    while (walker != ws.cursorLine[i] && walker != NO_LINE) {
+    LineHandle top = ws.topLine[w];
+    LineHandle walker = ws.topLine[w];
+    while (walker != ws.cursorLine[w] && walker != NO_LINE) {
       // Once the cursor would fall below the window, the view scrolls
       // instead.
       if (row == height) {
@@ -39,13 +38,13 @@ void resyncViews(Editor& ed) {
     }
     if (walker == NO_LINE) {
       // The cursor line is not at or below the top line any more.
-      ws.cursorLine[i] = ws.topLine[i];
-      ws.cursorRow[i] = 1;
+      ws.cursorLine[w] = ws.topLine[w];
+      ws.cursorRow[w] = 1;
     } else {
-      ws.topLine[i] = top;
-      ws.cursorRow[i] = row;
+      ws.topLine[w] = top;
+      ws.cursorRow[w] = row;
     }
-    w = ws.ringNext[i];
+    w = ws.ringNext[w];
   } while (w != first);
 }
 

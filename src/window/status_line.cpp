@@ -86,11 +86,10 @@ void drawStatusLine(Editor& ed, WindowSlot w) {
   if (w == NO_WINDOW) return;
   const WindowState& ws = ed.window;
   const ControlState& c = ed.control;
-  const WindowSlot i = w;
   std::string& row = ed.window.rowBuffer;
   row.assign(static_cast<size_t>(ed.screen.display.screenColumns), ' ');
 
-  const bool modified = ws.modified[i] != 0;
+  const bool modified = ws.modified[w] != 0;
   putNumber(row, 1, windowNumber(ed, w), false);
   if (modified) put(row, 73, "Save");
   const char mark = modified ? MODIFIED_MARK : ':';
@@ -100,23 +99,23 @@ void drawStatusLine(Editor& ed, WindowSlot w) {
   if (linkedTo != NO_WINDOW) {
     put(row, 5, "<< Linked to window " + std::to_string(windowNumber(ed, linkedTo)) + " >>");
   } else {
-    const std::string_view name = hostSpelling(ed, ws.fileName[i]);
+    const std::string_view name = hostSpelling(ed, ws.fileName[w]);
     put(row, 5, name.size() > SHOWN_NAME_LENGTH ? name.substr(name.size() - SHOWN_NAME_LENGTH) : name);
   }
 
-  putLineNumber(row, ws.cursorLineNo[i]);
+  putLineNumber(row, ws.cursorLineNo[w]);
   put(row, 42, "Col");
-  putNumber(row, 45, ws.cursorCol[i], true);
-  put(row, 51, ws.insertMode[i] ? "Insert" : "Over");
-  if (ws.indentMode[i]) put(row, 58, "Indent");
+  putNumber(row, 45, ws.cursorCol[w], true);
+  put(row, 51, ws.insertMode[w] ? "Insert" : "Over");
+  if (ws.indentMode[w]) put(row, 58, "Indent");
   if (c.marginReleaseLine != NO_LINE && c.marginReleaseWindow == w) {
     put(row, 65, "MargRel");
-  } else if (ws.wrapMode[i]) {
+  } else if (ws.wrapMode[w]) {
     put(row, 65, "Wrap");
   }
 
   const DisplayValues& d = ed.screen.display;
-  writeScreenLine(ed, row, ws.topRow[i], w == ws.currentWindow ? d.activeStatusAttr : d.statusAttr);
+  writeScreenLine(ed, row, ws.topRow[w], w == ws.currentWindow ? d.activeStatusAttr : d.statusAttr);
 }
 
 }  // namespace brim

@@ -49,17 +49,16 @@ bool recountLineNumbers(Editor& ed) {
   const uint64_t stamp = lineLinkStamp(ed);
   WindowSlot w = cw;
   do {
-    const WindowSlot i = w;
-    const bool knownHolds = ws.countedLine[i] != NO_LINE && ws.countedStamp[i] == stamp;
-    const LineHandle known = knownHolds ? ws.countedLine[i] : NO_LINE;
-    const int count = countLineNumber(ed, ws.cursorLine[i], known, ws.countedLineNo[i]);
+    const bool knownHolds = ws.countedLine[w] != NO_LINE && ws.countedStamp[w] == stamp;
+    const LineHandle known = knownHolds ? ws.countedLine[w] : NO_LINE;
+    const int count = countLineNumber(ed, ws.cursorLine[w], known, ws.countedLineNo[w]);
     if (count < 0) return false;
-    ws.cursorLineNo[i] = count;
-    ws.countedLine[i] = ws.cursorLine[i];
-    ws.countedLineNo[i] = count;
-    ws.countedStamp[i] = stamp;
+    ws.cursorLineNo[w] = count;
+    ws.countedLine[w] = ws.cursorLine[w];
+    ws.countedLineNo[w] = count;
+    ws.countedStamp[w] = stamp;
     drawStatusLine(ed, w);
-    w = ws.ringNext[i];
+    w = ws.ringNext[w];
   } while (w != cw);
   return true;
 }
@@ -70,13 +69,12 @@ void followCursorHorizontally(Editor& ed) {
   const WindowSlot start = ws.currentWindow;
   WindowSlot w = start;
   do {
-    const WindowSlot i = w;
-    const int col = ws.cursorCol[i];
-    int16_t& left = ws.leftColumn[i];
+    const int col = ws.cursorCol[w];
+    int16_t& left = ws.leftColumn[w];
     // Scrolling right puts the cursor on the row's last text column.
     if (col > last && col > left + last - 2) left = static_cast<int16_t>(col - last + 1);
     if (left > col) left = static_cast<int16_t>(col);
-    w = ws.ringNext[i];
+    w = ws.ringNext[w];
   } while (w != start && w != NO_WINDOW);
 }
 

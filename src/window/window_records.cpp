@@ -97,20 +97,19 @@ WindowSlot allocWindow(Editor& ed, int topRow, int height, const std::string& fi
 void initWindowRecord(Editor& ed, WindowSlot w) {
   WindowState& ws = ed.window;
   const ShellState& sh = ed.shell;
-  const WindowSlot i = w;
-  ws.fileName[i] = sh.defaultFileName;
-  ws.insertMode[i] = sh.defaultInsert;
-  ws.wrapMode[i] = sh.defaultWrap;
-  ws.indentMode[i] = sh.defaultIndent;
-  ws.leftMargin[i] = sh.defaultLeftMargin;
-  ws.rightMargin[i] = sh.defaultRightMargin;
-  ws.cursorRow[i] = 1;
-  ws.cursorCol[i] = 1;
-  ws.cursorLineNo[i] = 0;
-  ws.modified[i] = FALSE_FLAG;
-  ws.leftColumn[i] = 1;
-  ws.encoding[i] = newTextEncoding(ed);  // a new text: no file loaded into it yet
-  ws.fileIdentity[i] = FileIdentity{};
+  ws.fileName[w] = sh.defaultFileName;
+  ws.insertMode[w] = sh.defaultInsert;
+  ws.wrapMode[w] = sh.defaultWrap;
+  ws.indentMode[w] = sh.defaultIndent;
+  ws.leftMargin[w] = sh.defaultLeftMargin;
+  ws.rightMargin[w] = sh.defaultRightMargin;
+  ws.cursorRow[w] = 1;
+  ws.cursorCol[w] = 1;
+  ws.cursorLineNo[w] = 0;
+  ws.modified[w] = FALSE_FLAG;
+  ws.leftColumn[w] = 1;
+  ws.encoding[w] = newTextEncoding(ed);  // a new text: no file loaded into it yet
+  ws.fileIdentity[w] = FileIdentity{};
 
   // The first line of a new text comes out of the handles held back for
   // windows, so it is taken without the limit and memory checks.
@@ -121,10 +120,10 @@ void initWindowRecord(Editor& ed, WindowSlot w) {
   useReservedLine(ed);
   setNextLine(ed, NO_LINE, h);
   setPrevLine(ed, NO_LINE, h);
-  ws.topLine[i] = h;
-  ws.cursorLine[i] = h;
-  ws.textId[i] = NO_TEXT;  // the slot's old serial is no longer in use
-  ws.textId[i] = newTextId(ed);
+  ws.topLine[w] = h;
+  ws.cursorLine[w] = h;
+  ws.textId[w] = NO_TEXT;  // the slot's old serial is no longer in use
+  ws.textId[w] = newTextId(ed);
 }
 
 int16_t newTextId(Editor& ed) {

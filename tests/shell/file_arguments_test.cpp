@@ -32,13 +32,12 @@ std::vector<Shown> windows(HeadlessEditor& h) {
   std::vector<Shown> out;
   WindowSlot w = ws.firstWindow;
   do {
-    const WindowSlot i = w;
-    LineHandle first = ws.topLine[i];
+    LineHandle first = ws.topLine[w];
     while (prevLine(*h.ed, first) != NO_LINE) first = prevLine(*h.ed, first);
     std::string line = getLine(*h.ed, first);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out.push_back({h.ed->machine.dos().hostPathOf(ws.fileName[i]), line});
-    w = ws.ringNext[i];
+    out.push_back({h.ed->machine.dos().hostPathOf(ws.fileName[w]), line});
+    w = ws.ringNext[w];
   } while (w != ws.firstWindow);
   return out;
 }

@@ -312,15 +312,14 @@ struct EightWindows {
     WindowState& ws = ed.window;
     int k = 0;
     for (WindowSlot w : ring) {
-      const WindowSlot i = w;
-      LineHandle top = ws.cursorLine[i];
+      LineHandle top = ws.cursorLine[w];
       for (int skip = 0; skip < 10 * k; ++skip) top = nextLine(ed, top);
       LineHandle line = top;
       for (int r = 1; r < textHeight(ws, w); ++r) line = nextLine(ed, line);
       restoreView(ed, w,
                   {top, line, static_cast<int16_t>(textHeight(ws, w)), static_cast<int16_t>(k % 2 == 0 ? 3 : 185)});
-      cursorLines.push_back(ws.cursorLine[i]);
-      cursorCols.push_back(ws.cursorCol[i]);
+      cursorLines.push_back(ws.cursorLine[w]);
+      cursorCols.push_back(ws.cursorCol[w]);
       ++k;
     }
     h.runUntilIdle();

@@ -98,24 +98,23 @@ std::string storeViolation(const Editor& e, Moment moment) {
   const std::vector<WindowSlot> ring = ringOf(e);
   if (ring.empty()) return "the window ring is broken";
   for (WindowSlot x : ring) {
-    const WindowSlot i = x;
-    if (!inPool(e, w.topLine[i]) || !inPool(e, w.cursorLine[i]))
-      return broken("window ", x, ": top line ", w.topLine[i], " or cursor line ", w.cursorLine[i],
+    if (!inPool(e, w.topLine[x]) || !inPool(e, w.cursorLine[x]))
+      return broken("window ", x, ": top line ", w.topLine[x], " or cursor line ", w.cursorLine[x],
                     " outside the pool");
-    if (texts.insert(w.textId[i]).second) {
-      if (std::string bad = walkText(w.topLine[i]); !bad.empty()) return bad;
+    if (texts.insert(w.textId[x]).second) {
+      if (std::string bad = walkText(w.topLine[x]); !bad.empty()) return bad;
     }
-    if (w.cursorRow[i] < 1 || w.cursorRow[i] > textHeight(w, x))
-      return broken("window ", x, ": cursor row ", w.cursorRow[i], " outside the window");
+    if (w.cursorRow[x] < 1 || w.cursorRow[x] > textHeight(w, x))
+      return broken("window ", x, ": cursor row ", w.cursorRow[x], " outside the window");
     if (moment == Moment::betweenCommands) {
-      LineHandle c = w.topLine[i];
-      for (int r = 1; r < w.cursorRow[i] && c != NO_LINE; ++r) c = nextLine(e, c);
-      if (c != w.cursorLine[i]) return broken("window ", x, ": cursor not at its row");
-    } else if (firstLineOf(e, w.cursorLine[i]) != firstLineOf(e, w.topLine[i])) {
+      LineHandle c = w.topLine[x];
+      for (int r = 1; r < w.cursorRow[x] && c != NO_LINE; ++r) c = nextLine(e, c);
+      if (c != w.cursorLine[x]) return broken("window ", x, ": cursor not at its row");
+    } else if (firstLineOf(e, w.cursorLine[x]) != firstLineOf(e, w.topLine[x])) {
       return broken("window ", x, ": cursor line outside the window's text");
     }
-    if (w.cursorCol[i] < 1 || w.cursorCol[i] > MAX_LINE_LENGTH + 1)
-      return broken("window ", x, ": cursor column ", w.cursorCol[i]);
+    if (w.cursorCol[x] < 1 || w.cursorCol[x] > MAX_LINE_LENGTH + 1)
+      return broken("window ", x, ": cursor column ", w.cursorCol[x]);
   }
   for (WindowSlot s = slotAt(e.shell.maxWindowIndex + 1); w.topLine.holds(s); ++s) {
     if (std::string bad = walkText(w.topLine[s]); !bad.empty()) return bad;
@@ -152,11 +151,10 @@ std::string windowViolation(const Editor& e) {
   int16_t row = 2;
   bool currentSeen = false;
   for (WindowSlot x : ring) {
-    const WindowSlot i = x;
-    if (w.ringPrev[w.ringNext[i]] != x) return broken("window ", x, ": the next window does not link back");
-    if (w.topRow[i] != row) return broken("window ", x, " starts at row ", w.topRow[i], ", not ", row);
-    if (w.bottomRow[i] - w.topRow[i] < 2) return broken("window ", x, " is lower than three rows");
-    row = static_cast<int16_t>(w.bottomRow[i] + 1);
+    if (w.ringPrev[w.ringNext[x]] != x) return broken("window ", x, ": the next window does not link back");
+    if (w.topRow[x] != row) return broken("window ", x, " starts at row ", w.topRow[x], ", not ", row);
+    if (w.bottomRow[x] - w.topRow[x] < 2) return broken("window ", x, " is lower than three rows");
+    row = static_cast<int16_t>(w.bottomRow[x] + 1);
     currentSeen = currentSeen || x == w.currentWindow;
   }
   if (row - 1 != e.screen.display.screenRows)
@@ -175,19 +173,18 @@ std::string windowViolation(const Editor& e) {
 
   std::set<int16_t> texts;
   for (WindowSlot x : ring) {
-    const WindowSlot i = x;
-    texts.insert(w.textId[i]);
+    texts.insert(w.textId[x]);
     for (WindowSlot y : ring) {
       const WindowSlot j = y;
       if (y == x) continue;
-      const bool sameText = firstLineOf(e, w.topLine[i]) == firstLineOf(e, w.topLine[j]);
-      if (sameText != (w.textId[i] == w.textId[j]))
+      const bool sameText = firstLineOf(e, w.topLine[x]) == firstLineOf(e, w.topLine[j]);
+      if (sameText != (w.textId[x] == w.textId[j]))
         return broken("windows ", x, " and ", y,
                       sameText ? " share lines but not their text number" : " share a text number but not its lines");
       if (!sameText) continue;
-      if (w.fileName[i] != w.fileName[j]) return broken("linked windows ", x, " and ", y, " differ in file name");
-      if (w.modified[i] != w.modified[j]) return broken("linked windows ", x, " and ", y, " differ in modified");
-      if (w.encoding[i] != w.encoding[j]) return broken("linked windows ", x, " and ", y, " differ in encoding");
+      if (w.fileName[x] != w.fileName[j]) return broken("linked windows ", x, " and ", y, " differ in file name");
+      if (w.modified[x] != w.modified[j]) return broken("linked windows ", x, " and ", y, " differ in modified");
+      if (w.encoding[x] != w.encoding[j]) return broken("linked windows ", x, " and ", y, " differ in encoding");
     }
   }
   for (WindowSlot s = slotAt(maxWindow + 1); w.textId.holds(s); ++s) texts.insert(w.textId[s]);

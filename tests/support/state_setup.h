@@ -78,9 +78,8 @@ void withCursorAt(Editor& ed, WindowSlot w, LineHandle line, int col, Command co
   WindowState& ws = ed.window;
   const WindowSlot was = ws.currentWindow;
   if (w != was) selectWindow(ed, w);
-  const WindowSlot i = w;
-  const LineHandle oldLine = ws.cursorLine[i];
-  const int16_t oldCol = ws.cursorCol[i];
+  const LineHandle oldLine = ws.cursorLine[w];
+  const int16_t oldCol = ws.cursorCol[w];
   setCursor(ed, w, line, col);
   command();
   setCursor(ed, w, oldLine, oldCol);
@@ -124,8 +123,7 @@ inline void setMargins(HeadlessEditor& h, WindowSlot w, int left, int right) {
   detail::answerSetting(h, w, setLeftMargin, 1);
   detail::answerSetting(h, w, setRightMargin, right);
   detail::answerSetting(h, w, setLeftMargin, left);
-  const WindowSlot i = w;
-  if (h.ed->window.leftMargin[i] != left || h.ed->window.rightMargin[i] != right)
+  if (h.ed->window.leftMargin[w] != left || h.ed->window.rightMargin[w] != right)
     ADD_FAILURE() << "the margin commands refused " << left << " and " << right;
 }
 inline void setRightMargin(HeadlessEditor& h, WindowSlot w, int right) {
