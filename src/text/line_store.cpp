@@ -343,6 +343,8 @@ bool compactLargeStore(Editor& ed) {
 
 bool largeStore(const Editor& ed) { return ed.text.large; }
 
+void expectTextBytes(Editor& ed, uint64_t bytes) { ed.text.heap.expectBytes(bytes); }
+
 bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }
 void setMemoryCheckOn(Editor& ed, bool on) { ed.text.lines.memoryCheckOn = on ? TRUE_FLAG : FALSE_FLAG; }
 bool memoryCheckBypass(const Editor& ed) { return ed.text.lines.memoryCheckBypass != 0; }
