@@ -134,7 +134,13 @@ void putLine(Editor& ed, std::string_view text, LineHandle h) {
   if (text.size() > static_cast<size_t>(MAX_LINE_LENGTH)) integrityFailure(ed, "a line is longer than 255 characters");
   mustSucceed(ed, ed.text.heap.store(handleIndex(h), text), "a line cannot be stored");
   ed.text.lines.lineLength[h] = static_cast<int16_t>(text.size());
-  noteWritten(ed.text.lines, h);
+  // A whole line that ends in no blank leaves the idle trim nothing to do
+  // (a loaded file is mostly such lines); it only takes a new stamp.
+  if (text.size() > 1 && text.back() == ' ') {
+    noteWritten(ed.text.lines, h);
+  } else {
+    noteChanged(ed.text.lines, h);
+  }
 }
 
 void putLineChar(Editor& ed, uint8_t code, LineHandle h, int col) {
@@ -339,6 +345,8 @@ bool compactLargeStore(Editor& ed) {
 }
 
 bool largeStore(const Editor& ed) { return ed.text.large; }
+
+void expectTextBytes(Editor& ed, uint64_t bytes) { ed.text.heap.expectBytes(bytes); }
 
 bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }
 void setMemoryCheckOn(Editor& ed, bool on) { ed.text.lines.memoryCheckOn = on ? TRUE_FLAG : FALSE_FLAG; }

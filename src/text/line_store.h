@@ -84,6 +84,8 @@ int64_t heapRoom(const Editor& ed);
 bool compactLargeStore(Editor& ed);
 // Whether the store was sized for large texts (the /L switch).
 bool largeStore(const Editor& ed);
+// A load of about bytes is about to fill the store (FarHeap::expectBytes).
+void expectTextBytes(Editor& ed, uint64_t bytes);
 
 // ---- Memory check and the reserve for new windows
 bool memoryCheckOn(const Editor& ed);
