@@ -36,60 +36,40 @@ constexpr WindowSlot& operator++(WindowSlot& w) { return w = slotAt(slotIndex(w)
 
 // A vector indexed by one kind of index only (a slot or a handle), so that
 // the index needs no cast at each use and another kind of number cannot
-// index it by accident. Positions without an index (a size, a resize) stay
-// size_t.
+// index it by accident. Sizes stay size_t.
 template <class Index, class T>
 class IndexedArray {
+  static_assert(std::is_enum_v<Index>, "indexed by a handle or a slot");
+
  public:
-  using value_type = T;
-  using size_type = size_t;
   using iterator = typename std::vector<T>::iterator;
   using const_iterator = typename std::vector<T>::const_iterator;
   using reference = typename std::vector<T>::reference;
   using const_reference = typename std::vector<T>::const_reference;
-
-  IndexedArray() = default;
-  IndexedArray(size_t n, const T& value) : items_(n, value) {}
 
   reference operator[](Index i) { return items_[position(i)]; }
   const_reference operator[](Index i) const { return items_[position(i)]; }
 
   // Whether i names an entry: false for a negative index (NO_WINDOW,
   // NO_LINE) and for one past the end.
-  bool holds(Index i) const { return underlying(i) >= 0 && position(i) < items_.size(); }
+  bool holds(Index i) const { return number(i) >= 0 && position(i) < items_.size(); }
   // Grows the array, with value, until i names an entry.
   void growToHold(Index i, const T& value) {
     if (position(i) >= items_.size()) items_.resize(position(i) + 1, value);
   }
 
   size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
   void assign(size_t n, const T& value) { items_.assign(n, value); }
-  void resize(size_t n) { items_.resize(n); }
-  void resize(size_t n, const T& value) { items_.resize(n, value); }
   void reserve(size_t n) { items_.reserve(n); }
-  void clear() { items_.clear(); }
   void push_back(const T& value) { items_.push_back(value); }
-  reference back() { return items_.back(); }
-  const_reference back() const { return items_.back(); }
-  T* data() { return items_.data(); }
-  const T* data() const { return items_.data(); }
   iterator begin() { return items_.begin(); }
   iterator end() { return items_.end(); }
   const_iterator begin() const { return items_.begin(); }
   const_iterator end() const { return items_.end(); }
 
-  bool operator==(const IndexedArray&) const = default;
-
  private:
-  static constexpr auto underlying(Index i) {
-    if constexpr (std::is_enum_v<Index>) {
-      return static_cast<std::underlying_type_t<Index>>(i);
-    } else {
-      return i;
-    }
-  }
-  static constexpr size_t position(Index i) { return static_cast<size_t>(underlying(i)); }
+  static constexpr auto number(Index i) { return static_cast<std::underlying_type_t<Index>>(i); }
+  static constexpr size_t position(Index i) { return static_cast<size_t>(number(i)); }
 
   std::vector<T> items_;
 };
