@@ -1,5 +1,6 @@
 // The far-memory block manager: numbered, variable-length byte strings in
-// one compacting region.
+// one compacting region. Its handles are table entry numbers; the line
+// store gives each line's entry as handleIndex of its LineHandle.
 //
 // Layout of the region, from the bottom up: the handle table (one entry
 // per handle), free space, and block storage carved downward from the top.
