@@ -40,7 +40,11 @@ uint64_t memAvailableOf(const std::string& meminfo) {
   const std::string key = "MemAvailable:";
   const size_t at = meminfo.find(key);
   if (at == std::string::npos) return 0;
-  return groupNumberOf(meminfo.substr(at + key.size())) * 1024;  // the figure is in kB
+  const uint64_t kb = groupNumberOf(meminfo.substr(at + key.size()));
+  // A figure that passes 64 bits in bytes is broken, and wrapped it would
+  // read as a small room.
+  if (kb > UINT64_MAX / 1024) return 0;
+  return kb * 1024;
 }
 
 uint64_t groupNumberOf(const std::string& text) {
