@@ -351,9 +351,16 @@ struct MemoryEstimate {
 
   void beforeLine(Editor& ed, int bytes) {
     if (!fits) {
+      // An empty line still holds one blank.
+      bytes = std::max(bytes, 1);
       setMemoryCheckBypass(ed, left >= bytes);
       left -= bytes;
     }
+  }
+  // A line continued from the next record grows by the piece; those bytes
+  // leave less for the lines made unchecked after it.
+  void grew(int bytes) {
+    if (!fits) left -= bytes;
   }
 };
 
@@ -457,7 +464,10 @@ bool readLine(Editor& ed, RecordReader& r, bool startNewLine, MemoryEstimate& me
 
     if (r.holding) {
       const int found = piece.found;
-      if (!startNewLine && !appendPiece(ed, r, piece, line)) return false;
+      if (!startNewLine) {
+        if (!appendPiece(ed, r, piece, line)) return false;
+        memory.grew(found);
+      }
       setCursorColumn(ed, ws.currentWindow, ws.cursorCol[c] + found);
       r.pos += found + piece.skip;
       if (piece.terminator == CTRL_Z) read.endedEarly = r.moreBytes();

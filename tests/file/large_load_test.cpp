@@ -1,0 +1,123 @@
+// Files beyond a classic store's 5,460 handles: with /L they load whole,
+// keep the window's name and save back byte for byte; without it the load
+// stops and the message names the switch; with /L on a host too small for
+// the file the load stops the same way, without the hint.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "file/file_fixture.h"
+#include "support/state_setup.h"
+#include "window/window_fixture.h"
+
+namespace brim::test {
+namespace {
+
+// Numbered lines of varied length and content, CR LF ended.
+std::string numberedFile(int lines, const std::string& tag) {
+  std::string out;
+  for (int i = 1; i <= lines; ++i) {
+    out += tag + " " + std::to_string(i) + std::string(static_cast<size_t>(i % 37), i % 2 ? '.' : '\t') + "\r\n";
+  }
+  return out;
+}
+
+size_t lineCount(const std::string& bytes) {
+  size_t n = 0;
+  for (char c : bytes) n += c == '\n';
+  return n + 1;  // the empty line behind the last line end
+}
+
+TEST(LargeLoad, TwentyThousandLinesLoadWholeWithTheSwitchAndSaveBack) {
+  const std::string bytes = numberedFile(20000, "row");
+  FileSession s("/L");
+  s.h.dir.write("big.txt", bytes);
+  ASSERT_TRUE(s.load("big.txt"));
+  EXPECT_TRUE(s.shownNumbers.empty());
+  EXPECT_EQ(s.ws().fileName[s.cs()], "C:\\big.txt");
+  const std::vector<std::string> lines = s.lines();
+  ASSERT_EQ(lines.size(), lineCount(bytes));
+  EXPECT_EQ(lines[19999].substr(0, 9), "row 20000");
+  EXPECT_EQ(lines.back(), "");
+
+  s.h.dir.write("big.txt", "");  // the save must write it all again
+  ASSERT_TRUE(s.save());
+  EXPECT_TRUE(s.shownNumbers.empty());
+  EXPECT_EQ(s.h.dir.read("big.txt"), bytes);
+}
+
+TEST(LargeLoad, TheSameFileWithoutTheSwitchStopsAndNamesIt) {
+  const std::string bytes = numberedFile(20000, "row");
+  FileSession s;
+  s.h.dir.write("big.txt", bytes);
+  EXPECT_TRUE(s.load("big.txt"));
+  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043, 2061}));
+  EXPECT_EQ(s.ws().fileName[s.cs()], "NONAME");
+  EXPECT_LT(s.lines().size(), 5461u);
+}
+
+TEST(LargeLoad, TwoFilesInTwoWindowsTogetherPastTheClassicHandles) {
+  struct Case {
+    const char* tail;
+    bool bothWhole;
+  };
+  for (const Case& c : {Case{"/L", true}, Case{"", false}}) {
+    SCOPED_TRACE(c.tail);
+    const std::string first = numberedFile(3000, "first");
+    const std::string second = numberedFile(3000, "second");
+    FileSession s(c.tail);
+    s.h.dir.write("one.txt", first);
+    s.h.dir.write("two.txt", second);
+    const std::vector<WindowSlot> w = layOutWindows(s.ed(), {12, 12});
+    makeCurrent(s.ed(), w[0]);
+    ASSERT_TRUE(s.load("one.txt"));
+    EXPECT_TRUE(s.shownNumbers.empty()) << "3,000 lines fit either store";
+    makeCurrent(s.ed(), w[1]);
+    ASSERT_TRUE(s.load("two.txt"));
+    if (!c.bothWhole) {
+      // Together they pass the classic pool: the second stops.
+      EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043, 2061}));
+      EXPECT_EQ(s.ws().fileName[s.cs()], "NONAME");
+      continue;
+    }
+    EXPECT_TRUE(s.shownNumbers.empty());
+    EXPECT_EQ(s.lines().size(), lineCount(second));
+    EXPECT_EQ(s.ws().fileName[s.cs()], "C:\\two.txt");
+    ASSERT_TRUE(s.save());
+    makeCurrent(s.ed(), w[0]);
+    EXPECT_EQ(s.ws().fileName[s.cs()], "C:\\one.txt");
+    EXPECT_EQ(s.lines().size(), lineCount(first));
+    ASSERT_TRUE(s.save());
+    EXPECT_TRUE(s.shownNumbers.empty());
+    EXPECT_EQ(s.h.dir.read("one.txt"), first);
+    EXPECT_EQ(s.h.dir.read("two.txt"), second);
+  }
+}
+
+// A host of 8 MiB gives a large store some 4 MB of heap: a file of 10 MB
+// stops loading with the store full, and the switch is on already.
+TEST(LargeLoad, AFileLargerThanTheHostsMemoryStopsCleanly) {
+  HeadlessSettings small;
+  small.hostMemoryBytes = 8ull << 20;
+  FileSession s("/L", small);
+  std::string bytes;
+  for (int i = 0; i < 40000; ++i) bytes += std::string(248, static_cast<char>('a' + i % 26)) + "\r\n";
+  s.h.dir.write("huge.txt", bytes);
+  EXPECT_TRUE(s.load("huge.txt"));
+  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043}));
+  EXPECT_EQ(s.ws().fileName[s.cs()], "NONAME");
+  const std::vector<std::string> loaded = s.lines();
+  EXPECT_GT(loaded.size(), 10000u);
+  EXPECT_LT(loaded.size(), 40000u);
+  for (size_t i = 0; i + 1 < loaded.size(); ++i) {
+    ASSERT_EQ(loaded[i], std::string(248, static_cast<char>('a' + i % 26))) << i;
+  }
+  // The editor goes on: a line can still be typed into the text.
+  s.h.keys("<Ctrl-Home>x");
+  s.h.runUntilIdle();
+  EXPECT_EQ(s.lines()[0][0], 'x');
+}
+
+}  // namespace
+}  // namespace brim::test
