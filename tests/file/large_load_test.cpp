@@ -57,6 +57,22 @@ TEST(LargeLoad, TheSameFileWithoutTheSwitchStopsAndNamesIt) {
   EXPECT_LT(s.lines().size(), 5461u);
 }
 
+// The switch is named the first time a run meets the full store, and
+// only then.
+TEST(LargeLoad, TheSwitchIsNamedOnceARun) {
+  FileSession s;
+  s.h.dir.write("big.txt", numberedFile(20000, "row"));
+  const std::vector<WindowSlot> w = layOutWindows(s.ed(), {12, 12});
+  makeCurrent(s.ed(), w[0]);
+  EXPECT_TRUE(s.load("big.txt"));
+  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043, 2061}));
+  s.shownNumbers.clear();
+  makeCurrent(s.ed(), w[1]);
+  EXPECT_TRUE(s.load("big.txt"));
+  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043}));
+  EXPECT_EQ(s.ws().fileName[s.cs()], "NONAME");
+}
+
 TEST(LargeLoad, TwoFilesInTwoWindowsTogetherPastTheClassicHandles) {
   struct Case {
     const char* tail;
