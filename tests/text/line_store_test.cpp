@@ -7,6 +7,8 @@
 
 #include "core/fatal.h"
 #include "store_fixture.h"
+#include "support/harness.h"
+#include "text/line_ops.h"
 
 namespace brim {
 namespace {
@@ -345,6 +347,28 @@ TEST(LargeStoreCompaction, WaitsForEnoughGarbage) {
   EXPECT_EQ(s.ed.text.heapFreeBytes, heap.freeBytes()) << "the store's own figure follows";
   for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(getLine(s.ed, lines[i]), want[i]) << i;
   EXPECT_FALSE(compactLargeStore(s.ed));
+}
+
+// The main loop's idle work is what calls it.
+TEST(LargeStoreCompaction, TheIdleWorkCompacts) {
+  test::HeadlessEditor h;
+  h.start("/L");
+  Editor& ed = *h.ed;
+  h.runUntilIdle();
+  LineHandle last = ed.window.topLine[static_cast<size_t>(ed.window.currentWindow)];
+  std::vector<LineHandle> lines;
+  for (int i = 0; i < 50000; ++i) {
+    const LineHandle l = allocLineHolding(ed, std::string(100, 'a'));
+    ASSERT_NE(l, NO_LINE);
+    linkAfter(ed, last, l);
+    lines.push_back(l);
+    last = l;
+  }
+  for (LineHandle l : lines) putLine(ed, std::string(200, 'b'), l);
+  ASSERT_EQ(ed.text.heap.garbageBytes(), 5000000u);
+  h.runUntilIdle();
+  EXPECT_EQ(ed.text.heap.garbageBytes(), 0u);
+  EXPECT_EQ(getLine(ed, lines[12345]), std::string(200, 'b'));
 }
 
 }  // namespace

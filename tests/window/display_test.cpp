@@ -123,10 +123,11 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
 TEST(StatusLine, LineNumbersOfEveryWidth) {
   Started s("/L");
   const std::pair<int, const char*> cases[] = {
-      {99999999, " 99999999 Col "}, {12345678, " 12345678 Col "}, {1234567, "L 1234567 Col "},
-      {123456, "Ln 123456 Col "},   {12345, "Ln  12345 Col "},    {10000, "Ln  10000 Col "},
-      {9999, "Line 9999 Col "},     {123, "Line 123  Col "},      {1, "Line 1    Col "},
-      {0, "Line 0    Col "},        {12345678, " 12345678 Col "},
+      {100000000, "100000000 Col "},  // the most lines a large store can make
+      {99999999, " 99999999 Col "},  {12345678, " 12345678 Col "}, {1234567, "L 1234567 Col "},
+      {123456, "Ln 123456 Col "},    {12345, "Ln  12345 Col "},    {10000, "Ln  10000 Col "},
+      {9999, "Line 9999 Col "},      {123, "Line 123  Col "},      {1, "Line 1    Col "},
+      {0, "Line 0    Col "},         {12345678, " 12345678 Col "},
   };
   const int row = s.ws().topRow[slot(s.w)];
   for (const auto& [number, shown] : cases) {
