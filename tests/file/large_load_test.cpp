@@ -135,5 +135,32 @@ TEST(LargeLoad, AFileLargerThanTheHostsMemoryStopsCleanly) {
   EXPECT_EQ(s.lines()[0][0], 'x');
 }
 
+// The save goes out in runs; a disk that fills in a later run leaves the
+// file as it was, and the text still modified, until there is room.
+TEST(LargeLoad, ASaveThatFillsTheDiskInALaterRunChangesNothing) {
+  const std::string bytes = numberedFile(20000, "row");
+  ASSERT_GT(bytes.size(), 300000u);
+  FileSession s("/L");
+  s.h.dir.write("big.txt", bytes);
+  ASSERT_TRUE(s.load("big.txt"));
+  s.h.keys("<Ctrl-Home>X");
+  s.h.runUntilIdle();
+  ASSERT_TRUE(s.ws().modified[s.cs()]);
+  for (const int64_t room : {int64_t{150000}, static_cast<int64_t>(bytes.size())}) {
+    SCOPED_TRACE(room);
+    s.ed().machine.dos().setWriteRoom(room);
+    s.shownNumbers.clear();
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.shownNumbers, std::vector<int>{61});
+    EXPECT_TRUE(s.ws().modified[s.cs()]);
+    EXPECT_EQ(s.h.dir.read("big.txt"), bytes);
+  }
+  s.ed().machine.dos().setWriteRoom(static_cast<int64_t>(bytes.size()) + 1);
+  s.shownNumbers.clear();
+  EXPECT_TRUE(s.save());
+  EXPECT_TRUE(s.shownNumbers.empty());
+  EXPECT_EQ(s.h.dir.read("big.txt"), "X" + bytes);
+}
+
 }  // namespace
 }  // namespace brim::test
