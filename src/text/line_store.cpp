@@ -337,6 +337,8 @@ bool compactLargeStore(Editor& ed) {
 
 bool largeStore(const Editor& ed) { return ed.text.large; }
 
+void forgetStoreFilled(Editor& ed) { ed.text.storeFilled = false; }
+
 bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }
 void setMemoryCheckOn(Editor& ed, bool on) { ed.text.lines.memoryCheckOn = on ? TRUE_FLAG : FALSE_FLAG; }
 bool memoryCheckBypass(const Editor& ed) { return ed.text.lines.memoryCheckBypass != 0; }

@@ -84,6 +84,11 @@ int64_t heapRoom(const Editor& ed);
 bool compactLargeStore(Editor& ed);
 // Whether the store was sized for large texts (the /L switch).
 bool largeStore(const Editor& ed);
+// Refusals of lines for want of handles or heap room are counted afresh
+// from here (a load starting), so that only the work that met a full store
+// names /L, not one that stopped for another reason after an earlier
+// refusal nobody reported.
+void forgetStoreFilled(Editor& ed);
 
 // ---- Memory check and the reserve for new windows
 bool memoryCheckOn(const Editor& ed);

@@ -73,6 +73,26 @@ TEST(LargeLoad, TheSwitchIsNamedOnceARun) {
   EXPECT_EQ(s.ws().fileName[s.cs()], "NONAME");
 }
 
+// Only a load that itself met the full store names the switch: a line
+// refused earlier without a word (an undo record not kept) does not make a
+// load stopped for another reason name it.
+TEST(LargeLoad, ALoadStoppedByALongLineDoesNotNameTheSwitch) {
+  FileSession s;
+  std::vector<LineHandle> filler;
+  for (LineHandle l = allocLine(s.ed(), 1); l != NO_LINE; l = allocLine(s.ed(), 1)) filler.push_back(l);
+  ASSERT_GT(filler.size(), 5000u);
+  for (LineHandle l : filler) freeLine(s.ed(), l);
+  s.h.dir.write("long.txt", "short\r\n" + std::string(1000, 'w') + "\r\n");
+  EXPECT_TRUE(s.load("long.txt"));
+  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043}));
+  // The store filling in a later load still names it (the window is
+  // NONAME already, so 2043 is not said again).
+  s.shownNumbers.clear();
+  s.h.dir.write("big.txt", numberedFile(20000, "row"));
+  EXPECT_TRUE(s.load("big.txt"));
+  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2061}));
+}
+
 TEST(LargeLoad, TwoFilesInTwoWindowsTogetherPastTheClassicHandles) {
   struct Case {
     const char* tail;
