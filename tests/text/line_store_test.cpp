@@ -252,6 +252,31 @@ TEST_P(LineStoreBothSizings, TrimAllLinesGivesWayWhenAsked) {
   for (LineHandle h : hs) EXPECT_EQ(getLine(s.ed, h), "line");
 }
 
+// More written lines than the trim's list names: the marks are walked
+// instead, and lines written while a pass gave way are not missed.
+TEST_P(LineStoreBothSizings, TrimAllLinesPastItsListMissesNoLine) {
+  TextStore s(setup());
+  std::vector<LineHandle> hs;
+  for (size_t i = 0; i < TRIM_LIST_LIMIT + 150; ++i) hs.push_back(s.line("line " + std::to_string(i) + "   "));
+  int asked = 0;
+  EXPECT_FALSE(trimAllLines(s.ed, [&] { return ++asked > 100; }));
+  EXPECT_EQ(getLine(s.ed, hs[0]), "line 0");
+  EXPECT_EQ(getLine(s.ed, hs.back()), "line " + std::to_string(hs.size() - 1) + "   ");
+  // Written meanwhile: one already trimmed, one not yet, and a new one.
+  putLine(s.ed, "again  ", hs[0]);
+  putLine(s.ed, "later  ", hs[300]);
+  hs.push_back(s.line("new  "));
+  EXPECT_TRUE(trimAllLines(s.ed, [] { return false; }));
+  for (size_t i = 0; i < hs.size(); ++i) {
+    const std::string text = getLine(s.ed, hs[i]);
+    ASSERT_NE(text.back(), ' ') << i << " [" << text << "]";
+  }
+  EXPECT_EQ(getLine(s.ed, hs[0]), "again");
+  EXPECT_EQ(getLine(s.ed, hs[300]), "later");
+  EXPECT_EQ(getLine(s.ed, hs.back()), "new");
+  EXPECT_TRUE(trimAllLines(s.ed, [] { return true; })) << "nothing left to do";
+}
+
 // ---- Integrity failures end the program with the display given back --------
 
 using LineStoreDeathTest = ::testing::Test;
