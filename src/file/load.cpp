@@ -568,6 +568,7 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   EncodingChoice encoding;
   if (!chooseEncoding(ed, file, length, namesWindow, encoding)) return;
 
+  forgetStoreFilled(ed);  // what stops this load is this load's own
   markBlockStale(ed.block);
   const CursorSpot spot = cursorSpot(ed);
   const bool split = splitForLoad(ed, spot);

@@ -110,6 +110,8 @@ class DirectoryCache {
 // loading asks for 512 bytes at a time, and a system call for each of
 // them would cost more than the rest of the work.
 inline constexpr size_t READ_AHEAD_BYTES = 65536;
+// Requests at least this long are read straight into the caller's buffer.
+inline constexpr size_t DIRECT_READ_BYTES = 16384;
 
 // How a file opened with openForSave takes the new version on close.
 enum class SaveWay : uint8_t {

@@ -17,6 +17,7 @@
 namespace brim {
 
 using dosfs::creatableName;
+using dosfs::DIRECT_READ_BYTES;
 using dosfs::dosErrorOf;
 using dosfs::finishSave;
 using dosfs::FIRST_HANDLE;
@@ -141,6 +142,18 @@ int16_t DosFiles::readFile(DosHandle handle, uint8_t* buffer, uint16_t count, ui
         std::memcpy(buffer + got, f->ahead.data() + f->aheadPos, take);
         f->aheadPos += take;
         got = static_cast<uint16_t>(got + take);
+        continue;
+      }
+      if (static_cast<size_t>(count - got) >= DIRECT_READ_BYTES) {
+        // A long request goes straight into the caller's buffer: one copy
+        // fewer for every byte of a large file.
+        ssize_t n = 0;
+        do {
+          n = read(f->fd, buffer + got, count - got);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return got > 0 ? int16_t{DOS_OK} : dosErrorOf(errno);
+        if (n == 0) break;
+        got = static_cast<uint16_t>(got + n);
         continue;
       }
       f->ahead.resize(READ_AHEAD_BYTES);

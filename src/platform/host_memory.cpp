@@ -43,7 +43,11 @@ uint64_t roomUnder(int resource, const std::string& status, const std::string& u
 uint64_t statusFigureOf(const std::string& text, const std::string& key) {
   const size_t at = text.find(key);
   if (at == std::string::npos) return 0;
-  return groupNumberOf(text.substr(at + key.size())) * 1024;  // the figures are in kB
+  const uint64_t kb = groupNumberOf(text.substr(at + key.size()));
+  // A figure that passes 64 bits in bytes is broken, and wrapped it would
+  // read as a small room.
+  if (kb > UINT64_MAX / 1024) return 0;
+  return kb * 1024;
 }
 
 uint64_t memAvailableOf(const std::string& meminfo) { return statusFigureOf(meminfo, "MemAvailable:"); }

@@ -124,7 +124,11 @@ HeapResult FarHeap::init(uint32_t paragraphs, HeapLayout layout, uint32_t maxHan
       regionBytes_ = static_cast<uint32_t>(bytes);
     }
   }
-  if (result != HEAP_OK) tableRoom_ = 0;
+  if (result != HEAP_OK) {
+    // A refused region holds no table either: addHandles must not write.
+    tableRoom_ = 0;
+    if (layout == HeapLayout::Wide) maxHandles_ = 0;
+  }
   // Nothing of an earlier region may survive into the new one.
   empty();
   return result;

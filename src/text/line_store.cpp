@@ -347,6 +347,7 @@ bool compactLargeStore(Editor& ed) {
 bool largeStore(const Editor& ed) { return ed.text.large; }
 
 void expectTextBytes(Editor& ed, uint64_t bytes) { ed.text.heap.expectBytes(bytes); }
+void forgetStoreFilled(Editor& ed) { ed.text.storeFilled = false; }
 
 bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }
 void setMemoryCheckOn(Editor& ed, bool on) { ed.text.lines.memoryCheckOn = on ? TRUE_FLAG : FALSE_FLAG; }

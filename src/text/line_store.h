@@ -86,6 +86,11 @@ bool compactLargeStore(Editor& ed);
 bool largeStore(const Editor& ed);
 // A load of about bytes is about to fill the store (FarHeap::expectBytes).
 void expectTextBytes(Editor& ed, uint64_t bytes);
+// Refusals of lines for want of handles or heap room are counted afresh
+// from here (a load starting), so that only the work that met a full store
+// names /L, not one that stopped for another reason after an earlier
+// refusal nobody reported.
+void forgetStoreFilled(Editor& ed);
 
 // ---- Memory check and the reserve for new windows
 bool memoryCheckOn(const Editor& ed);

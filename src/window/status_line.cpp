@@ -40,7 +40,7 @@ void putNumber(std::string& row, int col, int value, bool blankFirst) {
 // "Line" and the number fill columns 32 to 40, and column 41 stays blank
 // before "Col". Up to four digits (every number a classic store reaches)
 // stand at column 37; a large text's longer numbers take the label's room:
-// "Ln 12345", "Ln 123456", "L 1234567", " 12345678".
+// "Ln  12345", "Ln 123456", "L 1234567", " 12345678" (right-aligned at 40).
 void putLineNumber(std::string& row, int value) {
   constexpr int FIRST = 32;
   constexpr int WIDTH = 9;

@@ -24,7 +24,16 @@
 namespace brim {
 namespace {
 
-class BlockProperty : public test::BlockFixture {};
+// On a classic store and on a large one.
+class BlockProperty : public test::BlockFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  BlockProperty() { commandTail = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizings, BlockProperty, ::testing::Values("", "/L"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(*i.param == 0 ? "Classic" : "Large");
+                         });
 
 const std::vector<std::string> TYPING = {"a", "b", "c", " ", "w", "x", " ", ",", "<Tab>"};
 const std::vector<std::string> EDITING = {
@@ -61,7 +70,7 @@ int linesIn(Editor& ed, LineHandle h) {
   return n;
 }
 
-TEST_F(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
+TEST_P(BlockProperty, RandomBlockKeysKeepTheBlockAndTheStoreConsistent) {
   std::string nearlyFull;
   while (nearlyFull.size() < 245) nearlyFull += "word ";
   given({"the first line", std::string(60, 'w'), "  an indented line", "", nearlyFull, "short", "last"});

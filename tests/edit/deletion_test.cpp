@@ -25,7 +25,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Deletion : public test::EditingFixture {};
+// On a classic store and on a large one (sized from 8 MiB, so that
+// filling it stays quick).
+class Deletion : public test::EditingFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  Deletion() {
+    if (GetParam()) commandTail = "/L";
+    h.machine->settings().hostMemoryBytes = 8ull << 20;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizings, Deletion, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+  return std::string(i.param ? "Large" : "Classic");
+});
 
 struct KeyCase {
   const char* what;
@@ -215,7 +227,7 @@ TEST_F(DeletionCases, EnterAndCtrlNBreakTheLine) {
   });
 }
 
-TEST_F(Deletion, EnterInOverwriteModeWithoutIndentGoesToTheLeftMargin) {
+TEST_P(Deletion, EnterInOverwriteModeWithoutIndentGoesToTheLeftMargin) {
   given({"  abc", "xyz"}, 0, 4);
   test::setInsertMode(ed(), w1, false);
   test::setIndentMode(ed(), w1, false);
@@ -232,7 +244,7 @@ TEST_F(Deletion, EnterInOverwriteModeWithoutIndentGoesToTheLeftMargin) {
   EXPECT_EQ(col(w1), 5);
 }
 
-TEST_F(Deletion, EnterOnTheBottomRowScrollsTheView) {
+TEST_P(Deletion, EnterOnTheBottomRowScrollsTheView) {
   Lines lines;
   for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
   const std::vector<LineHandle> l = given(lines);
@@ -250,7 +262,7 @@ TEST_F(Deletion, EnterOnTheBottomRowScrollsTheView) {
   EXPECT_EQ(cursorText(w1), "line 24");
 }
 
-TEST_F(Deletion, TheViewStaysAtItsEdges) {
+TEST_P(Deletion, TheViewStaysAtItsEdges) {
   // The last line deleted from the top row: its replacement starts the view.
   std::vector<LineHandle> l = given({"A", "B", "C"});
   placeCursor(w1, l[2], l[2], 1, 1);
@@ -271,7 +283,7 @@ TEST_F(Deletion, TheViewStaysAtItsEdges) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(Deletion, DeletedLinesGoToTheUndeleteStack) {
+TEST_P(Deletion, DeletedLinesGoToTheUndeleteStack) {
   given({"A", "B", "C", "D"}, 1);
   run("<Ctrl-Y><Ctrl-Y>");
   EXPECT_EQ(undoTexts(), (Lines{"C", "B"}));
@@ -291,7 +303,7 @@ TEST_F(Deletion, DeletedLinesGoToTheUndeleteStack) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(Deletion, TheOnlyLineTakesTheBlockWithIt) {
+TEST_P(Deletion, TheOnlyLineTakesTheBlockWithIt) {
   const std::vector<LineHandle> l = given({"only"});
   // The block holds columns 1 and 2; the cursor goes back to column 1.
   run("<Ctrl-K>b<Right><Right><Ctrl-K>k<Home>");
@@ -307,7 +319,7 @@ TEST_F(Deletion, TheOnlyLineTakesTheBlockWithIt) {
   EXPECT_EQ(undoTexts(), Lines{"only"});
 }
 
-TEST_F(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
+TEST_P(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
   const std::vector<LineHandle> l = given({"A", "B", "C"}, 2);
   // From line 1 column 1 to line 3 column 2; the cursor goes back to (3, 1).
   run("<Up><Up><Ctrl-K>b<Down><Down><Right><Ctrl-K>k<Left>");
@@ -326,7 +338,7 @@ TEST_F(Deletion, ABlockEndingOnTheDeletedLastLineEndsOnItsReplacement) {
 // only one) can still be deleted, and the handles held back for new windows
 // stay free. Older undo records make way so that it can be undone; with
 // none to give, the user is told it cannot be.
-TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
+TEST_P(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
   struct Case {
     const char* what;
     Lines before;       // the last line is deleted, after the others fill the store
@@ -374,7 +386,10 @@ TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
     ASSERT_EQ(freeBefore, reservedLines(ed()));
     messages.clear();
     run("<Ctrl-Y>");
-    EXPECT_EQ(shown(), c.messages);
+    // With /L on already the switch is not named.
+    std::vector<int> want = c.messages;
+    if (GetParam()) std::erase(want, 2061);
+    EXPECT_EQ(shown(), want);
     EXPECT_EQ(ed().edit.undo.undoCount, c.recordsAfter);
     EXPECT_EQ(freeLineCount(ed()), freeBefore);
     EXPECT_EQ(cursorText(w1), "");
@@ -392,7 +407,7 @@ TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
 
 // A second window over the same text, its cursor at (index, col); one
 // command in the first window; where the second window's cursor ends.
-TEST_F(Deletion, TheOtherWindowsCursorGoesWithTheText) {
+TEST_P(Deletion, TheOtherWindowsCursorGoesWithTheText) {
   const WindowSlot w2 = openSecondWindow(true);
   struct Case {
     const char* what;

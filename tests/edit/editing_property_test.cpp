@@ -20,7 +20,16 @@
 namespace brim {
 namespace {
 
-class EditingProperty : public test::EditingFixture {};
+// On a classic store and on a large one.
+class EditingProperty : public test::EditingFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  EditingProperty() { commandTail = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizings, EditingProperty, ::testing::Values("", "/L"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(*i.param == 0 ? "Classic" : "Large");
+                         });
 
 // One unit each: a key, or a two-key sequence that must not be split.
 // Typing keys come more often than the rest, so that lines grow to the
@@ -36,7 +45,7 @@ const std::vector<std::string> COMMANDS = {
 // Not a key: the other window becomes the current one.
 const std::string SWITCH = "switch";
 
-TEST_F(EditingProperty, RandomKeysKeepEveryWindowAndTheStoreConsistent) {
+TEST_P(EditingProperty, RandomKeysKeepEveryWindowAndTheStoreConsistent) {
   // Lines near the limits: one word longer than any margin room, and a line
   // of words one short of the line limit.
   std::string nearlyFull;

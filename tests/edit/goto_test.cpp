@@ -18,6 +18,7 @@
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "window/display.h"
+#include "window/status_line.h"
 #include "window/window_fixture.h"
 #include "window/window_records.h"
 #include "window/window_view.h"
@@ -338,6 +339,62 @@ TEST_F(Goto, Keys) {
   EXPECT_EQ(cursorCol(w1), 2);
   EXPECT_TRUE(shown().empty());
   EXPECT_TRUE(accounted());
+}
+
+// A classic store's line numbers are 16-bit: a larger one is no number.
+TEST_F(Goto, ClassicLineNumbersEndAt32767) {
+  const std::pair<const char*, int> cases[] = {{"32767", 50}, {"32768", 10}, {"65536", 10}, {"65537", 10}};
+  for (const auto& [answer, line] : cases) {
+    SCOPED_TRACE(answer);
+    view(w1, l, 0, 9, 7);
+    run(gotoLine, std::string(answer) + "<Enter>");
+    EXPECT_EQ(cursorLine(w1), l[static_cast<size_t>(line - 1)]);
+    EXPECT_EQ(lineNo(w1), line);
+  }
+  EXPECT_TRUE(shown().empty());
+}
+
+class GotoLarge : public Goto {
+ protected:
+  GotoLarge() { commandTail = "/L"; }
+};
+
+// With /L the question reads 32-bit numbers; past the text's end is its
+// last line, as in a classic text.
+TEST_F(GotoLarge, LineNumbersPast32767) {
+  ASSERT_TRUE(largeStore(ed()));
+  l = setTextOf(w1, test::numberedLines(40000));
+  struct Case {
+    const char* answer;
+    int line;  // 0: nothing happens
+    const char* status;
+  };
+  const Case cases[] = {
+      {"32768", 32768, "Ln  32768"},
+      {"35000", 35000, "Ln  35000"},
+      {"40000", 40000, "Ln  40000"},
+      {"100000", 40000, "Ln  40000"},
+      {"2147483647", 40000, ""},
+      {"2147483648", 0, ""},
+      {"-32768", 0, ""},
+      {"1", 1, "Line 1"},
+      {"9999", 9999, "Line 9999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    view(w1, l, 0, 9, 7);
+    run(gotoLine, std::string(c.answer) + "<Enter>");
+    const int line = c.line == 0 ? 10 : c.line;
+    EXPECT_EQ(cursorLine(w1), l[static_cast<size_t>(line - 1)]);
+    EXPECT_EQ(lineNo(w1), line);
+    EXPECT_EQ(cursorCol(w1), 7);
+    EXPECT_TRUE(accounted());
+    if (*c.status != 0) {
+      drawStatusLine(ed(), w1);
+      EXPECT_EQ(h.row(ws().topRow[w1]).substr(31, 9).find(c.status), 0u) << h.row(ws().topRow[w1]);
+    }
+  }
+  EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace

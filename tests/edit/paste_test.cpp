@@ -183,6 +183,24 @@ TEST_F(Paste, FullTextMemoryStopsThePasteKeepingWhatWentIn) {
   EXPECT_TRUE(accounted());
 }
 
+class PasteLarge : public Paste {
+ protected:
+  PasteLarge() { commandTail = "/L"; }
+};
+
+// The same paste into a large store goes in whole, and nothing is said.
+TEST_F(PasteLarge, MoreLinesThanAClassicStoreHoldsGoInWhole) {
+  given({""}, 0, 1);
+  std::string many;
+  for (int i = 0; i < 6000; ++i) many += "line " + std::to_string(i) + "\n";
+  paste(many);
+  const Lines after = text();
+  ASSERT_EQ(after.size(), 6001u);
+  for (size_t i = 0; i < 6000; ++i) ASSERT_EQ(after[i], "line " + std::to_string(i));
+  EXPECT_TRUE(shown().empty());
+  EXPECT_TRUE(accounted());
+}
+
 // UTF-8 characters the code page holds become its bytes; one beep for the
 // ones it lacks, which are left out; bytes that are not UTF-8 stay bytes.
 TEST_F(Paste, CharactersTheCodePageLacksAreLeftOutWithOneBeep) {

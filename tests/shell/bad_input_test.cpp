@@ -33,7 +33,7 @@ constexpr uid_t ORDINARY_USER = 65534;  // nobody
 // A session that also keeps every question and message it was shown; each
 // is answered with Esc.
 struct Session : FileSession {
-  explicit Session(const std::string& tail = "") : FileSession(tail) {
+  explicit Session(const std::string& tail = "", HeadlessSettings settings = {}) : FileSession(tail, settings) {
     // The key queue's and the search's messages too.
     h.dir.write("BRIMLOCK.MSG", numberedMessages() + "2021 M2021\r\n2038 M2038\r\n");
     h.machine->onStarved = [this](HeadlessMachine& m) {
@@ -93,13 +93,22 @@ TEST(BadInput, WhatCannotBeLoadedWholeCannotBeOverwritten) {
     while (s.size() < 1024 * 1024) s += "0123456789abcdef\n";
     return s;
   }();
+  std::string tenMegabytesOfLines;
+  for (int i = 0; i < 10; ++i) tenMegabytesOfLines += aMegabyteOfLines;
   const struct {
     const char* what;
     std::string bytes;
     uintmax_t size;  // the file is made this long, the rest sparse zeros
     std::vector<int> messages;
+    const char* commandTail = "";
+    uint64_t hostBytes = 256ull << 20;
   } cases[] = {
       {"100 MB", aMegabyteOfLines, 100u * 1024 * 1024, {2040, 2043, 2061}},
+      // With /L the switch is not named again; the zeros behind the lines
+      // make one line too long.
+      {"100 MB with /L", aMegabyteOfLines, 100u * 1024 * 1024, {2040, 2043}, "/L"},
+      // More lines than a large store sized from 8 MiB has handles.
+      {"10 MB of lines with /L on a small host", tenMegabytesOfLines, 0, {2040, 2043}, "/L", 8ull << 20},
       {"one line of 1 MB", std::string(1024 * 1024, 'w'), 0, {2040, 2043}},
       {"an executable",
        std::string("\x7F"
@@ -110,7 +119,9 @@ TEST(BadInput, WhatCannotBeLoadedWholeCannotBeOverwritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Session s;
+    HeadlessSettings settings;
+    settings.hostMemoryBytes = c.hostBytes;
+    Session s(c.commandTail, settings);
     s.h.dir.write("big.dat", c.bytes);
     if (c.size != 0) fs::resize_file(s.host("big.dat"), c.size);
     const auto sizeBefore = fs::file_size(s.host("big.dat"));

@@ -13,7 +13,11 @@ namespace {
 
 size_t at(int v) { return static_cast<size_t>(v); }
 
-bool inPool(const Editor& ed, LineHandle h) { return handleIndex(h) >= 0 && handleIndex(h) <= maxLineIndex(ed); }
+// A large store makes its handles as it needs them: one above those made
+// so far is outside the pool as much as one above the limit.
+bool inPool(const Editor& ed, LineHandle h) {
+  return handleIndex(h) >= 0 && handleIndex(h) <= maxLineIndex(ed) && ed.text.lines.nextLine.holds(h);
+}
 
 // The description of a broken rule, from its parts.
 template <typename... Parts>
@@ -136,6 +140,17 @@ std::string storeViolation(const Editor& e, Moment moment) {
   const int pool = maxLineIndex(e) + 1;
   if (inTexts + onStack + freeLineCount(e) != pool)
     return broken(inTexts, " in texts + ", onStack, " on the stack + ", freeLineCount(e), " free != ", pool);
+  if (largeStore(e)) {
+    // The handles made so far are each in a text, on the stack or on the
+    // stack of freed handles, once.
+    const std::vector<LineHandle>& freed = e.text.lines.freeLineStack;
+    for (LineHandle l : freed) {
+      if (!inPool(e, l)) return broken("freed handle ", l, " was never made");
+      if (!seen.insert(l).second) return broken("freed handle ", l, " is also in use or freed twice");
+    }
+    const size_t made = e.text.lines.nextLine.size();
+    if (seen.size() != made) return broken(seen.size(), " handles accounted for, ", made, " made");
+  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -11,10 +12,13 @@
 namespace brim {
 namespace {
 
-// A heap of the given size holding `handles` fresh handles.
-FarHeap makeHeap(uint32_t paragraphs, uint16_t handles) {
+// A heap of the given size holding `handles` fresh handles. A wide one sets
+// aside at least the classic table's bytes (exactly them for an even
+// count), so that the figures of a test hold for both layouts.
+FarHeap makeHeap(uint32_t paragraphs, uint16_t handles, HeapLayout layout = HeapLayout::Classic) {
   FarHeap heap;
-  heap.init(paragraphs);
+  const uint32_t room = (HEAP_ENTRY_BYTES * handles + WIDE_ENTRY_BYTES - 1) / WIDE_ENTRY_BYTES;
+  EXPECT_EQ(heap.init(paragraphs, layout, room), HEAP_OK);
   heap.reset();
   uint32_t n = handles;
   EXPECT_EQ(heap.addHandles(n), HEAP_OK);
@@ -22,7 +26,11 @@ FarHeap makeHeap(uint32_t paragraphs, uint16_t handles) {
   return heap;
 }
 
-std::string text(const FarHeap& heap, int16_t h) {
+// The bytes below the blocks that are not free: the table, or a wide
+// heap's room set aside for it.
+uint32_t tableRoomOf(const FarHeap& heap) { return heap.lowMark() - heap.freeBytes(); }
+
+std::string text(const FarHeap& heap, int32_t h) {
   std::string buf(0x10000, '\0');
   uint16_t len = 0;
   EXPECT_EQ(heap.fetch(h, std::span<char>(buf.data(), buf.size()), len), HEAP_OK);
@@ -32,6 +40,21 @@ std::string text(const FarHeap& heap, int16_t h) {
 uint16_t raw16(const FarHeap& heap, uint32_t at) {
   return static_cast<uint16_t>(heap.region()[at] | (heap.region()[at + 1] << 8));
 }
+
+uint32_t raw32(const FarHeap& heap, uint32_t at) {
+  return static_cast<uint32_t>(raw16(heap, at)) | (static_cast<uint32_t>(raw16(heap, at + 2)) << 16);
+}
+
+// The tests that hold for both entry layouts run once for each.
+class FarHeapLayouts : public ::testing::TestWithParam<HeapLayout> {
+ protected:
+  FarHeap makeHeap(uint32_t paragraphs, uint16_t handles) { return brim::makeHeap(paragraphs, handles, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, FarHeapLayouts, ::testing::Values(HeapLayout::Classic, HeapLayout::Wide),
+                         [](const ::testing::TestParamInfo<HeapLayout>& i) {
+                           return i.param == HeapLayout::Wide ? std::string("Wide") : std::string("Classic");
+                         });
 
 TEST(FarHeap, EntriesAndBlocksHaveTheirByteLayout) {
   FarHeap heap = makeHeap(10, 3);  // 160 bytes
@@ -108,7 +131,7 @@ TEST(FarHeap, AddHandlesCompactsForTableRoom) {
   EXPECT_EQ(heap.storage(2), 0u);
 }
 
-TEST(FarHeap, EmptyStoreKeepsCapacityUntilCompaction) {
+TEST_P(FarHeapLayouts, EmptyStoreKeepsCapacityUntilCompaction) {
   FarHeap heap = makeHeap(8, 2);  // 128 bytes, 104 free
   ASSERT_EQ(heap.store(0, "0123456789"), HEAP_OK);
   ASSERT_EQ(heap.store(1, std::string(94, 'x')), HEAP_OK);
@@ -136,7 +159,7 @@ TEST(FarHeap, EmptyStoreKeepsCapacityUntilCompaction) {
   EXPECT_EQ(text(heap, 1), std::string(94, 'x'));
 }
 
-TEST(FarHeap, AppendNeedsRoomForTheWholeNewLength) {
+TEST_P(FarHeapLayouts, AppendNeedsRoomForTheWholeNewLength) {
   FarHeap heap = makeHeap(8, 2);  // 104 free
   ASSERT_EQ(heap.store(0, std::string(20, 'a')), HEAP_OK);
   ASSERT_EQ(heap.store(1, std::string(79, 'z')), HEAP_OK);
@@ -157,7 +180,7 @@ TEST(FarHeap, AppendNeedsRoomForTheWholeNewLength) {
   EXPECT_EQ(heap.length(0), 19);
 }
 
-TEST(FarHeap, AppendMovesTheTextWhenCompactionMakesRoom) {
+TEST_P(FarHeapLayouts, AppendMovesTheTextWhenCompactionMakesRoom) {
   FarHeap heap = makeHeap(8, 2);  // 104 free
   ASSERT_EQ(heap.store(0, std::string(30, 'a')), HEAP_OK);
   ASSERT_EQ(heap.store(1, std::string(10, 'x')), HEAP_OK);
@@ -220,7 +243,7 @@ struct PartCase {
   std::string got;
 };
 
-TEST(FarHeap, FetchPartPositions) {
+TEST_P(FarHeapLayouts, FetchPartPositions) {
   FarHeap heap = makeHeap(8, 2);
   ASSERT_EQ(heap.store(0, "abcdef"), HEAP_OK);
   const std::vector<PartCase> cases = {
@@ -260,7 +283,7 @@ struct OverwriteCase {
   std::string after;
 };
 
-TEST(FarHeap, OverwriteNeverLengthens) {
+TEST_P(FarHeapLayouts, OverwriteNeverLengthens) {
   const std::vector<OverwriteCase> cases = {
       {"XYZAB", 5, 255, HEAP_OK, "abcdXY"},      {"XY", 1, 1, HEAP_OK, "Xbcdef"},
       {"XYZ", 2, 255, HEAP_OK, "aXYZef"},        {"", 3, 255, HEAP_OK, "abcdef"},
@@ -276,14 +299,14 @@ TEST(FarHeap, OverwriteNeverLengthens) {
   }
 }
 
-TEST(FarHeap, BadHandlesChangeNothing) {
+TEST_P(FarHeapLayouts, BadHandlesChangeNothing) {
   FarHeap heap = makeHeap(8, 2);
   ASSERT_EQ(heap.store(1, "keep"), HEAP_OK);
   const uint32_t free = heap.freeBytes();
   std::string buf(16, '.');
   std::span<char> dest(buf.data(), buf.size());
   uint16_t n = 0;
-  for (int16_t h : {int16_t{2}, int16_t{-1}, int16_t{0x7FFF}}) {
+  for (int32_t h : {2, -1, 0x7FFF, 0x10000, INT32_MAX, INT32_MIN}) {
     EXPECT_EQ(heap.store(h, "x"), HEAP_BAD_HANDLE) << h;
     EXPECT_EQ(heap.append(h, "x"), HEAP_BAD_HANDLE) << h;
     EXPECT_EQ(heap.append(h, ""), HEAP_BAD_HANDLE) << h;
@@ -360,6 +383,7 @@ struct HeapModel {
     return std::accumulate(texts.begin(), texts.end(), 0u,
                            [](uint32_t s, const std::string& t) { return s + static_cast<uint32_t>(t.size()); });
   }
+  uint32_t owned() const { return std::accumulate(capacity.begin(), capacity.end(), 0u); }
   void compact() {
     lowMark = region - live();
     for (size_t i = 0; i < texts.size(); ++i) capacity[i] = static_cast<uint32_t>(texts[i].size());
@@ -391,11 +415,11 @@ struct HeapModel {
   }
 };
 
-TEST(FarHeap, RandomOperationsMatchTheModel) {
+TEST_P(FarHeapLayouts, RandomOperationsMatchTheModel) {
   constexpr uint16_t HANDLES = 24;
   constexpr uint32_t PARAGRAPHS = 48;  // 768 bytes, 480 for text: compaction runs often
   FarHeap heap = makeHeap(PARAGRAPHS, HANDLES);
-  HeapModel model{heap.regionBytes(), 12u * HANDLES, heap.regionBytes(), std::vector<std::string>(HANDLES),
+  HeapModel model{heap.regionBytes(), tableRoomOf(heap), heap.regionBytes(), std::vector<std::string>(HANDLES),
                   std::vector<uint32_t>(HANDLES, 0)};
   std::mt19937 rng(20240917);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -453,6 +477,8 @@ TEST(FarHeap, RandomOperationsMatchTheModel) {
     }
 
     ASSERT_EQ(heap.freeBytes(), model.free());
+    // Garbage is what lies above the low mark and no entry owns.
+    ASSERT_EQ(heap.garbageBytes(), heap.regionBytes() - model.lowMark - model.owned());
     for (int16_t i = 0; i < HANDLES; ++i) {
       ASSERT_EQ(text(heap, i), model.texts[static_cast<size_t>(i)]) << "handle " << i;
       ASSERT_EQ(heap.capacity(i), model.capacity[static_cast<size_t>(i)]) << "handle " << i;
@@ -460,12 +486,280 @@ TEST(FarHeap, RandomOperationsMatchTheModel) {
     // The free-space identity holds once garbage is gone.
     FarHeap packed = heap;
     ASSERT_EQ(packed.compact(), HEAP_OK);
-    ASSERT_EQ(packed.freeBytes(), heap.regionBytes() - 12u * HANDLES - model.live());
+    ASSERT_EQ(packed.freeBytes(), heap.regionBytes() - model.table - model.live());
+    ASSERT_EQ(packed.garbageBytes(), 0u);
     for (int16_t i = 0; i < HANDLES; ++i) ASSERT_EQ(text(packed, i), model.texts[static_cast<size_t>(i)]);
   }
   // The run must have exercised the interesting paths.
   EXPECT_GT(compactions, 100);
   EXPECT_GT(refusals, 100);
+}
+
+TEST_P(FarHeapLayouts, GarbageIsWhatOutgrownStorageLeavesBehind) {
+  FarHeap heap = makeHeap(64, 4);  // 1024 bytes
+  const uint32_t table = tableRoomOf(heap);
+  ASSERT_EQ(heap.store(0, std::string(10, 'a')), HEAP_OK);
+  EXPECT_EQ(heap.garbageBytes(), 0u);
+  ASSERT_EQ(heap.store(0, std::string(20, 'b')), HEAP_OK);
+  EXPECT_EQ(heap.garbageBytes(), 10u);
+  ASSERT_EQ(heap.store(0, std::string(12, 'c')), HEAP_OK);  // fits the 20 it has
+  EXPECT_EQ(heap.garbageBytes(), 10u);
+  ASSERT_EQ(heap.store(1, "12345"), HEAP_OK);
+  ASSERT_EQ(heap.append(1, "6789012345"), HEAP_OK);
+  EXPECT_EQ(heap.garbageBytes(), 15u);
+  ASSERT_EQ(heap.store(0, ""), HEAP_OK);  // keeps its 20 bytes: not garbage yet
+  EXPECT_EQ(heap.garbageBytes(), 15u);
+  ASSERT_EQ(heap.store(2, "x"), HEAP_OK);
+  EXPECT_EQ(heap.freeBytes(), 1024u - table - 10u - 20u - 5u - 15u - 1u);
+
+  ASSERT_EQ(heap.compact(), HEAP_OK);
+  EXPECT_EQ(heap.garbageBytes(), 0u);
+  EXPECT_EQ(heap.capacity(0), 0);
+  EXPECT_EQ(heap.freeBytes(), 1024u - table - 15u - 1u);
+  EXPECT_EQ(text(heap, 1), "123456789012345");
+  EXPECT_EQ(text(heap, 2), "x");
+  // The empty entry's stale storage is not counted again when it grows.
+  ASSERT_EQ(heap.store(0, "again"), HEAP_OK);
+  EXPECT_EQ(heap.garbageBytes(), 0u);
+  EXPECT_EQ(heap.freeBytes(), 1024u - table - 15u - 1u - 5u);
+}
+
+TEST_P(FarHeapLayouts, ACopyIsEqualAndIndependent) {
+  FarHeap heap = makeHeap(64, 6);
+  ASSERT_EQ(heap.store(0, "first"), HEAP_OK);
+  ASSERT_EQ(heap.store(3, std::string(40, 'q')), HEAP_OK);
+  ASSERT_EQ(heap.store(0, "first, longer"), HEAP_OK);  // garbage too
+  FarHeap copy = heap;
+  EXPECT_EQ(copy.layout(), heap.layout());
+  EXPECT_EQ(copy.regionBytes(), heap.regionBytes());
+  EXPECT_EQ(copy.handleCount(), heap.handleCount());
+  EXPECT_EQ(copy.maxHandles(), heap.maxHandles());
+  EXPECT_EQ(copy.freeBytes(), heap.freeBytes());
+  EXPECT_EQ(copy.garbageBytes(), heap.garbageBytes());
+  EXPECT_EQ(copy.listHead(), heap.listHead());
+  EXPECT_EQ(copy.listTail(), heap.listTail());
+  EXPECT_TRUE(std::equal(heap.region().begin(), heap.region().end(), copy.region().begin()));
+
+  ASSERT_EQ(copy.store(3, "changed"), HEAP_OK);
+  ASSERT_EQ(copy.compact(), HEAP_OK);
+  EXPECT_EQ(text(heap, 3), std::string(40, 'q'));
+  EXPECT_EQ(text(copy, 3), "changed");
+  EXPECT_EQ(text(copy, 0), "first, longer");
+  // Assigned over a heap of the other layout, it becomes this one.
+  FarHeap other = brim::makeHeap(8, 2, GetParam() == HeapLayout::Wide ? HeapLayout::Classic : HeapLayout::Wide);
+  other = heap;
+  EXPECT_EQ(other.layout(), GetParam());
+  EXPECT_EQ(text(other, 0), "first, longer");
+  uint32_t more = 1;
+  EXPECT_EQ(other.addHandles(more), HEAP_OK);
+  EXPECT_EQ(more, 7u);
+}
+
+// Stores and appends of random texts to random handles, with compactions
+// whenever room runs short, against a plain list of the texts; then one
+// compaction more must leave every text, packed end to end at the top.
+void churn(FarHeap& heap, uint32_t handles, int steps, unsigned seed) {
+  std::vector<std::string> want(handles);
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int step = 0; step < steps; ++step) {
+    const auto h = static_cast<size_t>(pick(0, static_cast<int>(handles) - 1));
+    std::string t(static_cast<size_t>(pick(0, 80)), static_cast<char>('!' + step % 90));
+    if (pick(0, 3) == 0) {
+      if (want[h].size() + t.size() > 255) continue;
+      ASSERT_EQ(heap.append(static_cast<int32_t>(h), t), HEAP_OK) << "step " << step;
+      want[h] += t;
+    } else {
+      ASSERT_EQ(heap.store(static_cast<int32_t>(h), t), HEAP_OK) << "step " << step;
+      want[h] = t;
+    }
+  }
+  for (size_t h = 0; h < handles; ++h) ASSERT_EQ(text(heap, static_cast<int32_t>(h)), want[h]) << h;
+  const uint32_t table = tableRoomOf(heap);
+  ASSERT_EQ(heap.compact(), HEAP_OK);
+  uint32_t sum = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> blocks;  // storage, length
+  for (size_t h = 0; h < handles; ++h) {
+    const auto i = static_cast<int32_t>(h);
+    ASSERT_EQ(text(heap, i), want[h]) << h;
+    ASSERT_EQ(heap.capacity(i), heap.length(i)) << h;
+    sum += heap.length(i);
+    if (heap.length(i) > 0) blocks.emplace_back(heap.storage(i), heap.length(i));
+  }
+  EXPECT_EQ(heap.freeBytes(), heap.regionBytes() - table - sum);
+  EXPECT_EQ(heap.garbageBytes(), 0u);
+  std::sort(blocks.begin(), blocks.end());
+  uint32_t at = heap.lowMark();
+  for (const auto& [storage, length] : blocks) {
+    ASSERT_EQ(storage, at) << "the blocks lie end to end";
+    at += length;
+  }
+  EXPECT_EQ(at, heap.regionBytes());
+}
+
+TEST_P(FarHeapLayouts, CompactionAfterRandomStoresKeepsEveryText) {
+  FarHeap heap = makeHeap(static_cast<uint32_t>(MAX_HEAP_PARAGRAPHS), 5000);
+  churn(heap, 5000, 60000, 77);
+}
+
+// ---- The wide layout --------------------------------------------------------
+
+TEST(WideHeap, EntriesAndBlocksHaveTheirByteLayout) {
+  FarHeap heap;
+  ASSERT_EQ(heap.init(10, HeapLayout::Wide, 4), HEAP_OK);  // 160 bytes, 32 for the table
+  heap.reset();
+  EXPECT_EQ(heap.freeBytes(), 128u);
+  uint32_t three = 3;
+  ASSERT_EQ(heap.addHandles(three), HEAP_OK);
+  EXPECT_EQ(heap.tableBytes(), 24u);
+  EXPECT_EQ(heap.freeBytes(), 128u) << "the table grows into its own room";
+
+  ASSERT_EQ(heap.store(1, "hello"), HEAP_OK);
+  ASSERT_EQ(heap.store(0, "ab"), HEAP_OK);
+  ASSERT_EQ(heap.store(0, "a"), HEAP_OK);
+  // Entry 1 at table offset 8: length, capacity, storage (low word first).
+  EXPECT_EQ(raw16(heap, 8), 5);
+  EXPECT_EQ(raw16(heap, 10), 5);
+  EXPECT_EQ(raw32(heap, 12), 155u);
+  EXPECT_EQ(raw16(heap, 0), 1);
+  EXPECT_EQ(raw16(heap, 2), 2);
+  EXPECT_EQ(raw32(heap, 4), 153u);
+  for (uint32_t i = 16; i < 24; ++i) EXPECT_EQ(heap.region()[i], 0) << i;
+  EXPECT_EQ(std::string(heap.region().begin() + 153, heap.region().end()), "abhello");
+  // No block list.
+  EXPECT_EQ(heap.listHead(), NO_WIDE_ENTRY);
+  EXPECT_EQ(heap.nextEntry(1), NO_WIDE_ENTRY);
+}
+
+TEST(WideHeap, HandlesUpToItsRoomAndNotOneMore) {
+  FarHeap heap;
+  ASSERT_EQ(heap.init(1000, HeapLayout::Wide, 100), HEAP_OK);  // 16,000 bytes
+  heap.reset();
+  EXPECT_EQ(heap.maxHandles(), 100u);
+  uint32_t sixty = 60;
+  ASSERT_EQ(heap.addHandles(sixty), HEAP_OK);
+  // Fill every free byte: the rest of the table must still fit.
+  ASSERT_EQ(heap.store(0, std::string(255, 'a')), HEAP_OK);
+  for (int32_t h = 1; heap.freeBytes() > 0; ++h) {
+    ASSERT_LT(h, 60);
+    ASSERT_EQ(heap.store(h, std::string(std::min<uint32_t>(heap.freeBytes(), 255), 'b')), HEAP_OK);
+  }
+  uint32_t tooMany = 41;
+  EXPECT_EQ(heap.addHandles(tooMany), HEAP_TABLE_FULL);
+  EXPECT_EQ(tooMany, 41u);
+  EXPECT_EQ(heap.handleCount(), 60u);
+  uint32_t forty = 40;
+  ASSERT_EQ(heap.addHandles(forty), HEAP_OK);
+  EXPECT_EQ(forty, 100u);
+  EXPECT_EQ(heap.length(99), 0);
+  EXPECT_EQ(heap.storage(99), 0u);
+  uint32_t one = 1;
+  EXPECT_EQ(heap.addHandles(one), HEAP_TABLE_FULL);
+  EXPECT_EQ(heap.handleCount(), 100u);
+  EXPECT_EQ(text(heap, 0), std::string(255, 'a'));
+}
+
+TEST(WideHeap, InitRefusesARegionSmallerThanItsTable) {
+  struct Case {
+    uint32_t paragraphs;
+    uint32_t maxHandles;
+    HeapResult result;
+    uint32_t freeBytes;
+  };
+  const Case cases[] = {
+      {10, 20, HEAP_OK, 0},                 // the table fills the region exactly
+      {10, 19, HEAP_OK, 8},                 //
+      {10, 21, HEAP_NO_MEMORY, 0},          // eight bytes short
+      {10, 0x20000000, HEAP_NO_MEMORY, 0},  // a table past 32 bits of bytes
+      {1, 2, HEAP_OK, 0},
+      {1, 3, HEAP_NO_MEMORY, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.paragraphs) + " paragraphs, " + std::to_string(c.maxHandles) + " handles");
+    FarHeap heap;
+    ASSERT_EQ(heap.init(c.paragraphs, HeapLayout::Wide, c.maxHandles), c.result);
+    heap.reset();
+    EXPECT_EQ(heap.freeBytes(), c.freeBytes);
+    uint32_t one = 1;
+    if (c.result != HEAP_OK) {
+      // A refused heap has no region: nothing may be stored in it.
+      EXPECT_EQ(heap.regionBytes(), 0u);
+      EXPECT_NE(heap.addHandles(one), HEAP_OK);
+      EXPECT_EQ(heap.handleCount(), 0u);
+      EXPECT_EQ(heap.store(0, "x"), HEAP_BAD_HANDLE);
+      // A smaller table in the same heap is taken afterwards.
+      ASSERT_EQ(heap.init(c.paragraphs, HeapLayout::Wide, 1), HEAP_OK);
+      heap.reset();
+      EXPECT_EQ(heap.addHandles(one), HEAP_OK);
+      EXPECT_EQ(heap.freeBytes(), 16u * c.paragraphs - 8u);
+      continue;
+    }
+    EXPECT_EQ(heap.regionBytes(), 16u * c.paragraphs);
+    uint32_t all = c.maxHandles;
+    EXPECT_EQ(heap.addHandles(all), HEAP_OK);
+    if (c.freeBytes == 0) {
+      EXPECT_EQ(heap.store(0, "x"), HEAP_NO_MEMORY);
+    }
+  }
+}
+
+TEST(WideHeap, CreateWideHeapTakesWholeParagraphs) {
+  struct Case {
+    uint64_t bytes;
+    uint32_t maxHandles;
+    uint32_t paragraphs;
+  };
+  const Case cases[] = {
+      {1000, 10, 62}, {1008, 10, 63}, {15, 0, 0}, {0, 0, 0}, {160, 20, 10}, {160, 21, 0}, {1u << 20, 1000, 65536},
+  };
+  for (const Case& c : cases) {
+    FarHeap heap;
+    EXPECT_EQ(createWideHeap(heap, c.bytes, c.maxHandles), c.paragraphs) << c.bytes << " " << c.maxHandles;
+    EXPECT_EQ(heap.regionBytes(), 16u * c.paragraphs) << c.bytes;
+    if (c.paragraphs > 0) {
+      EXPECT_EQ(heap.layout(), HeapLayout::Wide);
+    }
+  }
+}
+
+TEST(WideHeap, CompactionKeepsTheBlocksInAddressOrder) {
+  FarHeap heap = makeHeap(64, 6, HeapLayout::Wide);
+  ASSERT_EQ(heap.store(3, "third"), HEAP_OK);
+  ASSERT_EQ(heap.store(0, std::string(50, 'z')), HEAP_OK);
+  ASSERT_EQ(heap.store(5, "tiny"), HEAP_OK);
+  ASSERT_EQ(heap.append(3, " and more"), HEAP_OK);  // 3 moves below the others
+  ASSERT_EQ(heap.store(0, "short"), HEAP_OK);       // keeps 50 bytes of capacity
+  ASSERT_EQ(heap.store(5, ""), HEAP_OK);
+  ASSERT_EQ(heap.store(2, std::string(100, 'q')), HEAP_OK);
+  ASSERT_EQ(heap.append(2, "!"), HEAP_OK);
+  ASSERT_EQ(heap.compact(), HEAP_OK);
+  // Highest first before: 0, then 3, then 2; so from the top after.
+  uint32_t top = heap.regionBytes();
+  for (int32_t h : {0, 3, 2}) {
+    top -= heap.length(h);
+    EXPECT_EQ(heap.storage(h), top) << h;
+  }
+  EXPECT_EQ(heap.lowMark(), top);
+  EXPECT_EQ(text(heap, 0), "short");
+  EXPECT_EQ(text(heap, 3), "third and more");
+  EXPECT_EQ(text(heap, 2), std::string(100, 'q') + "!");
+  EXPECT_EQ(text(heap, 5), "");
+  // A second compaction changes nothing.
+  const std::vector<uint8_t> before(heap.region().begin(), heap.region().end());
+  ASSERT_EQ(heap.compact(), HEAP_OK);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), heap.region().begin()));
+}
+
+// More handles than a classic table holds, and block offsets past 16 bits.
+TEST(WideHeap, ALargeRegionKeepsEveryTextThroughCompactions) {
+  FarHeap heap;
+  constexpr uint32_t HANDLES = 20000;
+  ASSERT_EQ(heap.init((2u << 20) / 16, HeapLayout::Wide, HANDLES), HEAP_OK);
+  heap.reset();
+  uint32_t n = HANDLES;
+  ASSERT_EQ(heap.addHandles(n), HEAP_OK);
+  churn(heap, HANDLES, 150000, 4242);
+  EXPECT_GT(heap.lowMark(), 0xFFFFu) << "every block lies past 16-bit offsets";
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ class LineOpsFixture : public ::testing::Test {
   void SetUp() override {
     // Message texts that name their numbers, so a test sees which one came.
     h.dir.write("BRIMLOCK.MSG", "2035 M2035\r\n2041 M2041\r\n2042 M2042\r\n2061 M2061\r\n");
-    h.start();
+    h.start(commandTail);
     ASSERT_EQ(h.ed->shell.initFailed, 0);
+    ASSERT_EQ(largeStore(*h.ed), commandTail.find("/L") != std::string::npos);
     w1 = h.ed->window.firstWindow;
     // Start-up queues the (empty) file name for the main loop; these tests
     // call the operations directly.
@@ -120,6 +121,9 @@ class LineOpsFixture : public ::testing::Test {
   }
 
   HeadlessEditor h;
+  // The command tail the editor starts with ("/L" for a large store); a
+  // derived fixture sets it, and the machine's settings, before SetUp.
+  std::string commandTail;
   WindowSlot w1 = NO_WINDOW;
   std::vector<std::string> messages;
 };

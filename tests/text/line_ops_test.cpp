@@ -25,8 +25,20 @@ namespace {
 constexpr int16_t IN_BLOCK = LineFlag::inBlock;
 constexpr int16_t SOFT_END = LineFlag::softEnd;
 
-class LineOps : public test::LineOpsFixture {
+// Every case runs on a classic store and on a large one (sized from 8 MiB,
+// so that filling its heap stays quick).
+struct Sizing {
+  const char* name;
+  const char* commandTail;
+};
+
+class LineOps : public test::LineOpsFixture, public ::testing::WithParamInterface<Sizing> {
  protected:
+  LineOps() {
+    commandTail = GetParam().commandTail;
+    h.machine->settings().hostMemoryBytes = 8ull << 20;
+  }
+
   std::vector<LineHandle> text(const std::vector<std::string>& lines) { return setTextOf(w1, lines); }
 
   void showBlock(LineHandle begin, int beginCol, LineHandle end, int endCol, bool lineMode = false,
@@ -41,7 +53,10 @@ class LineOps : public test::LineOpsFixture {
   bool inBlock(LineHandle l) { return (lineFlags(ed(), l) & IN_BLOCK) != 0; }
 };
 
-TEST_F(LineOps, CopySpanTakesTheRunBeforeWritingAndNeverGrowsTheLine) {
+INSTANTIATE_TEST_SUITE_P(Sizings, LineOps, ::testing::Values(Sizing{"Classic", ""}, Sizing{"Large", "/L"}),
+                         [](const ::testing::TestParamInfo<Sizing>& i) { return std::string(i.param.name); });
+
+TEST_P(LineOps, CopySpanTakesTheRunBeforeWritingAndNeverGrowsTheLine) {
   struct Case {
     int length;  // the line is lengthened to this first
     int s, d, count;
@@ -69,7 +84,7 @@ TEST_F(LineOps, CopySpanTakesTheRunBeforeWritingAndNeverGrowsTheLine) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, CopySpanCarriesTheCursorsOfEveryWindow) {
+TEST_P(LineOps, CopySpanCarriesTheCursorsOfEveryWindow) {
   const WindowSlot w2 = openSecondWindow(true);
   const std::vector<LineHandle> l = text({"abcdefgh"});
   placeCursor(w2, l[0], l[0], 1, 2);
@@ -98,7 +113,7 @@ TEST_F(LineOps, CopySpanCarriesTheCursorsOfEveryWindow) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, SplitLineAtMovesTheTailToANewLine) {
+TEST_P(LineOps, SplitLineAtMovesTheTailToANewLine) {
   struct Case {
     int p;
     const char* first;
@@ -122,7 +137,7 @@ TEST_F(LineOps, SplitLineAtMovesTheTailToANewLine) {
   EXPECT_EQ(lineFlags(ed(), nextLine(ed(), l[0])) & SOFT_END, 0);
 }
 
-TEST_F(LineOps, SplitCarriesCursorsOfEveryWindowFromTheSplitColumnOn) {
+TEST_P(LineOps, SplitCarriesCursorsOfEveryWindowFromTheSplitColumnOn) {
   const WindowSlot w2 = openSecondWindow(true);
   const std::vector<LineHandle> l = text({"abcdef", "next"});
   placeCursor(w1, l[0], l[0], 1, 4);
@@ -144,7 +159,7 @@ TEST_F(LineOps, SplitCarriesCursorsOfEveryWindowFromTheSplitColumnOn) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, SplitLeavesABlockEndAtTheSplitColumnAndCarriesOneBehindIt) {
+TEST_P(LineOps, SplitLeavesABlockEndAtTheSplitColumnAndCarriesOneBehindIt) {
   struct Case {
     int beginCol;
     bool moves;
@@ -198,7 +213,7 @@ TEST_F(LineOps, SplitLeavesABlockEndAtTheSplitColumnAndCarriesOneBehindIt) {
   EXPECT_TRUE(consistent());
 }
 
-TEST_F(LineOps, ABlockLeftWithoutCharactersIsRemoved) {
+TEST_P(LineOps, ABlockLeftWithoutCharactersIsRemoved) {
   struct Case {
     const char* name;
     bool lineMode, columnMode;
@@ -236,7 +251,7 @@ TEST_F(LineOps, ABlockLeftWithoutCharactersIsRemoved) {
   }
 }
 
-TEST_F(LineOps, JoinNextLineAppendsWithoutTrailingBlanksAndCarriesEverything) {
+TEST_P(LineOps, JoinNextLineAppendsWithoutTrailingBlanksAndCarriesEverything) {
   const WindowSlot w2 = openSecondWindow(true);
   const std::vector<LineHandle> l = text({"abc", "def   ", "ghi", "jkl"});
   orLineFlags(ed(), SOFT_END, l[1]);
@@ -273,7 +288,7 @@ TEST_F(LineOps, JoinNextLineAppendsWithoutTrailingBlanksAndCarriesEverything) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, ABlockEndBehindTheTextStaysWithinTheLastCursorColumn) {
+TEST_P(LineOps, ABlockEndBehindTheTextStaysWithinTheLastCursorColumn) {
   // The end was marked far behind "abc"; joining moves it 100 columns on.
   const std::vector<LineHandle> l = text({std::string(100, 'x'), "abc"});
   showBlock(l[0], 1, l[1], 188);
@@ -283,7 +298,7 @@ TEST_F(LineOps, ABlockEndBehindTheTextStaysWithinTheLastCursorColumn) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, JoinNextLineAtTheLengthLimit) {
+TEST_P(LineOps, JoinNextLineAtTheLengthLimit) {
   struct Case {
     const char* name;
     int second;  // characters of the second line
@@ -315,7 +330,7 @@ TEST_F(LineOps, JoinNextLineAtTheLengthLimit) {
   }
 }
 
-TEST_F(LineOps, JoinNextLineRefusesWhenTheLineCannotGrow) {
+TEST_P(LineOps, JoinNextLineRefusesWhenTheLineCannotGrow) {
   const std::vector<LineHandle> l = text({"abc", "def"});
   // Fill the heap until not even one more character fits.
   std::vector<LineHandle> filler;
@@ -334,7 +349,7 @@ TEST_F(LineOps, JoinNextLineRefusesWhenTheLineCannotGrow) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, RemoveLineMovesEveryReferenceOff) {
+TEST_P(LineOps, RemoveLineMovesEveryReferenceOff) {
   const WindowSlot w2 = openSecondWindow(true);
   const std::vector<LineHandle> l = text({"one", "two", "three", "four"});
   placeCursor(w1, l[1], l[1], 1, 1);
@@ -385,7 +400,7 @@ TEST_F(LineOps, RemoveLineMovesEveryReferenceOff) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, RemoveLineAtTheEndsOfATextAndOfTheBlock) {
+TEST_P(LineOps, RemoveLineAtTheEndsOfATextAndOfTheBlock) {
   const WindowSlot w2 = openSecondWindow(true);
 
   // The first line, shown at the top of a window whose cursor is lower.
@@ -425,7 +440,7 @@ TEST_F(LineOps, RemoveLineAtTheEndsOfATextAndOfTheBlock) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, RemovedLinesFillTheStackUpToItsLimit) {
+TEST_P(LineOps, RemovedLinesFillTheStackUpToItsLimit) {
   setUndoLimit(ed(), 3);
   const std::vector<LineHandle> l = text({"keep", "1", "2", "3", "4"});
   for (size_t i = 1; i <= 4; ++i) {
@@ -438,7 +453,7 @@ TEST_F(LineOps, RemovedLinesFillTheStackUpToItsLimit) {
   EXPECT_EQ(textOf(l[0]), std::vector<std::string>{"keep"});
 }
 
-TEST_F(LineOps, CutColumnsKeepsTheRemovedColumnsForUndo) {
+TEST_P(LineOps, CutColumnsKeepsTheRemovedColumnsForUndo) {
   const std::vector<LineHandle> l = text({"abcdefghijkl"});
   cutColumns(ed(), l[0], 10, 15);
   EXPECT_EQ(getLine(ed(), l[0]), "abcdefghi   ");
@@ -458,7 +473,7 @@ TEST_F(LineOps, CutColumnsKeepsTheRemovedColumnsForUndo) {
   EXPECT_TRUE(accounted());
 }
 
-TEST_F(LineOps, TruncateLineKeepsAtLeastOneCharacter) {
+TEST_P(LineOps, TruncateLineKeepsAtLeastOneCharacter) {
   const std::vector<LineHandle> l = text({"abcdef"});
   truncateLine(ed(), l[0], 10);
   EXPECT_EQ(getLine(ed(), l[0]), "abcdef");
@@ -468,7 +483,7 @@ TEST_F(LineOps, TruncateLineKeepsAtLeastOneCharacter) {
   EXPECT_EQ(getLine(ed(), l[0]), " ");
 }
 
-TEST_F(LineOps, CursorInBlockByMode) {
+TEST_P(LineOps, CursorInBlockByMode) {
   struct Case {
     const char* mode;
     int line, col;
@@ -493,7 +508,7 @@ TEST_F(LineOps, CursorInBlockByMode) {
   EXPECT_FALSE(cursorInBlock(ed(), w1));
 }
 
-TEST_F(LineOps, BlankMeasures) {
+TEST_P(LineOps, BlankMeasures) {
   const std::vector<LineHandle> l = text({"  ab  cd  ", "   ", "abc"});
   EXPECT_EQ(trimmedLength(ed(), l[0]), 8);
   EXPECT_EQ(trimmedLength(ed(), l[1]), 0);

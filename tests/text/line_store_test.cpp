@@ -7,6 +7,8 @@
 
 #include "core/fatal.h"
 #include "store_fixture.h"
+#include "support/harness.h"
+#include "text/line_ops.h"
 
 namespace brim {
 namespace {
@@ -17,16 +19,30 @@ using test::TextStore;
 // A pool of 52 handles over a heap of 3,184 bytes (2,560 free for text).
 constexpr StoreSetup SMALL{3200, 0, 0};
 
-TEST(LineStore, LineCharOutsideTheLineIsBlank) {
-  TextStore s;
+// The tests whose figures do not depend on the classic sizing run for a
+// large store too (sized from 8 MiB of host memory: some 80,000 handles).
+class LineStoreBothSizings : public ::testing::TestWithParam<bool> {
+ protected:
+  static StoreSetup setup(StoreSetup base = {}) {
+    base.large = GetParam();
+    return base;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizings, LineStoreBothSizings, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+  return i.param ? std::string("Large") : std::string("Classic");
+});
+
+TEST_P(LineStoreBothSizings, LineCharOutsideTheLineIsBlank) {
+  TextStore s(setup());
   const LineHandle h = s.line("abc");
   const std::vector<std::pair<int, uint8_t>> cases = {{1, 'a'}, {3, 'c'},   {0, ' '},    {-7, ' '},
                                                       {4, ' '}, {300, ' '}, {70000, ' '}};
   for (const auto& [col, want] : cases) EXPECT_EQ(lineChar(s.ed, h, col), want) << col;
 }
 
-TEST(LineStore, TrimTrailingBlanksKeepsOneCharacter) {
-  TextStore s;
+TEST_P(LineStoreBothSizings, TrimTrailingBlanksKeepsOneCharacter) {
+  TextStore s(setup());
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"   ", " "},    {"ab  ", "ab"},       {"x", "x"},          {" ", " "},
       {"a b ", "a b"}, {"  lead", "  lead"}, {"tab\t ", "tab\t"}, {std::string(255, ' '), " "},
@@ -39,8 +55,8 @@ TEST(LineStore, TrimTrailingBlanksKeepsOneCharacter) {
   }
 }
 
-TEST(LineStore, ExtendLineOnlyLengthens) {
-  TextStore s;
+TEST_P(LineStoreBothSizings, ExtendLineOnlyLengthens) {
+  TextStore s(setup());
   const LineHandle h = s.line("abc");
   EXPECT_TRUE(extendLine(s.ed, h, 2));
   EXPECT_TRUE(extendLine(s.ed, h, 3));
@@ -53,8 +69,8 @@ TEST(LineStore, ExtendLineOnlyLengthens) {
   EXPECT_EQ(getLine(s.ed, h), "abc" + std::string(252, ' '));
 }
 
-TEST(LineStore, AllocLineGivesBlankLinesWithinTheLimits) {
-  TextStore s;
+TEST_P(LineStoreBothSizings, AllocLineGivesBlankLinesWithinTheLimits) {
+  TextStore s(setup());
   const std::vector<std::pair<int, int>> cases = {{0, 1}, {-5, 1}, {1, 1}, {40, 40}, {255, 255}};
   for (const auto& [asked, got] : cases) {
     const LineHandle h = allocLine(s.ed, asked);
@@ -69,8 +85,8 @@ TEST(LineStore, AllocLineGivesBlankLinesWithinTheLimits) {
   EXPECT_EQ(freeLineCount(s.ed), before);
 }
 
-TEST(LineStore, ReservedLinesAreKeptForNewWindows) {
-  TextStore s({3200, 0, 15});
+TEST_P(LineStoreBothSizings, ReservedLinesAreKeptForNewWindows) {
+  TextStore s(setup({3200, 0, 15}));
   ASSERT_TRUE(s.sized);
   while (freeLineCount(s.ed) > 16) ASSERT_NE(allocLine(s.ed, 1), NO_LINE);
   EXPECT_NE(allocLine(s.ed, 1), NO_LINE);
@@ -94,8 +110,8 @@ TEST(LineStore, ReservedLinesAreKeptForNewWindows) {
   EXPECT_EQ(reservedLines(s.ed), 15);
 }
 
-TEST(LineStore, UncheckedAllocationStopsAtAnEmptyPool) {
-  TextStore s(SMALL);
+TEST_P(LineStoreBothSizings, UncheckedAllocationStopsAtAnEmptyPool) {
+  TextStore s(setup(SMALL));
   setMemoryCheckOn(s.ed, false);
   int taken = 0;
   while (allocLine(s.ed, 1) != NO_LINE) ++taken;
@@ -103,8 +119,8 @@ TEST(LineStore, UncheckedAllocationStopsAtAnEmptyPool) {
   EXPECT_EQ(freeLineCount(s.ed), 0);
 }
 
-TEST(LineStore, LastFreedIsFirstTakenAndReadsEmpty) {
-  TextStore s;
+TEST_P(LineStoreBothSizings, LastFreedIsFirstTakenAndReadsEmpty) {
+  TextStore s(setup());
   const LineHandle a = s.line("alpha");
   const LineHandle b = s.line("beta");
   orLineFlags(s.ed, LineFlag::inBlock | LineFlag::softEnd, a);
@@ -120,8 +136,8 @@ TEST(LineStore, LastFreedIsFirstTakenAndReadsEmpty) {
   EXPECT_EQ(lineFlags(s.ed, again), 0);
 }
 
-TEST(LineStore, PartReadsAndWrites) {
-  TextStore s;
+TEST_P(LineStoreBothSizings, PartReadsAndWrites) {
+  TextStore s(setup());
   const LineHandle h = s.line("abcdef");
 
   struct GetCase {
@@ -160,8 +176,8 @@ TEST(LineStore, PartReadsAndWrites) {
   EXPECT_EQ(lineLength(s.ed, h), 6);
 }
 
-TEST(LineStore, LinksAndFlagsArePlainValues) {
-  TextStore s;
+TEST_P(LineStoreBothSizings, LinksAndFlagsArePlainValues) {
+  TextStore s(setup());
   const LineHandle a = s.line("a");
   const LineHandle b = s.line("b");
   setNextLine(s.ed, b, a);
@@ -224,8 +240,8 @@ TEST(LineStore, MemoryCheckRefusesWhatTheReserveWouldPay) {
   EXPECT_EQ(s.ed.text.heapResult, HEAP_OK);
 }
 
-TEST(LineStore, TrimAllLinesGivesWayWhenAsked) {
-  TextStore s(SMALL);
+TEST_P(LineStoreBothSizings, TrimAllLinesGivesWayWhenAsked) {
+  TextStore s(setup(SMALL));
   std::vector<LineHandle> hs;
   for (int i = 0; i < 6; ++i) hs.push_back(s.line("line  "));
   int asked = 0;
@@ -234,6 +250,31 @@ TEST(LineStore, TrimAllLinesGivesWayWhenAsked) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(lineLength(s.ed, hs[static_cast<size_t>(i)]), i < 3 ? 4 : 6) << i;
   EXPECT_TRUE(trimAllLines(s.ed, [] { return false; }));
   for (LineHandle h : hs) EXPECT_EQ(getLine(s.ed, h), "line");
+}
+
+// More written lines than the trim's list names: the marks are walked
+// instead, and lines written while a pass gave way are not missed.
+TEST_P(LineStoreBothSizings, TrimAllLinesPastItsListMissesNoLine) {
+  TextStore s(setup());
+  std::vector<LineHandle> hs;
+  for (size_t i = 0; i < TRIM_LIST_LIMIT + 150; ++i) hs.push_back(s.line("line " + std::to_string(i) + "   "));
+  int asked = 0;
+  EXPECT_FALSE(trimAllLines(s.ed, [&] { return ++asked > 100; }));
+  EXPECT_EQ(getLine(s.ed, hs[0]), "line 0");
+  EXPECT_EQ(getLine(s.ed, hs.back()), "line " + std::to_string(hs.size() - 1) + "   ");
+  // Written meanwhile: one already trimmed, one not yet, and a new one.
+  putLine(s.ed, "again  ", hs[0]);
+  putLine(s.ed, "later  ", hs[300]);
+  hs.push_back(s.line("new  "));
+  EXPECT_TRUE(trimAllLines(s.ed, [] { return false; }));
+  for (size_t i = 0; i < hs.size(); ++i) {
+    const std::string text = getLine(s.ed, hs[i]);
+    ASSERT_NE(text.back(), ' ') << i << " [" << text << "]";
+  }
+  EXPECT_EQ(getLine(s.ed, hs[0]), "again");
+  EXPECT_EQ(getLine(s.ed, hs[300]), "later");
+  EXPECT_EQ(getLine(s.ed, hs.back()), "new");
+  EXPECT_TRUE(trimAllLines(s.ed, [] { return true; })) << "nothing left to do";
 }
 
 // ---- Integrity failures end the program with the display given back --------
@@ -273,6 +314,87 @@ TEST_F(LineStoreDeathTest, BrokenBookkeepingEndsTheProgram) {
       dies, msg);
   // The checks above passed through without harm in this process.
   EXPECT_EQ(getLine(s.ed, h), "abc");
+}
+
+TEST_F(LineStoreDeathTest, AHandleNotYetMadeIsOutsideALargePool) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const auto dies = ::testing::ExitedWithCode(EXIT_INTEGRITY_FAILURE);
+  const char* msg = "internal text store failure";
+  TextStore s({64000, 0, 0, true});
+  ASSERT_TRUE(s.sized);
+  const LineHandle h = s.line("abc");
+  // Far below the pool's limit, but never made.
+  const auto notMade = static_cast<LineHandle>(handleIndex(h) + 1);
+  EXPECT_EXIT(lineLength(s.ed, notMade), dies, msg);
+  EXPECT_EXIT(getLine(s.ed, notMade), dies, msg);
+  EXPECT_EXIT(setNextLine(s.ed, h, static_cast<LineHandle>(maxLineIndex(s.ed) / 2)), dies, msg);
+  EXPECT_EQ(getLine(s.ed, h), "abc");
+}
+
+// ---- Idle compaction of a large store ---------------------------------------
+
+// Lines written and rewritten longer leave their old storage behind; the
+// idle work compacts once that garbage is both at least 4 MiB and a
+// quarter of what the blocks hold, and never in a classic store.
+TEST(LargeStoreCompaction, WaitsForEnoughGarbage) {
+  TextStore classic;
+  std::vector<LineHandle> few;
+  for (int i = 0; i < 30; ++i) few.push_back(classic.line(std::string(10, 'c')));
+  for (LineHandle l : few) putLine(classic.ed, std::string(60, 'C'), l);
+  EXPECT_FALSE(compactLargeStore(classic.ed));
+  EXPECT_EQ(classic.ed.text.heap.garbageBytes(), 300u);
+
+  TextStore s({64000, 0, 0, true, 128ull << 20});
+  ASSERT_TRUE(s.sized);
+  const FarHeap& heap = s.ed.text.heap;
+  std::vector<LineHandle> lines;
+  std::vector<std::string> want;
+  auto write = [&](size_t i, std::string text) {
+    putLine(s.ed, text, lines[i]);
+    want[i] = std::move(text);
+  };
+  for (int i = 0; i < 95000; ++i) {
+    const std::string text(i < 50000 ? 250 : 100, static_cast<char>('a' + i % 26));
+    lines.push_back(s.line(text));
+    want.push_back(text);
+  }
+  EXPECT_FALSE(compactLargeStore(s.ed)) << "no garbage at all";
+  // 4.5 MB of garbage beside 21.5 MB of text: less than a quarter.
+  for (size_t i = 50000; i < 95000; ++i) write(i, std::string(200, 'g'));
+  ASSERT_EQ(heap.garbageBytes(), 4500000u);
+  EXPECT_FALSE(compactLargeStore(s.ed));
+  EXPECT_EQ(heap.garbageBytes(), 4500000u);
+  // 13.5 MB beside 23.75 MB: more than a quarter.
+  for (size_t i = 50000; i < 95000; ++i) write(i, std::string(250, 'h'));
+  ASSERT_EQ(heap.garbageBytes(), 13500000u);
+  EXPECT_TRUE(compactLargeStore(s.ed));
+  EXPECT_EQ(heap.garbageBytes(), 0u);
+  EXPECT_EQ(heap.regionBytes() - heap.lowMark(), 95000u * 250u);
+  EXPECT_EQ(s.ed.text.heapFreeBytes, heap.freeBytes()) << "the store's own figure follows";
+  for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(getLine(s.ed, lines[i]), want[i]) << i;
+  EXPECT_FALSE(compactLargeStore(s.ed));
+}
+
+// The main loop's idle work is what calls it.
+TEST(LargeStoreCompaction, TheIdleWorkCompacts) {
+  test::HeadlessEditor h;
+  h.start("/L");
+  Editor& ed = *h.ed;
+  h.runUntilIdle();
+  LineHandle last = ed.window.topLine[ed.window.currentWindow];
+  std::vector<LineHandle> lines;
+  for (int i = 0; i < 50000; ++i) {
+    const LineHandle l = allocLineHolding(ed, std::string(100, 'a'));
+    ASSERT_NE(l, NO_LINE);
+    linkAfter(ed, last, l);
+    lines.push_back(l);
+    last = l;
+  }
+  for (LineHandle l : lines) putLine(ed, std::string(200, 'b'), l);
+  ASSERT_EQ(ed.text.heap.garbageBytes(), 5000000u);
+  h.runUntilIdle();
+  EXPECT_EQ(ed.text.heap.garbageBytes(), 0u);
+  EXPECT_EQ(getLine(ed, lines[12345]), std::string(200, 'b'));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ struct StoreSetup {
   uint32_t freeBytes = 64000;  // 4000 paragraphs
   int16_t reserveKB = 0;
   int16_t heldBack = 0;
+  bool large = false;  // sized as the /L switch sizes it, from hostBytes
+  uint64_t hostBytes = 8ull << 20;
 };
 
 class TextStore {
@@ -25,6 +27,7 @@ class TextStore {
   explicit TextStore(StoreSetup s = {}) : machine(dir.path(), settingsFor(s)), ed(machine) {
     ed.shell.systemReserveKB = s.reserveKB;
     ed.shell.heldBackHandles = s.heldBack;
+    ed.shell.largeTexts = s.large ? TRUE_FLAG : FALSE_FLAG;
     sized = sizeLineStore(ed);
   }
 
@@ -45,6 +48,7 @@ class TextStore {
   static HeadlessSettings settingsFor(const StoreSetup& s) {
     HeadlessSettings hs;
     hs.freeBytes = s.freeBytes;
+    hs.hostMemoryBytes = s.hostBytes;
     return hs;
   }
 };

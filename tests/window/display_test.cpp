@@ -116,6 +116,27 @@ TEST(StatusLine, ModifiedLinkedWindowTwelveInTallMode) {
   EXPECT_EQ(s.h.attrs(2), runs({{80, ACTIVE_STATUS}}));
 }
 
+// A large text's line numbers take the label's room, right-aligned at
+// column 40; column 41 stays blank before "Col". Drawn from the longest
+// down, so that a shorter number leaves nothing of a longer one behind.
+TEST(StatusLine, LineNumbersOfEveryWidth) {
+  Started s("/L");
+  const std::pair<int, const char*> cases[] = {
+      {100000000, "100000000 Col "},  // the most lines a large store can make
+      {99999999, " 99999999 Col "},  {12345678, " 12345678 Col "}, {1234567, "L 1234567 Col "},
+      {123456, "Ln 123456 Col "},    {12345, "Ln  12345 Col "},    {10000, "Ln  10000 Col "},
+      {9999, "Line 9999 Col "},      {123, "Line 123  Col "},      {1, "Line 1    Col "},
+      {0, "Line 0    Col "},         {12345678, " 12345678 Col "},
+  };
+  const int row = s.ws().topRow[s.w];
+  for (const auto& [number, shown] : cases) {
+    setCursorLineNumber(s.ed, s.w, number);
+    drawStatusLine(s.ed, s.w);
+    EXPECT_EQ(s.h.row(row).substr(31, 14), shown) << number;
+    EXPECT_EQ(s.h.row(row).substr(45, 1), "1") << "the column number follows";
+  }
+}
+
 // Names as the host spells them: typed letter case and aliases replaced,
 // a name of a file not made yet as typed, and nothing for a window still
 // waiting for its file.

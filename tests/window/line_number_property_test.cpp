@@ -60,5 +60,47 @@ TEST_F(LineNumberProperty, NumbersMatchAPlainCountAfterRandomEdits) {
   }
 }
 
+class LargeLineNumberProperty : public LineNumberProperty {
+ protected:
+  LargeLineNumberProperty() { commandTail = "/L"; }
+};
+
+// The same past 32,767 lines, in a large store; no block copies, which
+// would double a text this long in a few steps.
+TEST_F(LargeLineNumberProperty, NumbersPast32767MatchAPlainCount) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 40000; ++i) lines.push_back("line " + std::to_string(i));
+  given(lines, 34990);
+  const WindowSlot w2 = openWindowBelow(ed(), 12);
+  ASSERT_NE(w2, NO_WINDOW);
+  shareText(ed(), w2, w1);
+  run("");
+  ASSERT_EQ(ws().cursorLineNo[w1], 34991);
+
+  std::vector<std::string> units;
+  for (const std::string& u : UNITS) {
+    if (u != "<Ctrl-K>c") units.push_back(u);
+  }
+  std::mt19937 random(20261225u);
+  std::uniform_int_distribution<size_t> pick(0, units.size());
+  for (int step = 1; step <= 800; ++step) {
+    const size_t u = pick(random);
+    if (u == units.size()) {
+      nextWindow(ed());
+      run("");
+    } else {
+      run(units[u]);
+    }
+    for (const WindowSlot w : {w1, w2}) {
+      ASSERT_EQ(ws().cursorLineNo[w], plainCount(w))
+          << "window " << w << " after step " << step << " (" << (u < units.size() ? units[u] : SWITCH) << ")";
+    }
+    if (step % 100 == 0) {
+      ASSERT_TRUE(consistent()) << "after step " << step;
+    }
+  }
+  EXPECT_TRUE(consistent());
+}
+
 }  // namespace
 }  // namespace brim
