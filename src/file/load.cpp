@@ -50,8 +50,6 @@ constexpr int32_t MAX_LOAD_RECORDS = 32767;
 // split between two records, each of which would leave its first piece
 // behind as garbage when the line grows.
 constexpr uint16_t LARGE_RECORD_BYTES = 32768;
-// A file this long has the pages for its text prepared at once.
-constexpr uint32_t PREPARED_FROM = 16u << 20;
 
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CR = 0x0D;
@@ -583,7 +581,6 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
     read.stopped = true;
   }
   MemoryEstimate memory = MemoryEstimate::start(ed, length);
-  if (largeStore(ed) && length >= PREPARED_FROM) expectTextBytes(ed, length);
   if (split) readLines(ed, r, memory, read);
   setMemoryCheckBypass(ed, false);
 

@@ -234,21 +234,6 @@ void FarHeap::compactWide() {
   giveBackPages(oldLow, lowMark_);
 }
 
-void FarHeap::expectBytes(uint64_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  if (!wide() || region_ == nullptr) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto base = reinterpret_cast<uintptr_t>(region_.get());
-  const uint64_t below = std::min<uint64_t>(bytes, lowMark_ - tableRoom());
-  const uintptr_t first = (base + lowMark_ - below) / page * page;
-  const uintptr_t last = (base + lowMark_) / page * page;
-  // An older kernel refuses the advice; the faults then come one by one.
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  static_cast<void>(bytes);
-#endif
-}
-
 // The pages wholly inside [from, to) go back to the host; they read as
 // zeros again, as calloc gave them.
 void FarHeap::giveBackPages(uint32_t from, uint32_t to) {

@@ -104,11 +104,6 @@ class FarHeap {
   // place; the length never changes.
   HeapResult overwrite(int32_t handle, std::string_view source, uint16_t position, uint16_t maxCount);
 
-  // About bytes of text are coming at once (a large file being loaded): a
-  // wide heap has the host map the pages they will fill in one call rather
-  // than one fault each. Nothing else changes.
-  void expectBytes(uint64_t bytes);
-
   // The figure every operation reports: bytes between table and blocks
   // (for a wide heap, between the table's set-aside room and the blocks).
   uint32_t freeBytes() const { return lowMark_ - tableRoom(); }

@@ -346,7 +346,6 @@ bool compactLargeStore(Editor& ed) {
 
 bool largeStore(const Editor& ed) { return ed.text.large; }
 
-void expectTextBytes(Editor& ed, uint64_t bytes) { ed.text.heap.expectBytes(bytes); }
 void forgetStoreFilled(Editor& ed) { ed.text.storeFilled = false; }
 
 bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }

@@ -84,8 +84,6 @@ int64_t heapRoom(const Editor& ed);
 bool compactLargeStore(Editor& ed);
 // Whether the store was sized for large texts (the /L switch).
 bool largeStore(const Editor& ed);
-// A load of about bytes is about to fill the store (FarHeap::expectBytes).
-void expectTextBytes(Editor& ed, uint64_t bytes);
 // Refusals of lines for want of handles or heap room are counted afresh
 // from here (a load starting), so that only the work that met a full store
 // names /L, not one that stopped for another reason after an earlier
