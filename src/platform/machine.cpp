@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace brim {
@@ -62,9 +63,7 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
     std::copy_n(attrs_.data() + src, width, attrs_.data() + dst);
     cellWrites_ += width;
   };
-  auto blankRow = [&](int row) {
-    for (int c = left; c <= right; ++c) pokeCell((row - 1) * columns_ + c - 1, ' ', attr);
-  };
+  auto blankRow = [&](int row) { fillCells((row - 1) * columns_ + left - 1, right - left + 1, ' ', attr); };
   if (direction == 0) {
     for (int r = top; r < bottom; ++r) copyRow(r + 1, r);
     blankRow(bottom);
@@ -102,6 +101,28 @@ void Machine::pokeCell(int cell, uint8_t ch, uint8_t attr) {
   chars_[static_cast<size_t>(cell)] = ch;
   attrs_[static_cast<size_t>(cell)] = attr;
   ++cellWrites_;
+}
+
+void Machine::pokeCells(int cell, int count, const uint8_t* chars, const uint8_t* attrs) {
+  if (count <= 0) return;
+  if (!inVideo(cell) || !inVideo(cell + count - 1)) {
+    for (int k = 0; k < count; ++k) pokeCell(cell + k, chars[k], attrs[k]);
+    return;
+  }
+  std::memcpy(chars_.data() + cell, chars, static_cast<size_t>(count));
+  std::memcpy(attrs_.data() + cell, attrs, static_cast<size_t>(count));
+  cellWrites_ += static_cast<uint64_t>(count);
+}
+
+void Machine::fillCells(int cell, int count, uint8_t ch, uint8_t attr) {
+  if (count <= 0) return;
+  if (!inVideo(cell) || !inVideo(cell + count - 1)) {
+    for (int k = 0; k < count; ++k) pokeCell(cell + k, ch, attr);
+    return;
+  }
+  std::memset(chars_.data() + cell, ch, static_cast<size_t>(count));
+  std::memset(attrs_.data() + cell, attr, static_cast<size_t>(count));
+  cellWrites_ += static_cast<uint64_t>(count);
 }
 
 }  // namespace brim
