@@ -64,6 +64,25 @@ int countDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, cons
   return count;
 }
 
+// The first cell in from .. to - 1 whose character or attribute differs
+// between two rows, or to; equal stretches are passed eight cells at a time.
+int firstDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, const uint8_t* a2, int from, int to) {
+  int i = from;
+  for (; i + 8 <= to; i += 8) {
+    uint64_t x1;
+    uint64_t x2;
+    uint64_t y1;
+    uint64_t y2;
+    std::memcpy(&x1, c1 + i, 8);
+    std::memcpy(&x2, c2 + i, 8);
+    std::memcpy(&y1, a1 + i, 8);
+    std::memcpy(&y2, a2 + i, 8);
+    if (((x1 ^ x2) | (y1 ^ y2)) != 0) break;
+  }
+  while (i < to && c1[i] == c2[i] && a1[i] == a2[i]) ++i;
+  return i;
+}
+
 }  // namespace
 
 void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format, Palette palette,
@@ -388,8 +407,7 @@ int FrameWriter::putRun(int row, int from, int cols, const uint8_t* nc, const ui
     if (!differs(end)) {
       // Equal cells up to the next that differs: written over when that is
       // cheaper than moving past them (drawRow's bridge).
-      int g = end + 1;
-      while (g < cols && !differs(g)) ++g;
+      const int g = firstDiffering(nc, na, sc, sa, end + 1, cols);
       if (g == cols || g - end > MAX_BRIDGE) break;
       size_t bytes = 0;
       bool bridge = true;
@@ -442,27 +460,19 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
   uint8_t* sc = shownChars_.data() + base;
   uint8_t* sa = shownAttrs_.data() + base;
   auto differs = [&](int i) { return nc[i] != sc[i] || na[i] != sa[i]; };
-  auto sameFrom = [&](int from) {
-    for (int i = from; i < cols; ++i) {
-      if (differs(i)) return false;
-    }
-    return true;
-  };
+  auto sameFrom = [&](int from) { return firstDiffering(nc, na, sc, sa, from, cols) == cols; };
 
   int runStart = -1;  // the blank run last measured: [runStart, runEnd)
   int runEnd = -1;
   int runLastDiff = -1;
   int c = fromCol;
   while (c < cols) {
-    if (!differs(c)) {
-      ++c;
-      continue;
-    }
+    c = firstDiffering(nc, na, sc, sa, c, cols);
+    if (c == cols) return;
     moveTo(row, c, out);
     while (c < cols) {
       if (!differs(c)) {
-        int g = c;
-        while (g < cols && !differs(g)) ++g;
+        const int g = firstDiffering(nc, na, sc, sa, c, cols);
         if (g == cols) return;
         // Rewriting a short stretch of equal cells in the current rendition
         // can be cheaper than jumping over it.
@@ -535,8 +545,7 @@ void FrameWriter::shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, 
   const uint8_t* na = attrs + base;
   uint8_t* sc = shownChars_.data() + base;
   uint8_t* sa = shownAttrs_.data() + base;
-  int first = 0;
-  while (first < cols && nc[first] == sc[first] && na[first] == sa[first]) ++first;
+  const int first = firstDiffering(nc, na, sc, sa, 0, cols);
   int last = cols - 1;
   while (last > first && nc[last] == sc[last] && na[last] == sa[last]) --last;
   if (last - first + 1 < MIN_SHIFTED) return;
