@@ -211,9 +211,12 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
   {
     const std::string text = getLine(ed, src);
     const int len = static_cast<int>(text.size());
-    for (int i = 0; i < count; ++i) {
-      const int col = s + i;
-      if (col >= 1 && col <= len) run[static_cast<size_t>(i)] = text[static_cast<size_t>(col - 1)];
+    // Run positions i whose column s + i lies in 1 .. len take the text's
+    // characters; the rest stay blank.
+    const int first = std::max(0, 1 - s);
+    const int last = std::min(count, len - s + 1);  // exclusive
+    if (first < last) {
+      std::copy_n(text.begin() + (s + first - 1), last - first, run.begin() + first);
     }
   }
   const int firstCol = std::max(d, 1);
