@@ -64,7 +64,17 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
     cellWrites_ += width;
   };
   auto blankRow = [&](int row) { fillCells((row - 1) * columns_ + left - 1, right - left + 1, ' ', attr); };
-  if (direction == 0) {
+  if (width == static_cast<size_t>(columns_) && top < bottom) {
+    // Whole rows lie one after another: the region moves in one piece.
+    const auto rowsMoved = static_cast<size_t>(bottom - top);
+    const auto first = static_cast<size_t>((top - 1) * columns_);
+    const size_t from = direction == 0 ? first + width : first;
+    const size_t to = direction == 0 ? first : first + width;
+    std::memmove(chars_.data() + to, chars_.data() + from, rowsMoved * width);
+    std::memmove(attrs_.data() + to, attrs_.data() + from, rowsMoved * width);
+    cellWrites_ += rowsMoved * width;
+    blankRow(direction == 0 ? bottom : top);
+  } else if (direction == 0) {
     for (int r = top; r < bottom; ++r) copyRow(r + 1, r);
     blankRow(bottom);
   } else {
