@@ -29,6 +29,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peer_bench as pb  # noqa: E402
 
 PACE_S = 0.04  # under callgrind a key takes far longer than natively
+END_OF_TEXT = {"brimlock": [pb.ctrl("q"), b"c"], "mg": [pb.ESC + b">"], "jstar": [pb.ctrl("q"), b"c"],
+               "nano": [pb.ESC + b"/"], "vim": [b"G"]}
 
 
 def instructions(out_file):
@@ -62,7 +64,7 @@ def run(ed, path, keys, fx, out_file):
             screen = s.screen().text()
             if "(yes or no)" in screen:
                 s.send(b"yes\r")
-            elif "(y or n)" in screen:
+            elif "(y or n)" in screen or "Save file" in screen:
                 s.send(b"n")
             elif "Save?" in screen:
                 s.send(b"N\r")
@@ -77,7 +79,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--brimlock", default=os.path.join(os.path.dirname(__file__), "..", "build-perf", "brimlock"))
     ap.add_argument("--editors", default="brimlock,mg")
-    ap.add_argument("--jobs", default="down,type,pgdn")
+    ap.add_argument("--jobs", default="down,type,pgdn", help="down, type, pgdn, enter_end")
     ap.add_argument("--keys", type=int, default=300)
     ap.add_argument("--dir", help="where the fixtures go")
     ap.add_argument("--keep", help="keep the callgrind files in this directory")
@@ -105,7 +107,10 @@ def main():
             path = "new.txt" if job == "type" else "big.txt"
             keys = {"down": [ed["down"]] * args.keys,
                     "type": prose[:args.keys],
-                    "pgdn": [ed["pgdn"]] * min(args.keys, 200)}[job]
+                    "pgdn": [ed["pgdn"]] * min(args.keys, 200),
+                    # New lines at the end of the file: each one links a
+                    # line 5,000 lines below the first.
+                    "enter_end": [b"".join(END_OF_TEXT[name])] + [pb.CR] * args.keys}[job]
             if path not in base:
                 pb.clean_files(files)
                 base[path] = run(ed, path, [], fx, os.path.join(outs, f"{name}-{path}-0.out"))

@@ -73,9 +73,10 @@ TEST_F(LineNumberProperty, NumbersMatchAPlainCountAfterRandomEdits) {
 }
 
 // The same with a third window on a text of its own, and commands that
-// change lines without linking any (a deleted word goes to the undelete
-// stack as a line of its own): a change in one text leaves the other's
-// numbers alone, and the stack's links are no text's.
+// change lines without linking any (deleted words, and the columns of a
+// block deleted inside a line, which go to the undelete stack as a line of
+// their own): a change in one text leaves the other's numbers alone, and
+// the stack's links are no text's.
 TEST_F(LineNumberProperty, NumbersMatchAPlainCountWithTwoTexts) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 150; ++i) lines.push_back("word" + std::to_string(i) + " and more words");
@@ -91,7 +92,8 @@ TEST_F(LineNumberProperty, NumbersMatchAPlainCountWithTwoTexts) {
   run("");
 
   std::vector<std::string> units = UNITS;
-  units.insert(units.end(), {"<Ctrl-T>", "<Ctrl-T>", "<Down><Down><Enter>", "<Up><Ctrl-Y>", "<End><Del>"});
+  units.insert(units.end(), {"<Ctrl-T>", "<Ctrl-T>", "<Down><Down><Enter>", "<Up><Ctrl-Y>", "<End><Del>",
+                             "<Ctrl-K>b<Right><Right><Ctrl-K>k<Ctrl-K>y"});
   std::mt19937 random(20261225u);
   std::uniform_int_distribution<size_t> pick(0, units.size());
   for (int step = 1; step <= 6000; ++step) {
@@ -167,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"a line deleted and undeleted", 60, 1, "<Ctrl-Y><Esc>"},
         KeptCase{"a split after moving down", 60, 1, "<Down><Down><Down><Enter>"},
         KeptCase{"a split after moving up", 60, 1, "<Up><Up><Enter>"}, KeptCase{"a deleted word", 60, 1, "<Ctrl-T>"},
-        KeptCase{"a block deleted inside a line", 60, 2, "<Ctrl-K>b<Right><Right><Right><Ctrl-K>k<Ctrl-K>y"}),
+        KeptCase{"a block deleted inside a line", 60, 2, "<Ctrl-K>b<Right><Right><Right><Ctrl-K>k<Ctrl-K>y"},
+        KeptCase{"a block copied below", 60, 3, "<Ctrl-K>b<Down><Down><Ctrl-K>k<Down><Down><Down><Ctrl-K>c"},
+        KeptCase{"a block copied above", 60, 3, "<Ctrl-K>b<Down><Down><Ctrl-K>k<Up><Up><Up><Up><Ctrl-K>c"}),
     [](const ::testing::TestParamInfo<KeptCase>& param) {
       std::string name;
       for (const char* p = param.param.what; *p != 0; ++p)
