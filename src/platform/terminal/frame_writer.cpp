@@ -83,6 +83,25 @@ int firstDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, cons
   return i;
 }
 
+// The last cell in from + 1 .. to - 1 that differs, as firstDiffering does
+// from the other end; from when every one of them is equal.
+int lastDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, const uint8_t* a2, int from, int to) {
+  int i = to;  // cells i .. to - 1 are equal
+  for (; i - 8 > from; i -= 8) {
+    uint64_t x1;
+    uint64_t x2;
+    uint64_t y1;
+    uint64_t y2;
+    std::memcpy(&x1, c1 + i - 8, 8);
+    std::memcpy(&x2, c2 + i - 8, 8);
+    std::memcpy(&y1, a1 + i - 8, 8);
+    std::memcpy(&y2, a2 + i - 8, 8);
+    if (((x1 ^ x2) | (y1 ^ y2)) != 0) break;
+  }
+  while (i - 1 > from && c1[i - 1] == c2[i - 1] && a1[i - 1] == a2[i - 1]) --i;
+  return i - 1;
+}
+
 }  // namespace
 
 void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format, Palette palette,
@@ -546,8 +565,7 @@ void FrameWriter::shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, 
   uint8_t* sc = shownChars_.data() + base;
   uint8_t* sa = shownAttrs_.data() + base;
   const int first = firstDiffering(nc, na, sc, sa, 0, cols);
-  int last = cols - 1;
-  while (last > first && nc[last] == sc[last] && na[last] == sa[last]) --last;
+  const int last = lastDiffering(nc, na, sc, sa, first, cols);
   if (last - first + 1 < MIN_SHIFTED) return;
   const int unshifted = countDiffering(nc + first, na + first, sc + first, sa + first, last - first + 1, cols);
   // The shift, a move to the cells still to draw and back to the cursor.
