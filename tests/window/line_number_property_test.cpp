@@ -171,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"a split after moving up", 60, 1, "<Up><Up><Enter>"}, KeptCase{"a deleted word", 60, 1, "<Ctrl-T>"},
         KeptCase{"a block deleted inside a line", 60, 2, "<Ctrl-K>b<Right><Right><Right><Ctrl-K>k<Ctrl-K>y"},
         KeptCase{"a block copied below", 60, 3, "<Ctrl-K>b<Down><Down><Ctrl-K>k<Down><Down><Down><Ctrl-K>c"},
-        KeptCase{"a block copied above", 60, 3, "<Ctrl-K>b<Down><Down><Ctrl-K>k<Up><Up><Up><Up><Ctrl-K>c"}),
+        KeptCase{"a block copied above", 60, 3, "<Ctrl-K>b<Down><Down><Ctrl-K>k<Up><Up><Up><Up><Ctrl-K>c"},
+        KeptCase{"a block over lines deleted", 60, 3, "<Ctrl-K>b<Down><Down><Down><Ctrl-K>k<Ctrl-K>y"},
+        KeptCase{"a block of whole lines deleted", 60, 1, "<Ctrl-K>b<Down><Down><Down><Ctrl-K>k<Ctrl-K>y"},
+        KeptCase{"a block to the end deleted", 117, 1, "<Ctrl-K>b<Ctrl-Q>c<Ctrl-K>k<Ctrl-K>y"},
+        KeptCase{"a line block deleted", 60, 4, "<Ctrl-K>n<Ctrl-K>b<Down><Down><Ctrl-K>k<Ctrl-K>y"},
+        KeptCase{"a line block to the end deleted", 117, 4, "<Ctrl-K>n<Ctrl-K>b<Ctrl-Q>c<Ctrl-K>k<Ctrl-K>y"}),
     [](const ::testing::TestParamInfo<KeptCase>& param) {
       std::string name;
       for (const char* p = param.param.what; *p != 0; ++p)
