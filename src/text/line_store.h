@@ -103,8 +103,9 @@ int16_t lineLength(const Editor& ed, LineHandle h);
 int16_t lineFlags(const Editor& ed, LineHandle h);
 void setNextLine(Editor& ed, LineHandle value, LineHandle h);
 void setPrevLine(Editor& ed, LineHandle value, LineHandle h);
-// The same for lines outside every text (the undelete stack's records): no
-// text's order changes, so the link stamp stays as it was.
+// The same for lines outside every text (the undelete stack's records, a
+// block's copies before they are linked in): no text's order changes, so
+// the link stamp stays as it was.
 void setNextLineOffText(Editor& ed, LineHandle value, LineHandle h);
 void setPrevLineOffText(Editor& ed, LineHandle value, LineHandle h);
 // Changes with every setNextLine, setPrevLine and pool sizing; equal
