@@ -49,6 +49,10 @@ bool recountLineNumbers(Editor& ed) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const uint64_t stamp = lineLinkStamp(ed);
+  // The display pass before the recount drew every status line, unless
+  // there was no window yet to draw (see drawAll); one whose number stays
+  // as it was would come out the same.
+  const bool statusDrawn = at(cw) < ws.topLine.size() && ws.topLine[at(cw)] != NO_LINE;
   WindowSlot w = cw;
   do {
     const size_t i = at(w);
@@ -56,11 +60,12 @@ bool recountLineNumbers(Editor& ed) {
     const LineHandle known = knownHolds ? ws.countedLine[i] : NO_LINE;
     const int count = countLineNumber(ed, ws.cursorLine[i], known, ws.countedLineNo[i]);
     if (count < 0) return false;
+    const bool changed = ws.cursorLineNo[i] != count || !statusDrawn;
     ws.cursorLineNo[i] = count;
     ws.countedLine[i] = ws.cursorLine[i];
     ws.countedLineNo[i] = count;
     ws.countedStamp[i] = stamp;
-    drawStatusLine(ed, w);
+    if (changed) drawStatusLine(ed, w);
     w = ws.ringNext[i];
   } while (w != cw);
   return true;

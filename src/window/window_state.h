@@ -54,6 +54,8 @@ struct WindowState {
   std::vector<int32_t> cursorLineNo;  // 0 until first counted
   // The line the last recount counted, its number and the text store's link
   // stamp then; while the stamp holds, the next recount starts from there.
+  // A line operation that knows where it changed its text moves them to a
+  // line whose number it knows (text/line_ops.h, keepCountsAfter).
   std::vector<LineHandle> countedLine;
   std::vector<int32_t> countedLineNo;
   std::vector<uint64_t> countedStamp;
