@@ -76,6 +76,10 @@ void removeBlockLines(Editor& ed) {
   LineHandle joinLine = NO_LINE;
   int joinCol = 0;
   LineHandle h = b.blockBeginLine;
+  // The number of h: a removed line's number passes to the line after it
+  // (or, at the text's end, the one before it keeps its own).
+  CountedLine known = countedLineBefore(ed, h);
+  int32_t number = known.number;
   while ((b.blockBeginLine != NO_LINE || b.blockEndLine != NO_LINE) && h != NO_LINE) {
     const LineHandle next = nextLine(ed, h);
     const bool holdsBegin = b.blockBeginLine == h;
@@ -98,9 +102,19 @@ void removeBlockLines(Editor& ed) {
     } else {
       // A whole line: every line of a line block, the middle lines of a
       // stream block, and its first line when it starts in column 1.
+      const LineHandle before = prevLine(ed, h);
       unlink(ed, h);
       removeLine(ed, h);
+      if (next != NO_LINE) {
+        keepCountsAfter(ed, known, next, number);
+      } else {
+        keepCountsAfter(ed, known, before, number - 1);
+      }
+      known.stamp = lineLinkStamp(ed);
+      h = next;
+      continue;
     }
+    ++number;  // h stays
     h = next;
   }
   if (joinLine != NO_LINE) {

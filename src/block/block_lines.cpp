@@ -200,12 +200,13 @@ bool copyChain(Editor& ed, LineHandle& first, LineHandle& last) {
     }
     putLine(ed, getLine(ed, h), copy);
     setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, h) & NOT_IN_BLOCK), copy);
-    setPrevLine(ed, last, copy);
-    setNextLine(ed, NO_LINE, copy);
+    // The chain is no text's until it is linked in.
+    setPrevLineOffText(ed, last, copy);
+    setNextLineOffText(ed, NO_LINE, copy);
     if (last == NO_LINE) {
       first = copy;
     } else {
-      setNextLine(ed, copy, last);
+      setNextLineOffText(ed, copy, last);
     }
     last = copy;
   }
@@ -394,10 +395,13 @@ void copyBlockLines(Editor& ed) {
   restoreView(ed, cw, view);
 
   const LineHandle rest = nextLine(ed, cursorLine);
+  // The copies go in below the cursor line, which keeps its number.
+  const CountedLine known = countedLineBefore(ed, cursorLine);
   setPrevLine(ed, cursorLine, first);
   setNextLine(ed, first, cursorLine);
   setNextLine(ed, rest, last);
   setPrevLine(ed, last, rest);
+  keepCountsAfter(ed, known, cursorLine, known.number);
   resyncViews(ed);
   join(ed, last, lastLength + 1);
   if (stream) join(ed, cursorLine, cursorCol);

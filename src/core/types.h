@@ -59,6 +59,7 @@ class IndexedArray {
   }
 
   size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
   void assign(size_t n, const T& value) { items_.assign(n, value); }
   void reserve(size_t n) { items_.reserve(n); }
   void push_back(const T& value) { items_.push_back(value); }

@@ -63,8 +63,8 @@ void keepCopyForUndo(Editor& ed, LineHandle h) {
     return;
   }
   // A fresh handle's links are left over from its last use.
-  setNextLine(ed, NO_LINE, copy);
-  setPrevLine(ed, NO_LINE, copy);
+  setNextLineOffText(ed, NO_LINE, copy);
+  setPrevLineOffText(ed, NO_LINE, copy);
   putLine(ed, getLine(ed, h), copy);
   setLineFlags(ed, static_cast<int16_t>(lineFlags(ed, h) & LineFlag::crlfEnd), copy);
   removeLine(ed, copy);
@@ -160,6 +160,8 @@ void deleteLine(Editor& ed) {
   const LineHandle below = nextLine(ed, line);
   const LineHandle above = prevLine(ed, line);
   const BlockMark& b = ed.block;  // changed only through its setters
+  // The line that takes the deleted one's place takes its number too.
+  const CountedLine known = countedLineBefore(ed, line);
 
   if (above == NO_LINE && below == NO_LINE) {
     // A text keeps its one line: it is emptied, and a copy of what it held
@@ -175,6 +177,7 @@ void deleteLine(Editor& ed) {
     replaceCursorLine(ed, ws.currentWindow, below, true);
     setPrevLine(ed, NO_LINE, below);
     removeLine(ed, line);
+    keepCountsAfter(ed, known, below, known.number);
   } else if (below == NO_LINE) {
     // The last line is replaced by an empty one, so the text keeps its
     // number of lines and the cursor its row.
@@ -201,6 +204,7 @@ void deleteLine(Editor& ed) {
     setNextLine(ed, NO_LINE, above);
     linkAfter(ed, above, empty);
     replaceCursorLine(ed, ws.currentWindow, empty, viewStartsHere);
+    keepCountsAfter(ed, known, empty, known.number);
     if (blockEndsHere && b.blockBeginLine != NO_LINE)
       setBlockEnds(ed.block, b.blockBeginLine, b.blockBeginCol, empty, 1);
   } else {
@@ -208,6 +212,7 @@ void deleteLine(Editor& ed) {
     setNextLine(ed, below, above);
     setPrevLine(ed, above, below);
     removeLine(ed, line);
+    keepCountsAfter(ed, known, below, known.number);
   }
   setCursorColumn(ed, ws.currentWindow, 1);
   resyncViews(ed);

@@ -1,6 +1,7 @@
 #include "edit/undo.h"
 
 #include "core/editor.h"
+#include "text/line_ops.h"
 #include "text/line_references.h"
 #include "text/line_store.h"
 #include "text/undelete_stack.h"
@@ -24,7 +25,7 @@ void undo(Editor& ed) {
   if (u.undoHead == NO_LINE) {
     u.undoTail = NO_LINE;
   } else {
-    setPrevLine(ed, NO_LINE, u.undoHead);
+    setPrevLineOffText(ed, NO_LINE, u.undoHead);
   }
   --u.undoCount;
 
@@ -34,10 +35,13 @@ void undo(Editor& ed) {
 
   const LineHandle below = ws.cursorLine[w];
   const LineHandle above = prevLine(ed, below);
+  // The restored line takes the cursor line's number.
+  const CountedLine known = countedLineBefore(ed, below);
   setPrevLine(ed, above, line);
   setNextLine(ed, below, line);
   if (above != NO_LINE) setNextLine(ed, line, above);
   setPrevLine(ed, line, below);
+  keepCountsAfter(ed, known, line, known.number);
 
   // The cursor keeps its row; the old cursor line moves down under it.
   replaceCursorLine(ed, w, line);

@@ -158,23 +158,31 @@ void writeFile(Editor& ed) {
   if (ok) clearModified(ed, current(ed));
 }
 
+namespace {
+
+// The question before a modified text's window closes; false when the user
+// took it back (Esc), and the window stays.
+bool mayClose(Editor& ed, WindowSlot w) {
+  // A linked window goes without a question: its text lives on.
+  if (!currentModified(ed) || isLinked(ed, w)) return true;
+  for (;;) {
+    std::string answer = "Y";
+    ask(ed, "<File has been modified.><Save?>:", answer);
+    if (abortRequested(ed)) return false;
+    const char c = firstLetter(answer);
+    if (c == 'Y') {
+      saveFile(ed);
+      return !abortRequested(ed);
+    }
+    if (c == 'N') return true;
+  }
+}
+
+}  // namespace
+
 void closeWindow(Editor& ed) {
   const WindowSlot w = current(ed);
-  // A linked window goes without a question: its text lives on.
-  if (currentModified(ed) && !isLinked(ed, w)) {
-    for (;;) {
-      std::string answer = "Y";
-      ask(ed, "<File has been modified.><Save?>:", answer);
-      if (abortRequested(ed)) return;
-      const char c = firstLetter(answer);
-      if (c == 'Y') {
-        saveFile(ed);
-        if (abortRequested(ed)) return;
-        break;
-      }
-      if (c == 'N') break;
-    }
-  }
+  if (!mayClose(ed, w)) return;
   if (onlyWindow(ed)) {
     // The window keeps its place with an empty text and no name, so the
     // main loop asks for the next file.
@@ -185,9 +193,16 @@ void closeWindow(Editor& ed) {
 }
 
 void exitWindow(Editor& ed) {
-  const bool last = onlyWindow(ed);
-  closeWindow(ed);
-  if (!abortRequested(ed) && last) requestQuit(ed);
+  if (!onlyWindow(ed)) {
+    closeWindow(ed);
+    return;
+  }
+  const WindowSlot w = current(ed);
+  if (!mayClose(ed, w)) return;
+  // The program ends: the text is not emptied line by line, only left as
+  // one with nothing to rescue, as the emptied window's would have been.
+  clearModified(ed, w);
+  requestQuit(ed);
 }
 
 void saveAndClose(Editor& ed) {

@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace brim {
@@ -62,10 +63,18 @@ void Machine::scrollRegion(int direction, int top, int bottom, int left, int rig
     std::copy_n(attrs_.data() + src, width, attrs_.data() + dst);
     cellWrites_ += width;
   };
-  auto blankRow = [&](int row) {
-    for (int c = left; c <= right; ++c) pokeCell((row - 1) * columns_ + c - 1, ' ', attr);
-  };
-  if (direction == 0) {
+  auto blankRow = [&](int row) { fillCells((row - 1) * columns_ + left - 1, right - left + 1, ' ', attr); };
+  if (width == static_cast<size_t>(columns_) && top < bottom) {
+    // Whole rows lie one after another: the region moves in one piece.
+    const auto rowsMoved = static_cast<size_t>(bottom - top);
+    const auto first = static_cast<size_t>((top - 1) * columns_);
+    const size_t from = direction == 0 ? first + width : first;
+    const size_t to = direction == 0 ? first : first + width;
+    std::memmove(chars_.data() + to, chars_.data() + from, rowsMoved * width);
+    std::memmove(attrs_.data() + to, attrs_.data() + from, rowsMoved * width);
+    cellWrites_ += rowsMoved * width;
+    blankRow(direction == 0 ? bottom : top);
+  } else if (direction == 0) {
     for (int r = top; r < bottom; ++r) copyRow(r + 1, r);
     blankRow(bottom);
   } else {
@@ -102,6 +111,28 @@ void Machine::pokeCell(int cell, uint8_t ch, uint8_t attr) {
   chars_[static_cast<size_t>(cell)] = ch;
   attrs_[static_cast<size_t>(cell)] = attr;
   ++cellWrites_;
+}
+
+void Machine::pokeCells(int cell, int count, const uint8_t* chars, const uint8_t* attrs) {
+  if (count <= 0) return;
+  if (!inVideo(cell) || !inVideo(cell + count - 1)) {
+    for (int k = 0; k < count; ++k) pokeCell(cell + k, chars[k], attrs[k]);
+    return;
+  }
+  std::memcpy(chars_.data() + cell, chars, static_cast<size_t>(count));
+  std::memcpy(attrs_.data() + cell, attrs, static_cast<size_t>(count));
+  cellWrites_ += static_cast<uint64_t>(count);
+}
+
+void Machine::fillCells(int cell, int count, uint8_t ch, uint8_t attr) {
+  if (count <= 0) return;
+  if (!inVideo(cell) || !inVideo(cell + count - 1)) {
+    for (int k = 0; k < count; ++k) pokeCell(cell + k, ch, attr);
+    return;
+  }
+  std::memset(chars_.data() + cell, ch, static_cast<size_t>(count));
+  std::memset(attrs_.data() + cell, attr, static_cast<size_t>(count));
+  cellWrites_ += static_cast<uint64_t>(count);
 }
 
 }  // namespace brim

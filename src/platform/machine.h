@@ -98,6 +98,10 @@ class Machine {
   // both from 0. A cell outside video memory takes no store and reads as a
   // blank.
   void pokeCell(int cell, uint8_t ch, uint8_t attr);
+  // count cells from cell on, as that many pokeCell calls would store them.
+  void pokeCells(int cell, int count, const uint8_t* chars, const uint8_t* attrs);
+  // count cells of ch in attr from cell on.
+  void fillCells(int cell, int count, uint8_t ch, uint8_t attr);
   uint8_t cellChar(int cell) const { return inVideo(cell) ? chars_[static_cast<size_t>(cell)] : ' '; }
   uint8_t cellAttr(int cell) const { return inVideo(cell) ? attrs_[static_cast<size_t>(cell)] : 0x07; }
   // Number of cell stores since start, so tests can tell whether a row

@@ -27,6 +27,19 @@ bool isScalar(char32_t cp, char32_t min) { return cp >= min && cp <= 0x10FFFF &&
 
 bool isContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
+// How many bytes from p on (of n) are ASCII, eight at a time: most text is.
+size_t asciiRun(const uint8_t* p, size_t n) {
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w & HIGH_BITS) != 0) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 size_t utf8CharacterAt(std::string_view s, size_t i, char32_t& value) {
@@ -45,28 +58,10 @@ size_t utf8CharacterAt(std::string_view s, size_t i, char32_t& value) {
   return length;
 }
 
-namespace {
-
-// Bytes from i on that are ASCII, eight at a time: the common case of a
-// text file, which needs no look at each byte.
-size_t asciiRunFrom(const uint8_t* bytes, size_t i, size_t count) {
-  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-  while (i + 8 <= count) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    if ((word & HIGH_BITS) != 0) break;
-    i += 8;
-  }
-  while (i < count && bytes[i] < 0x80) ++i;
-  return i;
-}
-
-}  // namespace
-
 void Utf8Check::feed(const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count && valid_; ++i) {
     if (left_ == 0) {
-      i = asciiRunFrom(bytes, i, count);
+      i += asciiRun(bytes + i, count - i);
       if (i == count) break;
     }
     const uint8_t b = bytes[i];
@@ -112,10 +107,11 @@ size_t Utf8Decoder::decode(const uint8_t* in, size_t count, uint8_t* out) {
   size_t n = 0;
   for (size_t i = 0; i < count; ++i) {
     if (heldCount_ == 0) {
-      const size_t end = asciiRunFrom(in, i, count);
-      std::memcpy(out + n, in + i, end - i);
-      n += end - i;
-      i = end;
+      // ASCII goes through as it is.
+      const size_t run = asciiRun(in + i, count - i);
+      std::memmove(out + n, in + i, run);
+      n += run;
+      i += run;
       if (i == count) break;
     }
     const uint8_t b = in[i];

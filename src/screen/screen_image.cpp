@@ -19,11 +19,21 @@ void createScreenImage(Editor& ed) {
   img.rowTags.assign(static_cast<size_t>(d.screenRows) + 1, ScreenRowTag{});
 }
 
+namespace {
+
+// Word by word: asked for every row on every pass, and std::array's own
+// comparison goes through memcmp.
+bool sameTag(const ScreenRowTag& a, const ScreenRowTag& b) {
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+}
+
+}  // namespace
+
 bool screenRowHolds(const Editor& ed, int row, const ScreenRowTag& tag) {
   const std::vector<ScreenRowTag>& tags = ed.screen.image.rowTags;
   if (ed.screen.screenWriteMode != WRITE_CHANGED_ROWS) return false;
-  if (row < 1 || static_cast<size_t>(row) >= tags.size() || tag == ScreenRowTag{}) return false;
-  return tags[static_cast<size_t>(row)] == tag;
+  if (row < 1 || static_cast<size_t>(row) >= tags.size() || sameTag(tag, ScreenRowTag{})) return false;
+  return sameTag(tags[static_cast<size_t>(row)], tag);
 }
 
 void tagScreenRow(Editor& ed, int row, const ScreenRowTag& tag) {
@@ -98,12 +108,17 @@ void writeScreenLine(Editor& ed, const std::string& text, int row, uint8_t attr)
       std::memset(cells, static_cast<char>(attr), cols);
       changed = true;
     }
-  } else if (img.screenAttrs.compare(pos, cols, img.attrRow, 0, cols) != 0) {
-    img.screenAttrs.replace(pos, cols, img.attrRow, 0, cols);
+  } else if (img.attrRow.size() < cols) {
+    if (img.screenAttrs.compare(pos, cols, img.attrRow, 0, cols) != 0) {
+      img.screenAttrs.replace(pos, cols, img.attrRow, 0, cols);
+      changed = true;
+    }
+  } else if (std::memcmp(img.screenAttrs.data() + pos, img.attrRow.data(), cols) != 0) {
+    std::memcpy(img.screenAttrs.data() + pos, img.attrRow.data(), cols);
     changed = true;
   }
-  if (img.screenChars.compare(pos, cols, text, 0, cols) != 0) {
-    img.screenChars.replace(pos, cols, text, 0, cols);
+  if (std::memcmp(img.screenChars.data() + pos, text.data(), cols) != 0) {
+    std::memcpy(img.screenChars.data() + pos, text.data(), cols);
     changed = true;
   }
   if (ed.screen.screenWriteMode == WRITE_ALL_ROWS || (changed && ed.screen.screenWriteMode == WRITE_CHANGED_ROWS)) {

@@ -9,7 +9,7 @@ namespace brim {
 void fastWriteCells(Machine& m, int count, const std::string& chars, const std::string& attrs, int start, int cell) {
   const auto* c = reinterpret_cast<const uint8_t*>(chars.data()) + start;
   const auto* a = reinterpret_cast<const uint8_t*>(attrs.data()) + start;
-  for (int k = 0; k < count; ++k) m.pokeCell(cell + k, c[k], a[k]);
+  m.pokeCells(cell, count, c, a);
 }
 
 void fastReadCells(const Machine& m, int count, std::string& chars, std::string& attrs, int start, int cell) {

@@ -137,7 +137,65 @@ void moveReferencesOff(Editor& ed, LineHandle h) {
   clearMarkersOn(ed, h);
 }
 
+// Longer walks are left to the recount, which gives way to keys.
+constexpr int MAX_COUNT_WALK = 4096;
+
 }  // namespace
+
+CountedLine countedLineBefore(Editor& ed, LineHandle h) {
+  const WindowState& ws = ed.window;
+  CountedLine known;
+  known.stamp = lineLinkStamp(ed);
+  if (h == NO_LINE || ws.countedLine.empty()) return known;
+  const WindowSlot cw = ws.currentWindow;
+  WindowSlot x = cw;
+  do {
+    if (ws.countedStamp[x] == known.stamp && ws.countedLine[x] == h && ws.countedLineNo[x] > 0) {
+      known.number = ws.countedLineNo[x];
+      known.textId = ws.textId[x];
+      return known;
+    }
+    x = ws.ringNext[x];
+  } while (x != cw && x != NO_WINDOW);
+  // Two walks back in turns, from h and from the current window's counted
+  // line: whichever reaches the other's start tells h's number.
+  const LineHandle counted = ws.countedLine[cw];
+  if (ws.countedStamp[cw] != known.stamp || counted == NO_LINE || ws.countedLineNo[cw] <= 0) return known;
+  LineHandle a = h;
+  LineHandle b = counted;
+  for (int steps = 0; steps <= MAX_COUNT_WALK && (a != NO_LINE || b != NO_LINE); ++steps) {
+    if (a == counted) {
+      known.number = ws.countedLineNo[cw] + steps;
+      break;
+    }
+    if (b == h) {
+      known.number = ws.countedLineNo[cw] - steps;
+      break;
+    }
+    if (a != NO_LINE) a = prevLine(ed, a);
+    if (b != NO_LINE) b = prevLine(ed, b);
+  }
+  if (known.number > 0) known.textId = ws.textId[cw];
+  return known;
+}
+
+void keepCountsAfter(Editor& ed, const CountedLine& before, LineHandle line, int32_t number) {
+  if (before.number <= 0 || line == NO_LINE || number <= 0) return;
+  WindowState& ws = ed.window;
+  const uint64_t now = lineLinkStamp(ed);
+  const WindowSlot cw = ws.currentWindow;
+  WindowSlot x = cw;
+  do {
+    if (ws.countedStamp[x] == before.stamp) {
+      if (ws.textId[x] == before.textId) {
+        ws.countedLine[x] = line;
+        ws.countedLineNo[x] = number;
+      }
+      ws.countedStamp[x] = now;
+    }
+    x = ws.ringNext[x];
+  } while (x != cw && x != NO_WINDOW);
+}
 
 void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int count, bool keepMarkAtStart) {
   count = std::clamp(count, 0, MAX_LINE_LENGTH);
@@ -147,9 +205,12 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
   {
     const std::string text = getLine(ed, src);
     const int len = static_cast<int>(text.size());
-    for (int i = 0; i < count; ++i) {
-      const int col = s + i;
-      if (col >= 1 && col <= len) run[static_cast<size_t>(i)] = text[static_cast<size_t>(col - 1)];
+    // Run positions i whose column s + i lies in 1 .. len take the text's
+    // characters; the rest stay blank.
+    const int first = std::max(0, 1 - s);
+    const int last = std::min(count, len - s + 1);  // exclusive
+    if (first < last) {
+      std::copy_n(text.begin() + (s + first - 1), last - first, run.begin() + first);
     }
   }
   const int firstCol = std::max(d, 1);
@@ -188,9 +249,11 @@ void copySpan(Editor& ed, LineHandle src, LineHandle dst, int s, int d, int coun
 
 bool splitLineAt(Editor& ed, LineHandle h, int p, bool soft) {
   const int n = std::max(lineLength(ed, h) - p + 1, 0);
+  const CountedLine known = countedLineBefore(ed, h);
   const LineHandle added = allocLine(ed, n);
   if (added == NO_LINE) return false;
   linkAfter(ed, h, added);
+  keepCountsAfter(ed, known, h, known.number);  // h keeps its number
   if (hasFlag(ed, h, LineFlag::inBlock)) ed.block.blockMarksStale = TRUE_FLAG;
   setSoftEnd(ed, added, hasFlag(ed, h, LineFlag::softEnd));
   takeLineEnd(ed, added, h);
@@ -236,10 +299,12 @@ Msg joinNextLine(Editor& ed, LineHandle h, int c, JoinPolicy policy) {
   } while (x != ws.firstWindow);
   copySpan(ed, n, h, 1, c, MAX_LINE_LENGTH, false);
 
+  const CountedLine known = countedLineBefore(ed, h);
   const LineHandle after = nextLine(ed, n);
   setNextLine(ed, after, h);
   if (after != NO_LINE) setPrevLine(ed, h, after);
   removeLineUnkept(ed, n);
+  keepCountsAfter(ed, known, h, known.number);  // h keeps its number
   // Windows whose cursor lay below the join have one line fewer above it.
   resyncViews(ed);
   return Msg::None;
@@ -308,8 +373,8 @@ void cutColumns(Editor& ed, LineHandle h, int from, int to) {
   const LineHandle piece = allocLine(ed, width);
   if (piece == NO_LINE) return;  // only the undo record is lost
   // A fresh handle's links are left over from its last use.
-  setNextLine(ed, NO_LINE, piece);
-  setPrevLine(ed, NO_LINE, piece);
+  setNextLineOffText(ed, NO_LINE, piece);
+  setPrevLineOffText(ed, NO_LINE, piece);
   putLinePart(ed, removed, piece, 1, 1, width);
   removeLine(ed, piece);
 }

@@ -54,6 +54,26 @@ enum class JoinPolicy { refuseLong, cutLong };
 // else the refusal as joinNextLine gives it.
 [[nodiscard]] Msg joinNextLineUnindented(Editor& ed, LineHandle h, int c, JoinPolicy policy);
 
+// ---- Line numbers across a change of links
+// The status lines' numbers are counted on from the line each window last
+// counted (WindowState::countedLine), which holds while no link changes.
+// An operation that knows where its text changes keeps those counts:
+// before the change it asks what is known of a line's number, after it
+// says which line has which number now, and every window whose count held
+// goes on from there instead of counting from the top.
+struct CountedLine {
+  int32_t number = 0;  // 0: not known
+  int16_t textId = 0;
+  uint64_t stamp = 0;  // the link stamp the counts held at
+};
+// Line h's number from a window's count that still holds: the count's own
+// line, or within a short walk of the current window's.
+CountedLine countedLineBefore(Editor& ed, LineHandle h);
+// After the change, line has number: the windows on before's text count on
+// from there, the others keep their counts (their texts did not change).
+// Nothing when before was not known.
+void keepCountsAfter(Editor& ed, const CountedLine& before, LineHandle line, int32_t number);
+
 // Insert line added into h's text right after h.
 void linkAfter(Editor& ed, LineHandle h, LineHandle added);
 

@@ -388,6 +388,16 @@ void setPrevLine(Editor& ed, LineHandle value, LineHandle h) {
   ++ed.text.lines.linkStamp;
 }
 
+void setNextLineOffText(Editor& ed, LineHandle value, LineHandle h) {
+  checkHandle(ed, h);
+  ed.text.lines.nextLine[h] = value;
+}
+
+void setPrevLineOffText(Editor& ed, LineHandle value, LineHandle h) {
+  checkHandle(ed, h);
+  ed.text.lines.prevLine[h] = value;
+}
+
 uint64_t lineLinkStamp(const Editor& ed) { return ed.text.lines.linkStamp; }
 uint64_t lineContentStamp(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);

@@ -108,8 +108,13 @@ int16_t lineLength(const Editor& ed, LineHandle h);
 int16_t lineFlags(const Editor& ed, LineHandle h);
 void setNextLine(Editor& ed, LineHandle value, LineHandle h);
 void setPrevLine(Editor& ed, LineHandle value, LineHandle h);
+// The same for lines outside every text (the undelete stack's records, a
+// block's copies before they are linked in): no text's order changes, so
+// the link stamp stays as it was.
+void setNextLineOffText(Editor& ed, LineHandle value, LineHandle h);
+void setPrevLineOffText(Editor& ed, LineHandle value, LineHandle h);
 // Changes with every setNextLine, setPrevLine and pool sizing; equal
-// stamps mean no link changed in between.
+// stamps mean no text's links changed in between.
 uint64_t lineLinkStamp(const Editor& ed);
 // Changes with every change to h's characters, length or flags (putLine
 // and the other writes, the flag setters) and with pool sizing; never the

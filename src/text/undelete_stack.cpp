@@ -23,7 +23,7 @@ void dropOldestUndo(Editor& ed) {
     u.undoHead = NO_LINE;
     u.undoCount = 0;
   } else {
-    setNextLine(ed, NO_LINE, newer);
+    setNextLineOffText(ed, NO_LINE, newer);
   }
 }
 
@@ -34,12 +34,14 @@ void pushUndo(Editor& ed, LineHandle h) {
     freeLine(ed, h);
     return;
   }
-  setPrevLine(ed, NO_LINE, h);
-  setNextLine(ed, u.undoHead, h);
+  // h has left its text (its neighbours' links are the caller's), so its
+  // links here order only the stack.
+  setPrevLineOffText(ed, NO_LINE, h);
+  setNextLineOffText(ed, u.undoHead, h);
   if (u.undoHead == NO_LINE) {
     u.undoTail = h;
   } else {
-    setPrevLine(ed, h, u.undoHead);
+    setPrevLineOffText(ed, h, u.undoHead);
   }
   u.undoHead = h;
   ++u.undoCount;

@@ -42,19 +42,34 @@ uint64_t pack(int a, int b, int c, int d) {
   return u(a) << 48 | u(b) << 32 | u(c) << 16 | u(d);
 }
 
-// Everything a text row is drawn from: the line (its characters and flags
-// through its content stamp), the first column shown, the block,
-// the colours and the width. Equal tags draw equal rows.
-ScreenRowTag rowTag(const Editor& ed, WindowSlot w, LineHandle h) {
+// What every row of a window shares in its tag: the first column shown,
+// the width, the block and the colours. Worked out once a pass.
+struct WindowTag {
+  int left = 0;
+  int columns = 0;
+  uint64_t block = 0;
+  uint64_t look = 0;
+};
+
+WindowTag windowTag(const Editor& ed, WindowSlot w) {
   const DisplayValues& d = ed.screen.display;
   const BlockMark& b = ed.block;
+  const int modes = (b.blockHidden ? 1 : 0) | (b.blockLineMode ? 2 : 0) | (b.blockColumnMode ? 4 : 0) | 8;
+  return WindowTag{ed.window.leftColumn[w], d.screenColumns,
+                   pack(handleIndex(b.blockBeginLine), handleIndex(b.blockEndLine), b.blockBeginCol, b.blockEndCol),
+                   pack(d.normalAttr | d.blockAttr << 8, d.lastColumn, modes, 0)};
+}
+
+// Everything a text row is drawn from: the line (its characters and flags
+// through its content stamp) and what the window's rows share. Equal tags
+// draw equal rows.
+ScreenRowTag rowTag(const Editor& ed, const WindowTag& wt, LineHandle h) {
   const int16_t flags = h == NO_LINE ? 0 : lineFlags(ed, h);
   const uint64_t stamp = h == NO_LINE ? 0 : lineContentStamp(ed, h);
-  const int modes = (b.blockHidden ? 1 : 0) | (b.blockLineMode ? 2 : 0) | (b.blockColumnMode ? 4 : 0) | 8;
-  return ScreenRowTag{stamp, pack(handleIndex(h), ed.window.leftColumn[w], flags, d.screenColumns),
-                      pack(handleIndex(b.blockBeginLine), handleIndex(b.blockEndLine), b.blockBeginCol, b.blockEndCol),
-                      pack(d.normalAttr | d.blockAttr << 8, d.lastColumn, modes, 0)};
+  return ScreenRowTag{stamp, pack(handleIndex(h), wt.left, flags, wt.columns), wt.block, wt.look};
 }
+
+void drawTaggedRow(Editor& ed, WindowSlot w, LineHandle h, int row, const WindowTag& wt);
 
 void drawTextRowCells(Editor& ed, WindowSlot w, LineHandle h, int row);
 
@@ -63,9 +78,10 @@ void drawTextRowCells(Editor& ed, WindowSlot w, LineHandle h, int row);
 bool drawRows(Editor& ed, WindowSlot w, bool interruptible) {
   const WindowState& ws = ed.window;
   LineHandle h = ws.topLine[w];
+  const WindowTag wt = windowTag(ed, w);
   for (int row = ws.topRow[w] + 1; row <= ws.bottomRow[w]; ++row) {
     if (interruptible && redrawInterrupted(ed)) return false;
-    drawTextRow(ed, w, h, row);
+    drawTaggedRow(ed, w, h, row, wt);
     if (h != NO_LINE) h = nextLine(ed, h);
   }
   drawStatusLine(ed, w);
@@ -104,14 +120,16 @@ bool redrawInterrupted(Editor& ed) {
 
 // A row still showing what it would be drawn from now is left alone; this
 // saves composing and comparing every row on every pass.
-void drawTextRow(Editor& ed, WindowSlot w, LineHandle h, int row) {
-  const ScreenRowTag tag = rowTag(ed, w, h);
+void drawTextRow(Editor& ed, WindowSlot w, LineHandle h, int row) { drawTaggedRow(ed, w, h, row, windowTag(ed, w)); }
+
+namespace {
+
+void drawTaggedRow(Editor& ed, WindowSlot w, LineHandle h, int row, const WindowTag& wt) {
+  const ScreenRowTag tag = rowTag(ed, wt, h);
   if (screenRowHolds(ed, row, tag)) return;
   drawTextRowCells(ed, w, h, row);
   tagScreenRow(ed, row, tag);
 }
-
-namespace {
 
 void drawTextRowCells(Editor& ed, WindowSlot w, LineHandle h, int row) {
   const DisplayValues& d = ed.screen.display;

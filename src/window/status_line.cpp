@@ -25,7 +25,8 @@ void put(std::string& row, int col, std::string_view text) {
   if (col < 1 || static_cast<size_t>(col) > row.size()) return;
   const size_t from = static_cast<size_t>(col) - 1;
   const size_t n = std::min(text.size(), row.size() - from);
-  row.replace(from, n, text.substr(0, n));
+  // In place: the row keeps its length, and this runs for every key.
+  std::copy_n(text.data(), n, row.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
 // A number followed by nothing, after one blank: " 4000".

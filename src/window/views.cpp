@@ -47,17 +47,22 @@ bool recountLineNumbers(Editor& ed) {
   WindowState& ws = ed.window;
   const WindowSlot cw = ws.currentWindow;
   const uint64_t stamp = lineLinkStamp(ed);
+  // The display pass before the recount drew every status line, unless
+  // there was no window yet to draw (see drawAll); one whose number stays
+  // as it was would come out the same.
+  const bool statusDrawn = ws.topLine.holds(cw) && ws.topLine[cw] != NO_LINE;
   WindowSlot w = cw;
   do {
     const bool knownHolds = ws.countedLine[w] != NO_LINE && ws.countedStamp[w] == stamp;
     const LineHandle known = knownHolds ? ws.countedLine[w] : NO_LINE;
     const int count = countLineNumber(ed, ws.cursorLine[w], known, ws.countedLineNo[w]);
     if (count < 0) return false;
+    const bool changed = ws.cursorLineNo[w] != count || !statusDrawn;
     ws.cursorLineNo[w] = count;
     ws.countedLine[w] = ws.cursorLine[w];
     ws.countedLineNo[w] = count;
     ws.countedStamp[w] = stamp;
-    drawStatusLine(ed, w);
+    if (changed) drawStatusLine(ed, w);
     w = ws.ringNext[w];
   } while (w != cw);
   return true;

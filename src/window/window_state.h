@@ -54,6 +54,8 @@ struct WindowState {
   SlotArray<int32_t> cursorLineNo;  // 0 until first counted
   // The line the last recount counted, its number and the text store's link
   // stamp then; while the stamp holds, the next recount starts from there.
+  // A line operation that knows where it changed its text moves them to a
+  // line whose number it knows (text/line_ops.h, keepCountsAfter).
   SlotArray<LineHandle> countedLine;
   SlotArray<int32_t> countedLineNo;
   SlotArray<uint64_t> countedStamp;

@@ -451,6 +451,102 @@ TEST(FrameWriter, TheTerminalShowsVideoMemoryAfterEveryFrame) {
   }
 }
 
+// The glyphs of a UTF-8 terminal: two and three bytes for the upper half,
+// and, when asked, one glyph longer than a character (a combining mark).
+std::array<std::string, 256> utf8Glyphs(bool withLongGlyph) {
+  std::array<std::string, 256> g = asciiGlyphs();
+  for (size_t b = 0x80; b < 0x100; ++b) g[b] = b < 0xC0 ? "\xc3\xa9" : "\xe2\x94\x80";
+  g[0xAE] = "\xc2\xab";
+  if (withLongGlyph) g[0xFE] = "\xe2\x94\x80\xcc\x81";
+  return g;
+}
+
+// The bytes of every frame, not only what they show: a change to how cells
+// are gathered and copied must not change a single byte a terminal gets.
+// The digest was taken from the writer that sent each cell on its own;
+// random frames of an editor's kinds of change (rows redrawn whole, runs
+// with a few colours, blanks between words, scrolls, the last column,
+// hidden cells) on several terminals and glyph sets.
+TEST(FrameWriter, FramesKeepTheirBytes) {
+  TerminalStrings noErase = xterm();
+  noErase.backColourErase = false;
+  TerminalStrings earlyWrap = xterm();
+  earlyWrap.lateWrap = false;
+  const Terminal terminals[] = {{"xterm", xterm(), Palette::Colours16},
+                                {"xterm in eight colours", xterm(), Palette::Colours8},
+                                {"xterm without colours", xterm(), Palette::Monochrome},
+                                {"plain", plain(), Palette::Colours16},
+                                {"xterm without bce", noErase, Palette::Colours16},
+                                {"xterm wrapping at once", earlyWrap, Palette::Colours16}};
+  const std::array<std::string, 256> glyphSets[] = {asciiGlyphs(), utf8Glyphs(false), utf8Glyphs(true)};
+  uint64_t digest = 14695981039346656037u;  // FNV-1a
+  auto add = [&](const std::string& bytes) {
+    for (const char b : bytes) digest = (digest ^ static_cast<uint8_t>(b)) * 1099511628211u;
+    digest = (digest ^ 0xFFu) * 1099511628211u;  // where a frame ends
+  };
+  for (const Terminal& t : terminals) {
+    for (const auto& glyphs : glyphSets) {
+      FrameWriter w;
+      w.setup(t.strings, ansiFormat, t.palette, glyphs, ROWS, COLS);
+      Video v;
+      std::mt19937 rng(4711);
+      const uint8_t attrs[] = {0x07, 0x1F, 0x4E, 0x70, 0x01, 0x0F, 0x8E, 0x00, 0x3F, 0x77, 0x11, 0x1E};
+      const char text[] = "  abc  de f      ghijkl\xae\xb3\xfe\xc4";
+      auto cell = [](int r, int c) { return static_cast<size_t>(r * VIDEO_PITCH + c); };
+      CursorLook cursor{0, 0, 1};
+      for (int frame = 0; frame < 2000; ++frame) {
+        const int changes = static_cast<int>(rng() % 6);
+        for (int k = 0; k < changes; ++k) {
+          switch (rng() % 6) {
+            case 0:
+            case 1: {  // a run of text, often a whole row, now and then in mixed colours
+              const int r = static_cast<int>(rng() % ROWS);
+              const int c = static_cast<int>(rng() % COLS);
+              const uint8_t a = attrs[rng() % std::size(attrs)];
+              const int len = rng() % 3 == 0 ? COLS : static_cast<int>(rng() % 30);
+              const bool mixed = rng() % 4 == 0;
+              for (int j = 0; j < len && c + j < COLS; ++j) {
+                v.chars[cell(r, c + j)] = static_cast<uint8_t>(text[rng() % (sizeof text - 1)]);
+                v.attrs[cell(r, c + j)] = mixed && rng() % 5 == 0 ? attrs[rng() % std::size(attrs)] : a;
+              }
+              break;
+            }
+            case 2: {  // one cell, often in the last column
+              const int r = static_cast<int>(rng() % ROWS);
+              const int c = rng() % 2 ? COLS - 1 : static_cast<int>(rng() % COLS);
+              v.chars[cell(r, c)] = static_cast<uint8_t>('A' + rng() % 26);
+              v.attrs[cell(r, c)] = attrs[rng() % std::size(attrs)];
+              break;
+            }
+            case 3: {  // a scroll of a window
+              const int top = 2 + static_cast<int>(rng() % 10);
+              const int bottom = std::min(ROWS, top + 2 + static_cast<int>(rng() % 20));
+              const int dir = static_cast<int>(rng() % 2);
+              const uint8_t a = rng() % 3 ? 0x07 : 0x70;
+              v.scroll(dir, top, bottom, a);
+              w.noteScroll(dir, top, bottom, a);
+              break;
+            }
+            case 4:
+              cursor = {static_cast<int>(rng() % ROWS), static_cast<int>(rng() % COLS),
+                        static_cast<int>(rng() % 8 == 0 ? 0 : 1 + rng() % 2)};
+              break;
+            default:  // typing at the cursor
+              v.chars[cell(cursor.row, cursor.col)] = static_cast<uint8_t>('a' + rng() % 26);
+              if (cursor.col < COLS - 1) ++cursor.col;
+              break;
+          }
+        }
+        if (rng() % 500 == 0) w.invalidate();
+        std::string out;
+        w.compose(v.chars.data(), v.attrs.data(), ROWS, COLS, cursor, out);
+        add(out);
+      }
+    }
+  }
+  EXPECT_EQ(digest, 9750530039043410285u) << "the frames changed";
+}
+
 // A frame to start from: a status line on row 2 and text rows below.
 struct EditorScreen {
   FrameWriter w;

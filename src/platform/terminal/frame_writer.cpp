@@ -37,6 +37,71 @@ bool isRendition(const std::string& s, size_t from) {
   return true;
 }
 
+// How many of n cells differ (a character or an attribute) between two
+// rows, eight cells at a time; once limit is reached the count may stop
+// short of the rest (but never below limit).
+int countDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, const uint8_t* a2, int n, int limit) {
+  constexpr uint64_t LOW_BITS = 0x0101010101010101;
+  int count = 0;
+  int i = 0;
+  for (; i + 8 <= n && count < limit; i += 8) {
+    uint64_t x1;
+    uint64_t x2;
+    uint64_t y1;
+    uint64_t y2;
+    std::memcpy(&x1, c1 + i, 8);
+    std::memcpy(&x2, c2 + i, 8);
+    std::memcpy(&y1, a1 + i, 8);
+    std::memcpy(&y2, a2 + i, 8);
+    uint64_t d = (x1 ^ x2) | (y1 ^ y2);
+    // Each byte's bits folded into its lowest one, then the bytes summed.
+    d |= d >> 4;
+    d |= d >> 2;
+    d |= d >> 1;
+    count += static_cast<int>(((d & LOW_BITS) * LOW_BITS) >> 56);
+  }
+  for (; i < n && count < limit; ++i) count += c1[i] != c2[i] || a1[i] != a2[i];
+  return count;
+}
+
+// The first cell in from .. to - 1 whose character or attribute differs
+// between two rows, or to; equal stretches are passed eight cells at a time.
+int firstDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, const uint8_t* a2, int from, int to) {
+  int i = from;
+  for (; i + 8 <= to; i += 8) {
+    uint64_t x1;
+    uint64_t x2;
+    uint64_t y1;
+    uint64_t y2;
+    std::memcpy(&x1, c1 + i, 8);
+    std::memcpy(&x2, c2 + i, 8);
+    std::memcpy(&y1, a1 + i, 8);
+    std::memcpy(&y2, a2 + i, 8);
+    if (((x1 ^ x2) | (y1 ^ y2)) != 0) break;
+  }
+  while (i < to && c1[i] == c2[i] && a1[i] == a2[i]) ++i;
+  return i;
+}
+
+// The last cell in from + 1 .. to - 1 that differs, as firstDiffering does
+// from the other end; from when every one of them is equal.
+int lastDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, const uint8_t* a2, int from, int to) {
+  int i = to;  // cells i .. to - 1 are equal
+  for (; i - 8 > from; i -= 8) {
+    uint64_t x1;
+    uint64_t x2;
+    uint64_t y1;
+    uint64_t y2;
+    std::memcpy(&x1, c1 + i - 8, 8);
+    std::memcpy(&x2, c2 + i - 8, 8);
+    std::memcpy(&y1, a1 + i - 8, 8);
+    std::memcpy(&y2, a2 + i - 8, 8);
+    if (((x1 ^ x2) | (y1 ^ y2)) != 0) break;
+  }
+  while (i - 1 > from && c1[i - 1] == c2[i - 1] && a1[i - 1] == a2[i - 1]) --i;
+  return i - 1;
+}
+
 }  // namespace
 
 void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format, Palette palette,
@@ -45,6 +110,14 @@ void FrameWriter::setup(const TerminalStrings& strings, FormatCapability format,
   format_ = format;
   palette_ = palette;
   glyphs_ = glyphs;
+  glyphsShort_ = true;
+  for (size_t g = 0; g < 256; ++g) {
+    const std::string& bytes = glyphs_[g];
+    glyphsShort_ = glyphsShort_ && bytes.size() <= GLYPH_BYTES;
+    glyphBytes_[g] = {' ', ' ', ' ', ' '};
+    std::memcpy(glyphBytes_[g].data(), bytes.data(), std::min(bytes.size(), GLYPH_BYTES));
+    glyphLength_[g] = static_cast<uint8_t>(std::min(bytes.size(), GLYPH_BYTES));
+  }
   for (size_t a = 0; a < 256; ++a) {
     const CellStyle st = cellStyle(static_cast<uint8_t>(a), palette);
     styles_[a] = st;
@@ -318,6 +391,86 @@ void FrameWriter::putCell(int row, int col, uint8_t ch, uint8_t attr, std::strin
   }
 }
 
+// The cells of a row (cols wide) from from on as drawRow would write them
+// one by one with putCell, in one rendition and with the glyph bytes copied
+// in a block: cells that differ from what is shown and share from's
+// rendition, short stretches of equal cells that drawRow would bridge, and
+// blanks only in a run too short to be erased that ends before the row
+// does. Anything else ends the run. Returns where it ended (from when it
+// could not start).
+int FrameWriter::putRun(int row, int from, int cols, const uint8_t* nc, const uint8_t* na, const uint8_t* sc,
+                        const uint8_t* sa, std::string& out) {
+  // The last column has its own rules (putCell); a long glyph its own copy.
+  const int to = std::min(cols, termCols_ - 1);
+  if (!glyphsShort_ || from >= to) return from;
+  const uint8_t attr = na[from];
+  const bool hidden = styles_[attr].hidden;
+  const bool erasable = erasable_[attr];
+  auto differs = [&](int i) { return nc[i] != sc[i] || na[i] != sa[i]; };
+  auto erasableBlank = [&](int i) { return erasable && blankGlyph_[nc[i]]; };
+  if ((erasable && hidden) || !differs(from)) return from;
+  // A short blank run: the cells to the next non-blank, if it comes before
+  // the row's end and erasing would not pay.
+  auto shortBlanks = [&](int i) {
+    int e = i + 1;
+    while (e < cols && na[e] == attr && blankGlyph_[nc[e]]) ++e;
+    return e < cols && e - i < MIN_ECH ? e : i;
+  };
+  if (erasableBlank(from) && shortBlanks(from) == from) return from;
+  setAttr(attr, out);
+  curRow_ = row;
+  pendingWrap_ = false;
+  int end = from;
+  int blanksTo = from;  // [end, blanksTo) is a short blank run
+  while (end < to && na[end] == attr) {
+    if (!differs(end)) {
+      // Equal cells up to the next that differs: written over when that is
+      // cheaper than moving past them (drawRow's bridge).
+      const int g = firstDiffering(nc, na, sc, sa, end + 1, cols);
+      if (g == cols || g - end > MAX_BRIDGE) break;
+      size_t bytes = 0;
+      bool bridge = true;
+      for (int k = end; bridge && k < g; ++k) {
+        bridge = na[k] == attr;
+        if (bridge && k >= blanksTo && erasableBlank(k)) {
+          blanksTo = shortBlanks(k);
+          bridge = blanksTo != k;
+        }
+        bytes += glyphLength_[nc[k]];
+      }
+      curCol_ = end;
+      if (!bridge || bytes > moveCost(row, g)) break;
+      end = g;
+      continue;
+    }
+    if (end >= blanksTo && erasableBlank(end)) {
+      const int e = shortBlanks(end);
+      if (e == end) break;
+      blanksTo = e;
+    }
+    ++end;
+  }
+  const auto count = static_cast<size_t>(end - from);
+  if (hidden) {
+    out.append(count, ' ');
+  } else {
+    const size_t start = out.size();
+    out.resize(start + count * GLYPH_BYTES);
+    char* p = out.data() + start;
+    for (int c = from; c < end; ++c) {
+      // Four bytes always, moving on by the glyph's length: no branch per cell.
+      std::memcpy(p, glyphBytes_[nc[c]].data(), GLYPH_BYTES);
+      p += glyphLength_[nc[c]];
+    }
+    out.resize(static_cast<size_t>(p - out.data()));
+  }
+  const auto base = static_cast<size_t>(row * pitch_ + from);
+  std::memcpy(shownChars_.data() + base, nc + from, count);
+  std::memcpy(shownAttrs_.data() + base, na + from, count);
+  curCol_ = end;
+  return end;
+}
+
 void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint8_t* attrs, int cols,
                           std::string& out) {
   const auto base = static_cast<size_t>(row * pitch_);
@@ -326,27 +479,19 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
   uint8_t* sc = shownChars_.data() + base;
   uint8_t* sa = shownAttrs_.data() + base;
   auto differs = [&](int i) { return nc[i] != sc[i] || na[i] != sa[i]; };
-  auto sameFrom = [&](int from) {
-    for (int i = from; i < cols; ++i) {
-      if (differs(i)) return false;
-    }
-    return true;
-  };
+  auto sameFrom = [&](int from) { return firstDiffering(nc, na, sc, sa, from, cols) == cols; };
 
   int runStart = -1;  // the blank run last measured: [runStart, runEnd)
   int runEnd = -1;
   int runLastDiff = -1;
   int c = fromCol;
   while (c < cols) {
-    if (!differs(c)) {
-      ++c;
-      continue;
-    }
+    c = firstDiffering(nc, na, sc, sa, c, cols);
+    if (c == cols) return;
     moveTo(row, c, out);
     while (c < cols) {
       if (!differs(c)) {
-        int g = c;
-        while (g < cols && !differs(g)) ++g;
+        const int g = firstDiffering(nc, na, sc, sa, c, cols);
         if (g == cols) return;
         // Rewriting a short stretch of equal cells in the current rendition
         // can be cheaper than jumping over it.
@@ -358,6 +503,8 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
         }
         if (!bridge || bytes > moveCost(row, g)) break;
       }
+      // putRun takes a blank only into a run too short to be erased.
+      bool runnable = true;
       if (erasable(na[c]) && blankCell(nc[c], na[c])) {
         // A run written cell by cell is measured once, not again from each
         // of its cells.
@@ -393,6 +540,11 @@ void FrameWriter::drawRow(int row, int fromCol, const uint8_t* chars, const uint
           c = e;
           break;
         }
+        runnable = e < cols && e - c < MIN_ECH;
+      }
+      if (const int end = runnable ? putRun(row, c, cols, nc, na, sc, sa, out) : c; end > c) {
+        c = end;
+        continue;
       }
       putCell(row, c, nc[c], na[c], out);
       ++c;
@@ -412,24 +564,19 @@ void FrameWriter::shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, 
   const uint8_t* na = attrs + base;
   uint8_t* sc = shownChars_.data() + base;
   uint8_t* sa = shownAttrs_.data() + base;
-  int first = 0;
-  while (first < cols && nc[first] == sc[first] && na[first] == sa[first]) ++first;
-  int last = cols - 1;
-  while (last > first && nc[last] == sc[last] && na[last] == sa[last]) --last;
+  const int first = firstDiffering(nc, na, sc, sa, 0, cols);
+  const int last = lastDiffering(nc, na, sc, sa, first, cols);
   if (last - first + 1 < MIN_SHIFTED) return;
-  int unshifted = 0;
-  for (int i = first; i <= last; ++i) unshifted += nc[i] != sc[i] || na[i] != sa[i];
+  const int unshifted = countDiffering(nc + first, na + first, sc + first, sa + first, last - first + 1, cols);
   // The shift, a move to the cells still to draw and back to the cursor.
   const int worth = unshifted - (3 + 2 * 6);
   for (const bool insert : {true, false}) {
     // Cells still to draw once the terminal has shifted what it shows: the
     // blank that the shift brings in is drawn in any case.
-    int left = 1;
-    if (insert) {
-      for (int i = first + 1; i < cols && left < worth; ++i) left += nc[i] != sc[i - 1] || na[i] != sa[i - 1];
-    } else {
-      for (int i = first; i < cols - 1 && left < worth; ++i) left += nc[i] != sc[i + 1] || na[i] != sa[i + 1];
-    }
+    const int span = cols - 1 - first;
+    const int left =
+        1 + (insert ? countDiffering(nc + first + 1, na + first + 1, sc + first, sa + first, span, worth - 1)
+                    : countDiffering(nc + first, na + first, sc + first + 1, sa + first + 1, span, worth - 1));
     if (left >= worth) continue;
     moveTo(row, first, out);
     param(insert ? ICH : DCH, 1, 0, out);

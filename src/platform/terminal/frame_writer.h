@@ -91,6 +91,8 @@ class FrameWriter {
   void setAttr(uint8_t attr, std::string& out);
   void appendRendition(const std::string& seq, std::string& out);
   void putCell(int row, int col, uint8_t ch, uint8_t attr, std::string& out);
+  int putRun(int row, int from, int cols, const uint8_t* nc, const uint8_t* na, const uint8_t* sc, const uint8_t* sa,
+             std::string& out);
   void drawRow(int row, int fromCol, const uint8_t* chars, const uint8_t* attrs, int cols, std::string& out);
   void shiftRow(int row, const uint8_t* chars, const uint8_t* attrs, int cols, std::string& out);
   void applyScrolls(int rows, std::string& out);
@@ -104,6 +106,13 @@ class FrameWriter {
   Palette palette_ = Palette::Monochrome;
   std::array<CellStyle, 256> styles_{};
   std::array<std::string, 256> glyphs_{};
+  // The glyphs again as up to GLYPH_BYTES bytes each, so that a run of
+  // cells is copied without a string per cell; a longer glyph turns the
+  // copying off.
+  static constexpr size_t GLYPH_BYTES = 4;
+  std::array<std::array<char, GLYPH_BYTES>, 256> glyphBytes_{};
+  std::array<uint8_t, 256> glyphLength_{};
+  bool glyphsShort_ = true;
   std::array<bool, 256> blankGlyph_{};  // the glyph is a space
   std::array<bool, 256> erasable_{};    // by attribute: see erasable()
   std::array<std::string, 16> fgStrings_{};
