@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """User-space instructions per paced key, counted by callgrind.
 
 Each editor runs under `valgrind --tool=callgrind` in the same 80x25
@@ -57,7 +57,7 @@ def run(ed, path, keys, fx, out_file):
                 s.pump(t_end - time.monotonic())
         s.wait_quiet(need_output=False, limit_s=120)
         s.send(b"".join(ed["quit"]))
-#A changed text brings questions on the way out : leave without saving.
+        # A changed text brings questions on the way out: leave without saving.
         for _ in range(3):
             if s.wait_exit(limit_s=5) is not None:
                 break
@@ -98,8 +98,7 @@ def main():
     prose = pb.make_prose(rng, words)
     env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": home,
            "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "SHELL": "/bin/sh"}
-    fx = {
-  "dir" : files, "env" : env}
+    fx = {"dir": files, "env": env}
 
     for name in args.editors.split(","):
         ed = table[name]
@@ -109,8 +108,8 @@ def main():
             keys = {"down": [ed["down"]] * args.keys,
                     "type": prose[:args.keys],
                     "pgdn": [ed["pgdn"]] * min(args.keys, 200),
-#New lines at the end of the file : each one links a
-#line 5, 000 lines below the first.
+                    # New lines at the end of the file: each one links a
+                    # line 5,000 lines below the first.
                     "enter_end": [b"".join(END_OF_TEXT[name])] + [pb.CR] * args.keys}[job]
             if path not in base:
                 pb.clean_files(files)
