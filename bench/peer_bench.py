@@ -509,7 +509,7 @@ def measure_keys(s, keys, paced, limit_s=120.0, watch_state=False, done=None):
     t_last = s.wait_quiet(limit_s=limit_s, need_output=False, watch_state=watch_state, done=done)
     after = proc_sample(s.pid)
     if t_last is None or after is None:
-        raise RunFailed("did not go quiet")
+        raise RunFailed(f"did not go quiet within {limit_s:.0f} s")
     new = s.chunks[t_first_chunk:]
     out_bytes = sum(len(d) for t, d in new if t >= sends[0])
     r = {
