@@ -23,7 +23,7 @@ int rewrittenLengthOf(int i) { return 40 + (i * 61 + 13) % 216; }
 
 std::string lineText(int i, int len) { return std::string(static_cast<size_t>(len), static_cast<char>('!' + i % 90)); }
 
-FarHeap heapWithHandles(uint32_t paragraphs, uint16_t handles) {
+FarHeap heapWithHandles(uint32_t paragraphs, uint32_t handles) {
   FarHeap heap;
   heap.init(paragraphs);
   heap.reset();

@@ -28,6 +28,7 @@ void printUsage() {
       "  /E        use 43 or 50 rows when the terminal is tall enough\n"
       "  /C        never use the tall rows (cancels /E)\n"
       "  /W        use the terminal's whole size and follow its resizes (replaces /E)\n"
+      "  /L        large texts: size the text store from the machine's memory\n"
       "  /S=n      leave n more kilobytes of memory free beside the text (default 80)\n"
       "  /H=path   directory of the message file\n"
       "  /7        clear bit 7 of every byte read from a file (old 7-bit files)\n"

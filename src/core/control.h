@@ -14,7 +14,7 @@ inline void clearCursorPlacing(Editor& ed) { ed.control.cursorNeedsPlacing = FAL
 inline bool abortRequested(const Editor& ed) { return ed.control.abortRequested != 0; }
 // Ctrl-O M: the margins are released for one line of one window, until the
 // main loop sees the cursor leave it.
-inline void setMarginRelease(Editor& ed, int16_t window, int16_t line) {
+inline void setMarginRelease(Editor& ed, WindowSlot window, LineHandle line) {
   ed.control.marginReleaseWindow = window;
   ed.control.marginReleaseLine = line;
 }

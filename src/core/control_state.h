@@ -17,8 +17,8 @@ struct ControlState {
   Msg lastError = Msg::None;     // what the last guarded operation failed with
   Flag cursorNeedsPlacing = -1;  // the display must re-place the cursor
   Flag interruptibleRedraw = -1;
-  int16_t marginReleaseWindow = 0;
-  int16_t marginReleaseLine = -1;
+  WindowSlot marginReleaseWindow = 0;
+  LineHandle marginReleaseLine = NO_LINE;
 };
 
 }  // namespace brim

@@ -59,6 +59,7 @@ enum class Msg : int16_t {
   BlockInOtherText = 2058,
   DisplayTooSmall = 2059,  // below 80 columns or 4 rows
   NoSuchWindow = 2060,
+  StartWithLarge = 2061,    // after a full store's report, without /L
   TooLowForWindows = 2063,  // fewer rows than the open windows need
 };
 

@@ -10,8 +10,8 @@ using Flag = int16_t;  // -1 true, 0 false, as everywhere in the editor
 inline constexpr Flag TRUE_FLAG = -1;
 inline constexpr Flag FALSE_FLAG = 0;
 
-// A line is named by a 16-bit handle into the line store; NO_LINE means none.
-using LineHandle = int16_t;
+// A line is named by a handle into the line store; NO_LINE means none.
+using LineHandle = int32_t;
 inline constexpr LineHandle NO_LINE = -1;
 
 inline constexpr int MAX_LINE_LENGTH = 255;

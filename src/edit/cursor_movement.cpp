@@ -40,7 +40,7 @@ struct View {
   LineHandle& cursorLine;
   int16_t& cursorRow;
   int16_t& cursorCol;
-  int16_t& cursorLineNo;
+  int32_t& cursorLineNo;
   int16_t& leftColumn;
   int height;
 };

@@ -56,7 +56,8 @@ bool askNumber(Editor& ed, const std::string& question, int& number) {
   std::string answer;
   editAnswer(ed, answer);
   if (abortRequested(ed)) return false;
-  number = readNumber(answer, 0);
+  // A large text's line numbers outgrow 16 bits.
+  number = largeStore(ed) ? readLineNumber(answer, 0) : readNumber(answer, 0);
   return true;
 }
 

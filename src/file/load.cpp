@@ -46,6 +46,10 @@ namespace {
 
 constexpr uint16_t LOAD_RECORD_BYTES = 512;
 constexpr int32_t MAX_LOAD_RECORDS = 32767;
+// A large store reads in longer records: fewer calls, and far fewer lines
+// split between two records, each of which would leave its first piece
+// behind as garbage when the line grows.
+constexpr uint16_t LARGE_RECORD_BYTES = 32768;
 
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CR = 0x0D;
@@ -56,9 +60,9 @@ constexpr int DATA_END = -2;    // no bytes left, or reading failed
 
 constexpr int16_t HARD_END = static_cast<int16_t>(~LineFlag::softEnd);
 constexpr int16_t LF_END = static_cast<int16_t>(~LineFlag::crlfEnd);
-// Room for a record, a CR held over from the one before and the bytes of
-// a UTF-8 character cut off between records.
-constexpr size_t RECORD_ROOM = LOAD_RECORD_BYTES + 8;
+// Room beside a record for a CR held over from the one before and the
+// bytes of a UTF-8 character cut off between records.
+constexpr size_t RECORD_SLACK = 8;
 // How much of the file its UTF-8 check reads at a time.
 constexpr uint16_t CHECK_CHUNK = 32768;
 
@@ -76,12 +80,13 @@ bool allBlank(const std::string& name) {
 struct RecordReader {
   DosFiles& dos;
   DosHandle file;
-  uint32_t bytesLeft;   // not yet read
-  int32_t recordsLeft;  // records still to read, at most MAX_LOAD_RECORDS in all
-  bool stripHighBit;    // the /7 switch
-  bool decodeUtf8;      // a UTF-8 text: characters become code page bytes
-  std::array<uint8_t, LOAD_RECORD_BYTES> raw{};
-  std::array<uint8_t, RECORD_ROOM> buffer{};
+  uint32_t bytesLeft;    // not yet read
+  int32_t recordsLeft;   // records still to read, at most MAX_LOAD_RECORDS in all
+  bool stripHighBit;     // the /7 switch
+  bool decodeUtf8;       // a UTF-8 text: characters become code page bytes
+  uint16_t recordBytes;  // LOAD_RECORD_BYTES, or LARGE_RECORD_BYTES
+  std::vector<uint8_t> raw = std::vector<uint8_t>(recordBytes);
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(recordBytes + RECORD_SLACK);
   Utf8Decoder decoder{};
   int valid = 0;         // bytes of buffer that belong to the file
   int pos = 0;           // next byte of buffer to look at
@@ -101,7 +106,7 @@ struct RecordReader {
     for (;;) {
       if (moreToRead()) {
         --recordsLeft;
-        const uint16_t want = bytesLeft < LOAD_RECORD_BYTES ? static_cast<uint16_t>(bytesLeft) : LOAD_RECORD_BYTES;
+        const uint16_t want = bytesLeft < recordBytes ? static_cast<uint16_t>(bytesLeft) : recordBytes;
         uint16_t got = 0;
         error = dos.readFile(file, raw.data(), want, got);
         if (error != DOS_OK) return false;
@@ -209,7 +214,8 @@ bool checkCharset(Editor& ed, DosHandle file, uint32_t length, FileCharset& char
   Utf8Check check;
   std::vector<uint8_t> chunk(CHECK_CHUNK);
   const bool strip = ed.shell.stripHighBit != 0;
-  uint32_t left = std::min<uint32_t>(length, static_cast<uint32_t>(MAX_LOAD_RECORDS) * LOAD_RECORD_BYTES);
+  uint32_t left =
+      largeStore(ed) ? length : std::min<uint32_t>(length, static_cast<uint32_t>(MAX_LOAD_RECORDS) * LOAD_RECORD_BYTES);
   int16_t error = DOS_OK;
   bool unreadable = false;
   while (left > 0) {
@@ -322,9 +328,12 @@ bool splitForLoad(Editor& ed, const CursorSpot& spot) {
   return split;
 }
 
-int32_t recordsToRead(uint32_t length) {
-  const uint32_t records = length / LOAD_RECORD_BYTES + (length % LOAD_RECORD_BYTES != 0 ? 1 : 0);
-  return records > static_cast<uint32_t>(MAX_LOAD_RECORDS) ? MAX_LOAD_RECORDS : static_cast<int32_t>(records);
+// A large store reads the whole file; the classic one stops at 32,767
+// records, as its 16-bit count does.
+int32_t recordsToRead(const Editor& ed, uint32_t length, uint16_t recordBytes) {
+  const uint32_t records = length / recordBytes + (length % recordBytes != 0 ? 1 : 0);
+  const auto limit = static_cast<uint32_t>(largeStore(ed) ? INT32_MAX : MAX_LOAD_RECORDS);
+  return records > limit ? static_cast<int32_t>(limit) : static_cast<int32_t>(records);
 }
 
 // When the whole file fits in free text memory, lines are made without
@@ -555,7 +564,10 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   const CursorSpot spot = cursorSpot(ed);
   const bool split = splitForLoad(ed, spot);
 
-  RecordReader r{ed.machine.dos(), file, length, recordsToRead(length), ed.shell.stripHighBit != 0, encoding.decode};
+  const uint16_t recordBytes = largeStore(ed) ? LARGE_RECORD_BYTES : LOAD_RECORD_BYTES;
+  RecordReader r{
+      ed.machine.dos(), file,       length, recordsToRead(ed, length, recordBytes), ed.shell.stripHighBit != 0,
+      encoding.decode,  recordBytes};
   ReadOutcome read;
   if (!split) {
     showMessage(ed, Msg::LoadStopped);
@@ -569,7 +581,9 @@ void loadFile(Editor& ed, const std::string& name, bool& ok) {
   putCursorBack(ed, spot);
   closeLoadedFile(ed, file);
   settleEncoding(ed, split, namesWindow, encoding);
-  settleName(ed, namesWindow, read.stopped || read.endedEarly || cut || r.moreBytes());
+  // A length the host could not tell in 32 bits is a file not read whole.
+  settleName(ed, namesWindow, read.stopped || read.endedEarly || cut || r.moreBytes() || length == UINT32_MAX);
+  if (read.stopped) offerLargeTexts(ed);
 }
 
 }  // namespace brim

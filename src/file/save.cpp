@@ -37,6 +37,7 @@ namespace brim {
 namespace {
 
 constexpr uint16_t MAX_WRITE = 0xFFFF;
+constexpr size_t OUTPUT_RUN = 60000;
 
 size_t at(WindowSlot w) { return static_cast<size_t>(w); }
 
@@ -149,20 +150,29 @@ void writeOpenLines(Editor& ed, DosHandle file, LineHandle first, LineHandle las
   ok = false;
 
   const int16_t encoding = encodingOfLine(ed, first);
+  // The lines go out in runs of about OUTPUT_RUN bytes rather than two
+  // writes a line; a failure is met, and reported, at the run it ends.
+  std::string out;
+  out.reserve(OUTPUT_RUN + 2 * MAX_LINE_LENGTH);
+  bool written = true;
   for (LineHandle h = first;;) {
     trimTrailingBlanks(ed, h);
     std::string text = getLine(ed, h);
     if (text == " ") text.clear();  // empty or all blanks: an empty line
-    bool written = false;
-    writeText(ed, file, fileBytesOfLine(text, encoding), written);
-    if (!written) return;
+    out += fileBytesOfLine(text, encoding);
     if (h == last) break;
-    const std::string lineEnd(lineEndOf(ed, h));
+    const std::string_view lineEnd = lineEndOf(ed, h);
     h = nextLine(ed, h);
     if (h == NO_LINE) break;
-    writeText(ed, file, lineEnd, written);
-    if (!written) return;
+    out += lineEnd;
+    if (out.size() >= OUTPUT_RUN) {
+      writeText(ed, file, out, written);
+      if (!written) return;
+      out.clear();
+    }
   }
+  if (!out.empty()) writeText(ed, file, out, written);
+  if (!written) return;
   closeFile(ed, file, ok);
 }
 

@@ -15,7 +15,7 @@ bool startsWithUpper(const std::string& arg, const char* prefix) {
 
 bool isSwitchArgument(const std::string& arg) {
   std::string up = upperCase(arg);
-  if (up == "/E" || up == "/C" || up == "/7" || up == "/W") return true;
+  if (up == "/E" || up == "/C" || up == "/7" || up == "/W" || up == "/L") return true;
   return startsWithUpper(arg, "/S=") || startsWithUpper(arg, "/H=");
 }
 

@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+
 #include <array>
 
 namespace brim {
@@ -92,16 +94,21 @@ char cp437AsciiFallback(uint8_t byte) {
 }
 
 std::string cp437ToUtf8(const std::string& bytes) {
+  // Most text is ASCII, which is the same in both: runs of it are copied
+  // whole (names and text keep their control bytes as they are).
+  const auto high = [](char c) { return static_cast<uint8_t>(c) >= 0x80; };
+  auto from = bytes.begin();
+  auto next = std::find_if(from, bytes.end(), high);
+  if (next == bytes.end()) return bytes;
   std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    auto b = static_cast<uint8_t>(c);
-    if (b < 0x80) {
-      out += c;  // names and text keep their control bytes as they are
-    } else {
-      appendUtf8(out, cp437ToUnicode(b));
-    }
+  out.reserve(bytes.size() + bytes.size() / 2);
+  while (next != bytes.end()) {
+    out.append(from, next);
+    appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(*next)));
+    from = next + 1;
+    next = std::find_if(from, bytes.end(), high);
   }
+  out.append(from, bytes.end());
   return out;
 }
 

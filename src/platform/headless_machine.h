@@ -25,7 +25,8 @@ struct HeadlessSettings {
   bool monochrome = false;  // a mode-7 adapter
   uint32_t freeBytes = 600u * 1024u;
   uint32_t stringBytes = 60000u;
-  bool utf8Locale = false;  // the locale's character set is UTF-8
+  uint64_t hostMemoryBytes = 256ull << 20;  // what a large store may be sized from
+  bool utf8Locale = false;                  // the locale's character set is UTF-8
 };
 
 class HeadlessMachine : public Machine {
@@ -67,6 +68,7 @@ class HeadlessMachine : public Machine {
   std::string takePaste() override;
   void discardTypedKeys() override;
   uint32_t freeConventionalBytes() const override { return settings_.freeBytes; }
+  uint64_t hostMemoryBytes() const override { return settings_.hostMemoryBytes; }
   uint32_t freeStringBytes() const override { return settings_.stringBytes; }
   void tone(int hz, int ticks) override;
   void pause(int milliseconds) override;

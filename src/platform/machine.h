@@ -136,6 +136,10 @@ class Machine {
   virtual uint32_t freeConventionalBytes() const = 0;
   // Bytes left for the program's own strings.
   virtual uint32_t freeStringBytes() const = 0;
+  // Bytes of the host's own memory this process could still take without
+  // pressing on others (platform/host_memory.h); 0 when unknown. Sizes the
+  // store for large texts.
+  virtual uint64_t hostMemoryBytes() const = 0;
 
   // ---- Speaker and timer -------------------------------------------------
   // A tone of hz for the given number of clock ticks (18.2 a second).

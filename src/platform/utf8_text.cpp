@@ -1,5 +1,7 @@
 #include "platform/utf8_text.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace brim {
@@ -43,8 +45,30 @@ size_t utf8CharacterAt(std::string_view s, size_t i, char32_t& value) {
   return length;
 }
 
+namespace {
+
+// Bytes from i on that are ASCII, eight at a time: the common case of a
+// text file, which needs no look at each byte.
+size_t asciiRunFrom(const uint8_t* bytes, size_t i, size_t count) {
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+  while (i + 8 <= count) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & HIGH_BITS) != 0) break;
+    i += 8;
+  }
+  while (i < count && bytes[i] < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 void Utf8Check::feed(const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count && valid_; ++i) {
+    if (left_ == 0) {
+      i = asciiRunFrom(bytes, i, count);
+      if (i == count) break;
+    }
     const uint8_t b = bytes[i];
     if (left_ > 0) {
       if (!isContinuation(b)) {
@@ -87,6 +111,13 @@ size_t Utf8Decoder::flushHeld(uint8_t* out) {
 size_t Utf8Decoder::decode(const uint8_t* in, size_t count, uint8_t* out) {
   size_t n = 0;
   for (size_t i = 0; i < count; ++i) {
+    if (heldCount_ == 0) {
+      const size_t end = asciiRunFrom(in, i, count);
+      std::memcpy(out + n, in + i, end - i);
+      n += end - i;
+      i = end;
+      if (i == count) break;
+    }
     const uint8_t b = in[i];
     if (heldCount_ > 0) {
       if (isContinuation(b)) {

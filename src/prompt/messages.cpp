@@ -159,10 +159,27 @@ void waitForChoice(Editor& ed, const std::string& text, const std::string& choic
   }
 }
 
+namespace {
+
+// Edits that may have failed on a full store; a load offers the word itself
+// once all its messages are out.
+bool mayReportFullStore(Msg m) { return m == Msg::LineCannotGrow || m == Msg::NotUndoable; }
+
+}  // namespace
+
+void offerLargeTexts(Editor& ed) {
+  // Without /L a full store is the PC's limit, not the host's: the first
+  // time a run meets it, the way past it is named.
+  if (!ed.text.storeFilled || ed.shell.largeTexts != 0 || ed.prompt.largeHintShown != 0) return;
+  ed.prompt.largeHintShown = TRUE_FLAG;
+  showMessageNaming(ed, Msg::StartWithLarge, "");
+}
+
 void showMessage(Editor& ed, Msg message) {
   requestCursorPlacing(ed);
   if (message == Msg::None) return;
   showMessageNaming(ed, message, "");
+  if (mayReportFullStore(message)) offerLargeTexts(ed);
 }
 
 void reportOutcome(Editor& ed, Msg outcome) {

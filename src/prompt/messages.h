@@ -13,6 +13,9 @@ struct Editor;
 
 // Show the message (Msg::None shows nothing) and wait for Esc. Always sets
 // cursorNeedsPlacing.
+// Once a run, when a line could not be made or lengthened for want of
+// store and the store is the PC's (no /L): the message that names /L.
+void offerLargeTexts(Editor& ed);
 void showMessage(Editor& ed, Msg message);
 // Show the message an operation came back with; Msg::None (success) shows
 // nothing and leaves the cursor alone.

@@ -168,6 +168,15 @@ int16_t readNumber(const std::string& text, int16_t fallback) {
   return roundToInt16(n.value, out) ? out : fallback;
 }
 
+int32_t readLineNumber(const std::string& text, int32_t fallback) {
+  const LeadingNumber n = parseLeadingNumber(text, true);
+  const double v = n.value;
+  if (!(v >= -2147483649.0 && v <= 2147483648.0)) return fallback;
+  const double r = roundHalfEven(v);
+  if (r < -2147483648.0 || r > 2147483647.0) return fallback;
+  return static_cast<int32_t>(r);
+}
+
 int16_t readDecimalOption(const std::string& text) {
   const LeadingNumber n = parseLeadingNumber(text, false);
   int16_t out = 0;

@@ -26,6 +26,9 @@ LeadingNumber parseLeadingNumber(const std::string& text, bool allowRadixPrefixe
 // rounded to the nearest integer, halves to even; text without a number
 // reads as 0; a result outside -32768..32767 gives fallback instead.
 int16_t readNumber(const std::string& text, int16_t fallback);
+// readNumber for a line number of a large text: the same forms, rounded the
+// same way, in the range of 32 bits.
+int32_t readLineNumber(const std::string& text, int32_t fallback);
 
 // The /S= switch value: the leading decimal number (no & forms) rounded
 // halves to even, then made non-negative; 0 when there is no number or the

@@ -17,6 +17,8 @@ struct PromptLine {
   Flag keepCursorInText = FALSE_FLAG;
   // Cleared by a command that leaves its own text on the prompt line.
   Flag clearPromptAfter = TRUE_FLAG;
+  // The word on /L follows the first report of a full store, once a run.
+  Flag largeHintShown = FALSE_FLAG;
 };
 
 }  // namespace brim

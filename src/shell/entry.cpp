@@ -53,6 +53,7 @@ void takeCommandTail(Editor& ed, const std::string& rawTail) {
   const bool ega = ed.machine.egaPresent();
   const bool whole = tailWantsWholeTerminal(ed.shell.commandTail);
   ed.shell.wholeTerminal = whole ? TRUE_FLAG : FALSE_FLAG;
+  ed.shell.largeTexts = tailWantsLargeTexts(ed.shell.commandTail) ? TRUE_FLAG : FALSE_FLAG;
   // The whole terminal is at least as tall as the tall mode would be.
   ed.shell.tallScreen = (tailWantsTallMode(ed.shell.commandTail) && ega && !whole) ? TRUE_FLAG : FALSE_FLAG;
 }

@@ -91,6 +91,8 @@ bool idleWork(Editor& ed) {
   // Compacts when short; a heap that stays short is reported by the command
   // that needs the room.
   static_cast<void>(ensureHeapRoom(ed, IDLE_HEAP_ROOM));
+  // A large store is rarely short, so its garbage is given back on its own.
+  static_cast<void>(compactLargeStore(ed));
   return false;
 }
 

@@ -25,6 +25,8 @@ bool tailWantsTallMode(const std::string& tail) {
 
 bool tailWantsWholeTerminal(const std::string& tail) { return tail.find("/W") != std::string::npos; }
 
+bool tailWantsLargeTexts(const std::string& tail) { return tail.find("/L") != std::string::npos; }
+
 void parseOptions(Editor& ed) {
   ShellState& sh = ed.shell;
   for (auto& ch : sh.commandTail) {

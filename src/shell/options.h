@@ -14,6 +14,8 @@ std::string makeCommandTail(const std::string& rawTail);
 bool tailWantsTallMode(const std::string& tail);
 // Does the tail ask for the terminal's whole size (/W)?
 bool tailWantsWholeTerminal(const std::string& tail);
+// /L: texts beyond the PC's memory.
+bool tailWantsLargeTexts(const std::string& tail);
 // Switches /S=, /H= and /7: the text store's reserve, the message file's
 // directory, and the 7-bit loading rule.
 void parseOptions(Editor& ed);

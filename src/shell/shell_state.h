@@ -45,6 +45,8 @@ struct ShellState {
   Flag tallScreen = 0;
   // /W: the screen takes the terminal's whole size and follows its resizes.
   Flag wholeTerminal = 0;
+  // /L: the text store is sized from the host's memory, not the PC's.
+  Flag largeTexts = 0;
   Flag initFailed = 0;
   int16_t systemReserveKB = 16;  // kilobytes the text store leaves free
   std::string messageDir;        // ends in "\" or ":"

@@ -17,7 +17,7 @@ constexpr uint8_t BLANK = ' ';
 // The lines' own arrays are the store's; only a broken caller passes a
 // handle outside them, and reading past them would corrupt silently.
 void checkHandle(const Editor& ed, LineHandle h) {
-  if (h < 0 || h > ed.text.lines.maxLineIndex) {
+  if (h < 0 || static_cast<size_t>(h) >= ed.text.lines.nextLine.size()) {
     integrityFailure(const_cast<Editor&>(ed), "line handle outside the pool");
   }
 }
@@ -44,7 +44,7 @@ void mustSucceed(Editor& ed, HeapResult r, const char* what) {
 // content stamp.
 void noteChanged(LineStore& ls, LineHandle h) {
   if (at(h) >= ls.lineStamp.size()) ls.lineStamp.resize(at(h) + 1, 0);
-  ls.lineStamp[at(h)] = ++ls.contentStamp;
+  ls.lineStamp[at(h)] = static_cast<uint32_t>(++ls.contentStamp);
 }
 
 // Every write to a line's text may also leave blanks at its end, so the
@@ -54,7 +54,49 @@ void noteWritten(LineStore& ls, LineHandle h) {
   if (at(h) >= ls.untrimmed.size()) ls.untrimmed.resize(at(h) + 1, 0);
   if (ls.untrimmed[at(h)] != 0) return;
   ls.untrimmed[at(h)] = 1;
-  ls.untrimmedList.push_back(h);
+  if (ls.untrimmedList.size() < TRIM_LIST_LIMIT) {
+    ls.untrimmedList.push_back(h);
+  } else {
+    ls.untrimmedOverflow = true;
+  }
+}
+
+// A large store makes a new handle when no freed one is left; the heap's
+// table room for all of them was set aside when it was made, and the
+// arrays' address space when they were sized. NO_LINE at the pool's limit.
+LineHandle newLargeHandle(Editor& ed) {
+  LineStore& ls = ed.text.lines;
+  const size_t made = ls.nextLine.size();
+  if (made > static_cast<size_t>(ls.maxLineIndex)) return NO_LINE;
+  uint32_t count = 1;
+  if (record(ed, ed.text.heap.addHandles(count)) != HEAP_OK) return NO_LINE;
+  ls.nextLine.push_back(NO_LINE);
+  ls.prevLine.push_back(NO_LINE);
+  ls.lineLength.push_back(0);
+  ls.lineFlags.push_back(0);
+  ls.untrimmed.push_back(0);
+  ls.lineStamp.push_back(static_cast<uint32_t>(++ls.contentStamp));
+  return static_cast<LineHandle>(made);
+}
+
+// The handle the next line takes; NO_LINE when none is left. The handle
+// stays free until claimHandle.
+LineHandle nextFreeHandle(Editor& ed) {
+  LineStore& ls = ed.text.lines;
+  if (!ed.text.large) {
+    return ls.usedLineCount <= ls.maxLineIndex ? ls.freeLineStack[at(ls.usedLineCount)] : NO_LINE;
+  }
+  if (!ls.freeLineStack.empty()) return ls.freeLineStack.back();
+  // Made now, it is free until claimed: the next call finds it again.
+  const LineHandle h = newLargeHandle(ed);
+  if (h != NO_LINE) ls.freeLineStack.push_back(h);
+  return h;
+}
+
+void claimHandle(Editor& ed) {
+  LineStore& ls = ed.text.lines;
+  if (ed.text.large) ls.freeLineStack.pop_back();
+  ++ls.usedLineCount;
 }
 
 std::span<char> bufferOf(std::string& s) {
@@ -133,7 +175,10 @@ bool extendLine(Editor& ed, LineHandle h, int newLength) {
   if (newLength > MAX_LINE_LENGTH) return false;
   // Only the growth is tested although a moving line needs its whole new
   // length; HEAP_RESERVE_BYTES covers the difference.
-  if (ls.memoryCheckOn && !ensureHeapRoom(ed, growth)) return false;
+  if (ls.memoryCheckOn && !ensureHeapRoom(ed, growth)) {
+    ed.text.storeFilled = true;
+    return false;
+  }
   std::span<char> blanks = bufferOf(ls.partBuffer);
   std::fill_n(blanks.begin(), growth, ' ');
   mustSucceed(ed, ed.text.heap.append(h, std::string_view(blanks.data(), static_cast<size_t>(growth))),
@@ -166,26 +211,29 @@ void trimTrailingBlanks(Editor& ed, LineHandle h) {
   if (keep != text.size()) putLine(ed, std::string_view(text).substr(0, keep), h);
 }
 
-// Lists longer than this are put in order from the marks, not sorted.
-constexpr size_t TRIM_SORT_LIMIT = 256;
-
 // Only lines written since their last trim can end in a blank. They are
 // trimmed in handle order, as a walk over the whole pool would, so the heap
 // sees the same stores in the same order.
 bool trimAllLines(Editor& ed, const std::function<bool()>& stop) {
   LineStore& ls = ed.text.lines;
   std::vector<LineHandle>& list = ls.untrimmedList;
-  if (list.empty()) return true;
-  // Highest handle first, so the lowest is taken from the back. A long list
-  // (a file just loaded) is put in order from the marks themselves, which
-  // costs one look per handle in the pool rather than a sort.
-  if (list.size() > TRIM_SORT_LIMIT) {
+  if (ls.untrimmedOverflow) {
+    // Too many to list (a file just loaded): the marks themselves are
+    // walked in handle order, one look per handle in the pool. Lines
+    // written meanwhile are marked, and so visited too.
+    for (size_t h = 0; h < ls.untrimmed.size(); ++h) {
+      if (ls.untrimmed[h] == 0) continue;
+      if (stop && stop()) return false;
+      trimTrailingBlanks(ed, static_cast<LineHandle>(h));
+      ls.untrimmed[h] = 0;
+    }
+    ls.untrimmedOverflow = false;
     list.clear();
-    for (size_t h = ls.untrimmed.size(); h-- > 0;)
-      if (ls.untrimmed[h] != 0) list.push_back(static_cast<LineHandle>(h));
-  } else {
-    std::sort(list.begin(), list.end(), std::greater<LineHandle>());
+    return true;
   }
+  if (list.empty()) return true;
+  // Highest handle first, so the lowest is taken from the back.
+  std::sort(list.begin(), list.end(), std::greater<LineHandle>());
   while (!list.empty()) {
     if (stop && stop()) return false;
     const LineHandle h = list.back();
@@ -204,11 +252,12 @@ bool lineAllowed(Editor& ed, int length) {
   // Whether or not the checks are on, the pool and the line buffers set
   // hard limits.
   if (ls.usedLineCount > ls.maxLineIndex || length > MAX_LINE_LENGTH) return false;
-  if (ls.memoryCheckOn) {
-    if (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines) return false;
-    if (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)) return false;
+  if (ls.memoryCheckOn && (ls.usedLineCount > ls.maxLineIndex - ls.reservedLines ||
+                           (!ls.memoryCheckBypass && !ensureHeapRoom(ed, length)))) {
+    ed.text.storeFilled = true;
+    return false;
   }
-  return true;
+  return nextFreeHandle(ed) != NO_LINE;
 }
 
 }  // namespace
@@ -222,24 +271,24 @@ LineHandle allocLineHolding(Editor& ed, std::string_view text) {
   if (text.empty()) return allocLine(ed, 1);
   if (!lineAllowed(ed, static_cast<int>(std::min<size_t>(text.size(), MAX_LINE_LENGTH + 1)))) return NO_LINE;
   LineStore& ls = ed.text.lines;
-  const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
+  const LineHandle h = nextFreeHandle(ed);
   putLine(ed, text, h);
   ls.lineFlags[at(h)] = 0;  // putLine stamped the line already
-  ++ls.usedLineCount;
+  claimHandle(ed);
   return h;
 }
 
 LineHandle takeLineHandle(Editor& ed, int length) {
   LineStore& ls = ed.text.lines;
-  if (ls.usedLineCount > ls.maxLineIndex) integrityFailure(ed, "no line handle left");
+  const LineHandle h = ls.usedLineCount > ls.maxLineIndex ? NO_LINE : nextFreeHandle(ed);
+  if (h == NO_LINE) integrityFailure(ed, "no line handle left");
   if (length > MAX_LINE_LENGTH) integrityFailure(ed, "a line is longer than 255 characters");
   if (length < 1) length = 1;
-  const LineHandle h = ls.freeLineStack[at(ls.usedLineCount)];
   std::span<char> blanks = bufferOf(ls.partBuffer);
   std::fill_n(blanks.begin(), length, ' ');
   putLine(ed, std::string_view(blanks.data(), static_cast<size_t>(length)), h);
   ls.lineFlags[at(h)] = 0;
-  ++ls.usedLineCount;
+  claimHandle(ed);
   return h;
 }
 
@@ -249,26 +298,50 @@ void freeLine(Editor& ed, LineHandle h) {
   if (ls.usedLineCount <= 0) integrityFailure(ed, "a line is freed with none in use");
   putLine(ed, "", h);
   --ls.usedLineCount;
-  ls.freeLineStack[at(ls.usedLineCount)] = h;
+  if (ed.text.large) {
+    ls.freeLineStack.push_back(h);
+  } else {
+    ls.freeLineStack[at(ls.usedLineCount)] = h;
+  }
 }
 
 int freeLineCount(const Editor& ed) { return ed.text.lines.maxLineIndex + 1 - ed.text.lines.usedLineCount; }
 
-int16_t maxLineIndex(const Editor& ed) { return ed.text.lines.maxLineIndex; }
+int32_t maxLineIndex(const Editor& ed) { return ed.text.lines.maxLineIndex; }
 
-int32_t heapRoom(const Editor& ed) { return static_cast<int32_t>(ed.text.heapFreeBytes) - HEAP_RESERVE_BYTES; }
+int64_t heapRoom(const Editor& ed) { return static_cast<int64_t>(ed.text.heapFreeBytes) - HEAP_RESERVE_BYTES; }
 
-bool ensureHeapRoom(Editor& ed, int32_t bytes) {
+bool ensureHeapRoom(Editor& ed, int64_t bytes) {
   if (heapRoom(ed) >= bytes) return true;
   if (record(ed, ed.text.heap.compact()) != HEAP_OK) ed.text.heapFreeBytes = 0;
   return heapRoom(ed) >= bytes;
 }
 
+namespace {
+// Garbage below this is left alone: a compaction would cost more than the
+// pages it gives back.
+constexpr uint32_t LARGE_GARBAGE_FLOOR = 4u << 20;
+}  // namespace
+
+bool compactLargeStore(Editor& ed) {
+  if (!ed.text.large) return false;
+  const FarHeap& heap = ed.text.heap;
+  const uint32_t garbage = heap.garbageBytes();
+  const uint32_t blocks = heap.regionBytes() - heap.lowMark();
+  // Compacting costs time in proportion to the text, so it waits until the
+  // garbage is a quarter of what the blocks hold.
+  if (garbage < LARGE_GARBAGE_FLOOR || garbage < blocks / 4) return false;
+  record(ed, ed.text.heap.compact());
+  return true;
+}
+
+bool largeStore(const Editor& ed) { return ed.text.large; }
+
 bool memoryCheckOn(const Editor& ed) { return ed.text.lines.memoryCheckOn != 0; }
 void setMemoryCheckOn(Editor& ed, bool on) { ed.text.lines.memoryCheckOn = on ? TRUE_FLAG : FALSE_FLAG; }
 bool memoryCheckBypass(const Editor& ed) { return ed.text.lines.memoryCheckBypass != 0; }
 void setMemoryCheckBypass(Editor& ed, bool on) { ed.text.lines.memoryCheckBypass = on ? TRUE_FLAG : FALSE_FLAG; }
-int16_t reservedLines(const Editor& ed) { return ed.text.lines.reservedLines; }
+int32_t reservedLines(const Editor& ed) { return ed.text.lines.reservedLines; }
 void useReservedLine(Editor& ed) { --ed.text.lines.reservedLines; }
 void returnReservedLine(Editor& ed) { ++ed.text.lines.reservedLines; }
 
@@ -307,7 +380,7 @@ void setPrevLine(Editor& ed, LineHandle value, LineHandle h) {
 uint64_t lineLinkStamp(const Editor& ed) { return ed.text.lines.linkStamp; }
 uint64_t lineContentStamp(const Editor& ed, LineHandle h) {
   checkHandle(ed, h);
-  const std::vector<uint64_t>& stamps = ed.text.lines.lineStamp;
+  const std::vector<uint32_t>& stamps = ed.text.lines.lineStamp;
   return at(h) < stamps.size() ? stamps[at(h)] : 0;
 }
 

@@ -71,20 +71,26 @@ LineHandle takeLineHandle(Editor& ed, int length);
 // stays with it as capacity, and it reads as length 0.
 void freeLine(Editor& ed, LineHandle h);
 int freeLineCount(const Editor& ed);
-int16_t maxLineIndex(const Editor& ed);
+int32_t maxLineIndex(const Editor& ed);
 
 // ---- Heap room
 // Free heap bytes (as last reported) less HEAP_RESERVE_BYTES; may be negative.
-int32_t heapRoom(const Editor& ed);
+int64_t heapRoom(const Editor& ed);
 // Whether heapRoom is at least bytes, compacting the heap first if needed.
-[[nodiscard]] bool ensureHeapRoom(Editor& ed, int32_t bytes);
+[[nodiscard]] bool ensureHeapRoom(Editor& ed, int64_t bytes);
+// Idle housekeeping of a large store: compact when the garbage outgrows
+// the text, so that resident memory follows the text rather than its
+// history. True when it compacted.
+bool compactLargeStore(Editor& ed);
+// Whether the store was sized for large texts (the /L switch).
+bool largeStore(const Editor& ed);
 
 // ---- Memory check and the reserve for new windows
 bool memoryCheckOn(const Editor& ed);
 void setMemoryCheckOn(Editor& ed, bool on);
 bool memoryCheckBypass(const Editor& ed);
 void setMemoryCheckBypass(Editor& ed, bool on);
-int16_t reservedLines(const Editor& ed);
+int32_t reservedLines(const Editor& ed);
 // A new text took its first line from the reserve / a discarded text gives
 // it back.
 void useReservedLine(Editor& ed);

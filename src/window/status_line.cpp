@@ -39,6 +39,25 @@ void putNumber(std::string& row, int col, int value, bool blankFirst) {
   put(row, col, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
 }
 
+// "Line" and the number fill columns 32 to 40, and column 41 stays blank
+// before "Col". Up to four digits (every number a classic store reaches)
+// stand at column 37; a large text's longer numbers take the label's room:
+// "Ln 12345", "Ln 123456", "L 1234567", " 12345678".
+void putLineNumber(std::string& row, int value) {
+  constexpr int FIRST = 32;
+  constexpr int WIDTH = 9;
+  char digits[16];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  const auto count = static_cast<int>(r.ptr - digits);
+  if (count <= 4) {
+    put(row, FIRST, "Line");
+    putNumber(row, FIRST + 4, value, true);
+    return;
+  }
+  put(row, FIRST, count <= 6 ? "Ln" : count == 7 ? "L" : "");
+  put(row, FIRST + WIDTH - count, std::string_view(digits, static_cast<size_t>(count)));
+}
+
 // The first window in screen order that shows w's text, when it comes
 // before w; NO_WINDOW otherwise.
 WindowSlot earlierLinkedWindow(const WindowState& ws, WindowSlot w) {
@@ -87,8 +106,7 @@ void drawStatusLine(Editor& ed, WindowSlot w) {
     put(row, 5, name.size() > SHOWN_NAME_LENGTH ? name.substr(name.size() - SHOWN_NAME_LENGTH) : name);
   }
 
-  put(row, 32, "Line");
-  putNumber(row, 36, ws.cursorLineNo[i], true);
+  putLineNumber(row, ws.cursorLineNo[i]);
   put(row, 42, "Col");
   putNumber(row, 45, ws.cursorCol[i], true);
   put(row, 51, ws.insertMode[i] ? "Insert" : "Over");

@@ -56,9 +56,9 @@ bool recountLineNumbers(Editor& ed) {
     const LineHandle known = knownHolds ? ws.countedLine[i] : NO_LINE;
     const int count = countLineNumber(ed, ws.cursorLine[i], known, ws.countedLineNo[i]);
     if (count < 0) return false;
-    ws.cursorLineNo[i] = static_cast<int16_t>(count);
+    ws.cursorLineNo[i] = count;
     ws.countedLine[i] = ws.cursorLine[i];
-    ws.countedLineNo[i] = static_cast<int16_t>(count);
+    ws.countedLineNo[i] = count;
     ws.countedStamp[i] = stamp;
     drawStatusLine(ed, w);
     w = ws.ringNext[i];

@@ -51,11 +51,11 @@ struct WindowState {
   std::vector<LineHandle> cursorLine;
   std::vector<int16_t> cursorRow;     // 1 .. textHeight
   std::vector<int16_t> cursorCol;     // 1 .. 256
-  std::vector<int16_t> cursorLineNo;  // 0 until first counted
+  std::vector<int32_t> cursorLineNo;  // 0 until first counted
   // The line the last recount counted, its number and the text store's link
   // stamp then; while the stamp holds, the next recount starts from there.
   std::vector<LineHandle> countedLine;
-  std::vector<int16_t> countedLineNo;
+  std::vector<int32_t> countedLineNo;
   std::vector<uint64_t> countedStamp;
   std::vector<int16_t> leftColumn;  // first text column shown
   std::vector<Flag> insertMode;

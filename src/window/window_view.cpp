@@ -39,7 +39,7 @@ void setCursorLine(Editor& ed, WindowSlot w, LineHandle line, int number) {
 }
 
 void setCursorLineNumber(Editor& ed, WindowSlot w, int number) {
-  ed.window.cursorLineNo[at(w)] = static_cast<int16_t>(number);
+  ed.window.cursorLineNo[at(w)] = number;
 }
 
 void stepCursorDown(Editor& ed, WindowSlot w, LineHandle below) {

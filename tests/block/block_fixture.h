@@ -35,7 +35,8 @@ class BlockFixture : public EditingFixture {
   void SetUp() override {
     EditingFixture::SetUp();
     h.dir.write("BRIMLOCK.MSG",
-                "2026 M2026\r\n2035 M2035\r\n2041 M2041\r\n2042 M2042\r\n2055 M2055\r\n  61 M0061\r\n  75 M0075\r\n"
+                "2026 M2026\r\n2035 M2035\r\n2061 M2061\r\n2041 M2041\r\n2042 M2042\r\n2055 M2055\r\n  61 M0061\r\n  "
+                "75 M0075\r\n"
                 "  76 M0076\r\n");
   }
 

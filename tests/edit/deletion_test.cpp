@@ -339,12 +339,13 @@ TEST_F(Deletion, TheLastLineGoesEvenWhenTheStoreIsFull) {
   const Case cases[] = {
       {"the oldest record makes way", {"A", "B", "C", "last"}, 2, 20, 2, {}},
       {"a full stack makes way too", {"A", "B", "C", "last"}, 2, 2, 2, {}},
-      {"no record to give way: said so", {"A", "last"}, 0, 20, 0, {2054}},
+      // The first report of a full store names /L, once a run.
+      {"no record to give way: said so", {"A", "last"}, 0, 20, 0, {2054, 2061}},
       {"undo off: nothing to say", {"A", "B", "last"}, 0, 0, 0, {}},
       {"the only line, a record making way for its copy", {"A", "B", "last"}, 2, 20, 2, {}},
       {"the only line without a record to give", {"last"}, 0, 20, 0, {2054}},
   };
-  h.dir.write("BRIMLOCK.MSG", "2054 M2054\r\n");
+  h.dir.write("BRIMLOCK.MSG", "2054 M2054\r\n2061 M2061\r\n");
   std::vector<LineHandle> pushed;  // lines of no text, filling the store
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

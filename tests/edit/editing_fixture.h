@@ -18,7 +18,7 @@ class EditingFixture : public LineOpsFixture {
   void SetUp() override {
     LineOpsFixture::SetUp();
     // Messages are looked up on every use, so the file can grow here.
-    h.dir.write("BRIMLOCK.MSG", "2025 M2025\r\n2035 M2035\r\n2041 M2041\r\n2042 M2042\r\n");
+    h.dir.write("BRIMLOCK.MSG", "2025 M2025\r\n2035 M2035\r\n2041 M2041\r\n2042 M2042\r\n2061 M2061\r\n");
     // A named window: the main loop asks for no file before it reads keys.
     setWindowFileName(ed(), NONAME);
   }

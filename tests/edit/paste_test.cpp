@@ -163,7 +163,7 @@ TEST_F(Paste, NoLineLeftStopsThePasteKeepingWhatWentIn) {
   ASSERT_GT(after.size(), 100u);
   ASSERT_LT(after.size(), 6001u);
   for (size_t i = 0; i + 1 < after.size(); ++i) ASSERT_EQ(after[i], "line " + std::to_string(i));
-  EXPECT_EQ(shown(), (std::vector<int>{2035}));
+  EXPECT_EQ(shown(), (std::vector<int>{2035, 2061}));
   EXPECT_TRUE(accounted());
 }
 
@@ -180,7 +180,7 @@ TEST_F(Paste, FullTextMemoryStopsThePasteKeepingWhatWentIn) {
   ASSERT_LT(after.size(), 4000u);
   for (size_t i = 0; i + 1 < after.size(); ++i) ASSERT_EQ(after[i], line) << i;
   EXPECT_EQ(after.back(), line.substr(0, after.back().size())) << "a partial last line is a prefix";
-  EXPECT_EQ(shown(), (std::vector<int>{2035}));
+  EXPECT_EQ(shown(), (std::vector<int>{2035, 2061}));
   EXPECT_TRUE(accounted());
 }
 

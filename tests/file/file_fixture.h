@@ -25,8 +25,8 @@ namespace brim::test {
 // number so a test can tell which one came.
 inline std::string numberedMessages() {
   std::string file;
-  for (int n : {7,    51,   53,   61,   67,   70,   75,   76,   2026, 2035, 2037,
-                2038, 2040, 2041, 2042, 2043, 2044, 2048, 2049, 2050, 2051, 2056}) {
+  for (int n : {7,    51,   53,   61,   67,   70,   75,   76,   2026, 2035, 2037, 2038,
+                2040, 2041, 2042, 2043, 2044, 2048, 2049, 2050, 2051, 2056, 2061}) {
     std::string number = std::to_string(n);
     file += std::string(4 - number.size(), ' ') + number + " M" + number + "\r\n";
   }

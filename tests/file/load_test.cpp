@@ -287,7 +287,7 @@ TEST_F(FileFixture, TheLineLimitStopsTheLoad) {
   EXPECT_TRUE(load("many.txt"));
   EXPECT_GT(lines().size(), 5000u);
   EXPECT_LT(lines().size(), 6000u);
-  EXPECT_EQ(shownNumbers, (std::vector<int>{2040, 2043}));
+  EXPECT_EQ(shownNumbers, (std::vector<int>{2040, 2043, 2061}));
   EXPECT_EQ(ws().fileName[cs()], "NONAME");
   // The handles for new windows are still there.
   EXPECT_GE(freeLineCount(ed()), reservedLines(ed()));
@@ -305,7 +305,7 @@ TEST(LoadMemory, AFileLargerThanMemoryStopsCleanly) {
   EXPECT_TRUE(s.load("big.txt"));
   EXPECT_GT(s.lines().size(), 10u);
   EXPECT_LT(s.lines().size(), 400u);
-  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043}));
+  EXPECT_EQ(s.shownNumbers, (std::vector<int>{2040, 2043, 2061}));
   EXPECT_EQ(s.ws().fileName[s.cs()], "NONAME");
   // Every line but the last is whole; the last one keeps what was copied
   // before memory ran out.

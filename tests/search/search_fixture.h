@@ -31,7 +31,7 @@ class SearchFixture : public LineOpsFixture {
  protected:
   void SetUp() override {
     LineOpsFixture::SetUp();
-    h.dir.write("BRIMLOCK.MSG", "2026 M2026\r\n2035 M2035\r\n2037 M2037\r\n2038 M2038\r\n2058 M2058\r\n");
+    h.dir.write("BRIMLOCK.MSG", "2026 M2026\r\n2035 M2035\r\n2061 M2061\r\n2037 M2037\r\n2038 M2038\r\n2058 M2058\r\n");
     // Named, so the main loop asks for no file when keys are dispatched.
     setWindowFileName(ed(), NONAME);
   }

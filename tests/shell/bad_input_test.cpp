@@ -99,7 +99,7 @@ TEST(BadInput, WhatCannotBeLoadedWholeCannotBeOverwritten) {
     uintmax_t size;  // the file is made this long, the rest sparse zeros
     std::vector<int> messages;
   } cases[] = {
-      {"100 MB", aMegabyteOfLines, 100u * 1024 * 1024, {2040, 2043}},
+      {"100 MB", aMegabyteOfLines, 100u * 1024 * 1024, {2040, 2043, 2061}},
       {"one line of 1 MB", std::string(1024 * 1024, 'w'), 0, {2040, 2043}},
       {"an executable",
        std::string("\x7F"

@@ -16,7 +16,7 @@ FarHeap makeHeap(uint32_t paragraphs, uint16_t handles) {
   FarHeap heap;
   heap.init(paragraphs);
   heap.reset();
-  uint16_t n = handles;
+  uint32_t n = handles;
   EXPECT_EQ(heap.addHandles(n), HEAP_OK);
   EXPECT_EQ(n, handles);
   return heap;
@@ -69,27 +69,27 @@ TEST(FarHeap, HandleTableLimits) {
   FarHeap big;
   big.init(MAX_HEAP_PARAGRAPHS);
   big.reset();
-  uint16_t n = MAX_HANDLES - 1;
+  uint32_t n = MAX_HANDLES - 1;
   ASSERT_EQ(big.addHandles(n), HEAP_OK);
-  uint16_t two = 2;
+  uint32_t two = 2;
   EXPECT_EQ(big.addHandles(two), HEAP_TABLE_FULL);
   EXPECT_EQ(two, 2);
   EXPECT_EQ(big.handleCount(), MAX_HANDLES - 1);
-  uint16_t one = 1;
+  uint32_t one = 1;
   EXPECT_EQ(big.addHandles(one), HEAP_OK);
   EXPECT_EQ(one, MAX_HANDLES);
   EXPECT_EQ(big.tableBytes(), 12 * MAX_HANDLES);
-  uint16_t none = 0;
+  uint32_t none = 0;
   EXPECT_EQ(big.addHandles(none), HEAP_OK);
   EXPECT_EQ(none, MAX_HANDLES);
 
   FarHeap small;  // 80 bytes: six entries fit, seven do not
   small.init(5);
   small.reset();
-  uint16_t seven = 7;
+  uint32_t seven = 7;
   EXPECT_EQ(small.addHandles(seven), HEAP_NO_MEMORY);
   EXPECT_EQ(small.handleCount(), 0);
-  uint16_t six = 6;
+  uint32_t six = 6;
   EXPECT_EQ(small.addHandles(six), HEAP_OK);
   EXPECT_EQ(small.freeBytes(), 8u);
 }
@@ -99,7 +99,7 @@ TEST(FarHeap, AddHandlesCompactsForTableRoom) {
   ASSERT_EQ(heap.store(0, std::string(20, 'a')), HEAP_OK);
   ASSERT_EQ(heap.store(0, std::string(25, 'b')), HEAP_OK);  // the 20 become garbage
   EXPECT_EQ(heap.freeBytes(), 7u);
-  uint16_t two = 2;
+  uint32_t two = 2;
   ASSERT_EQ(heap.addHandles(two), HEAP_OK);
   EXPECT_EQ(two, 3);
   EXPECT_EQ(heap.freeBytes(), 64u - 36u - 25u);
@@ -197,7 +197,7 @@ TEST(FarHeap, CompactionPacksBlocksAtTheTopInListOrder) {
   // List order: 0, 5 (empty), 3, 2; live blocks lie end to end from the top.
   std::vector<int> order;
   uint32_t top = heap.regionBytes();
-  for (uint16_t e = heap.listHead(); e != NO_ENTRY; e = heap.nextEntry(static_cast<int16_t>(e / 12))) {
+  for (uint32_t e = heap.listHead(); e != NO_ENTRY; e = heap.nextEntry(static_cast<int32_t>(e / 12))) {
     const auto h = static_cast<int16_t>(e / 12);
     order.push_back(h);
     if (heap.length(h) == 0) continue;
@@ -307,7 +307,7 @@ TEST(FarHeap, ResetDropsEverything) {
   EXPECT_EQ(heap.freeBytes(), 128u);
   EXPECT_EQ(heap.listHead(), NO_ENTRY);
   EXPECT_EQ(heap.store(0, "x"), HEAP_BAD_HANDLE);
-  uint16_t one = 1;
+  uint32_t one = 1;
   ASSERT_EQ(heap.addHandles(one), HEAP_OK);
   EXPECT_EQ(heap.length(0), 0);
   EXPECT_EQ(heap.capacity(0), 0);

@@ -25,7 +25,7 @@ class LineOpsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     // Message texts that name their numbers, so a test sees which one came.
-    h.dir.write("BRIMLOCK.MSG", "2035 M2035\r\n2041 M2041\r\n2042 M2042\r\n");
+    h.dir.write("BRIMLOCK.MSG", "2035 M2035\r\n2041 M2041\r\n2042 M2042\r\n2061 M2061\r\n");
     h.start();
     ASSERT_EQ(h.ed->shell.initFailed, 0);
     w1 = h.ed->window.firstWindow;

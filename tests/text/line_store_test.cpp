@@ -188,7 +188,7 @@ TEST(LineStore, HeapRoomKeepsTheReserveAndCompactsOnDemand) {
   EXPECT_EQ(heapRoom(s.ed), static_cast<int32_t>(text) - HEAP_RESERVE_BYTES);
   std::vector<LineHandle> hs = fillWithLines(s, 30);                                             // 1,200 bytes
   for (int i = 0; i < 10; ++i) putLine(s.ed, std::string(50, 'x'), hs[static_cast<size_t>(i)]);  // 400 garbage
-  const int32_t room = heapRoom(s.ed);
+  const int64_t room = heapRoom(s.ed);
   EXPECT_EQ(room, static_cast<int32_t>(text) - 1200 - 500 - HEAP_RESERVE_BYTES);
   EXPECT_TRUE(ensureHeapRoom(s.ed, room));
   EXPECT_EQ(heapRoom(s.ed), room);  // enough already: no compaction

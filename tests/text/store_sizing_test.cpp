@@ -57,7 +57,7 @@ TEST(StoreSizing, TheLargestPoolFillsTheHandleTable) {
   TextStore s({600u * 1024u, 112, 24});
   ASSERT_TRUE(s.sized);
   EXPECT_EQ(s.ed.text.heap.handleCount(), MAX_HANDLES);
-  uint16_t one = 1;
+  uint32_t one = 1;
   EXPECT_EQ(s.ed.text.heap.addHandles(one), HEAP_TABLE_FULL);
   // Every handle but the held-back ones can be taken.
   int taken = 0;
@@ -68,7 +68,7 @@ TEST(StoreSizing, TheLargestPoolFillsTheHandleTable) {
 TEST(StoreSizing, ReinitialisingKeepsTheSizesAndFreesEveryLine) {
   TextStore s({64000, 0, 10});
   ASSERT_TRUE(s.sized);
-  const int16_t lines = maxLineIndex(s.ed);
+  const int32_t lines = maxLineIndex(s.ed);
   const uint32_t region = s.ed.text.heap.regionBytes();
   const LineHandle a = s.line("first text");
   s.line("second text");

@@ -78,7 +78,7 @@ TEST(OpenWindowBelow, CutsTheBottomRowsOrRefusesWith2022) {
   for (const auto& c : cases) {
     Session s;
     const WindowSlot w = s.ws().currentWindow;
-    const int16_t reserved = reservedLines(s.ed);
+    const int32_t reserved = reservedLines(s.ed);
     const WindowSlot added = openWindowBelow(s.ed, c.height);
     if (!c.opens) {
       EXPECT_EQ(added, NO_WINDOW) << c.height;
@@ -187,7 +187,7 @@ TEST(RemoveWindow, LinkedTextLivesOnAndTheLastWindowFreesItsLinesMarkersAndBlock
   orLineFlags(s.ed, LineFlag::inBlock, shared[1]);
   orLineFlags(s.ed, LineFlag::inBlock, shared[2]);
   const int freeBefore = freeLineCount(s.ed);
-  const int16_t reserved = reservedLines(s.ed);
+  const int32_t reserved = reservedLines(s.ed);
 
   // One of two linked windows: nothing of the text goes.
   removeWindow(s.ed, w[1]);
@@ -229,7 +229,7 @@ TEST(EmptyWindow, LinkedWindowsShareTheNewTextAndOthersKeepTheirs) {
   test::markBlockAt(s.ed, w[0], lines[0], 1, lines[5], 1);
   ASSERT_FALSE(s.ed.block.blockHidden);
   const int freeBefore = freeLineCount(s.ed);
-  const int16_t reserved = reservedLines(s.ed);
+  const int32_t reserved = reservedLines(s.ed);
 
   emptyWindow(s.ed, w[0]);
   const LineHandle h = s.ws().topLine[slot(w[0])];
@@ -273,7 +273,7 @@ TEST(ShareText, JoiningDiscardsAnUnsharedTextOnlyAndRefusesTheSameText) {
   test::setInsertMode(s.ed, w[1], false);
   s.ws().cursorCol[slot(w[1])] = 7;
   const int freeBefore = freeLineCount(s.ed);
-  const int16_t reserved = reservedLines(s.ed);
+  const int32_t reserved = reservedLines(s.ed);
 
   // Window 2's text is still shown by window 3: it stays.
   shareText(s.ed, w[1], w[0]);

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host_memory.h"
 #include "platform/machine.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/frame_writer.h"
@@ -74,6 +75,7 @@ class TerminalMachine : public Machine {
   std::string takePaste() override;
   void discardTypedKeys() override;
   uint32_t freeConventionalBytes() const override { return settings_.freeBytes; }
+  uint64_t hostMemoryBytes() const override { return hostMemoryRoom(readHostMemory()); }
   uint32_t freeStringBytes() const override { return settings_.stringBytes; }
   void tone(int hz, int ticks) override;
   void pause(int milliseconds) override;
