@@ -909,6 +909,7 @@ def run_large_session(ed, fx, plan, env, calib):
     out = {}
     s = None
     state = {}
+    began = None
     try:
         for i, (step, mode) in enumerate(plan):
             key = f"{step}/{mode}"
@@ -921,11 +922,13 @@ def run_large_session(ed, fx, plan, env, calib):
                         out[f"{st}/{md}"] = {"failed": why}
                     break
                 state = {"modified": False, "replaced": False}
+                began = step
                 if step == "L1":
                     out[key] = r_open
                     continue
             try:
                 out[key] = large_step(s, ed, step, mode == "paced", fx, state, calib)
+                out[key]["session_from"] = began
                 if fx.reference and step == "L3" and "lines_per_page" not in calib:
                     calib["lines_per_page"] = out[key].get("lines_per_key")
                 if step == "L7":
@@ -1060,9 +1063,16 @@ def report_large(large, ref, failures, editors, plan, runs, info):
                 if why:
                     first = sorted(set(w.splitlines()[0] for w in why))
                     notes.append(f"{e}{label}: " + "; ".join(first) + f" ({len(why)} of {runs} runs)")
+        if step in ("L6", "L7"):
+            for e in editors:
+                late = sorted({r["session_from"] for r in large.get(e, {}).get(key, [])
+                               if r.get("session_from", plan[0][0]) != plan[0][0]})
+                if late:
+                    notes.append(f"{e}: in a session started afresh at {', '.join(late)} after a failed step, "
+                                 "so the figures of the whole session leave out the steps before")
         if notes:
             out.append("")
-            out.append("Not measured (\"-\"), or medians of fewer runs: " + ". ".join(notes) + ".")
+            out.append("Notes (\"-\": not measured): " + ". ".join(notes) + ".")
         out.append("")
     return "\n".join(out)
 
