@@ -751,8 +751,9 @@ def top_row_text(scr):
 class LargeFixture:
     """A text and its pristine copy; every session starts from the copy."""
 
-    def __init__(self, work, name, lines, rng, words, reference=False):
+    def __init__(self, work, name, lines, rng, words, reference=False, as_large=False):
         self.reference = reference
+        self.as_large = as_large
         self.dir = os.path.join(work, name)
         self.orig = os.path.join(work, name + ".orig")
         os.makedirs(self.dir)
@@ -794,8 +795,9 @@ def settle(s, keys):
 def open_large(ed, fx, env):
     """Starts the editor on the text and goes to its end; the figures of L1."""
     fx.restore()
-    # The reference text is opened as in the small scenarios.
-    argv = ed["argv"] if fx.reference else ed["large"]["argv"]
+    # The reference text is opened as in the small scenarios, unless asked
+    # to be opened as the large one (Brimlock with its switch).
+    argv = ed["argv"] if fx.reference and not fx.as_large else ed["large"]["argv"]
     s, r = start_editor(ed, fx.name, fx.dir, env, argv=argv, ready_limit_s=LARGE_STEP_S)
     try:
         end = measure_keys(s, ed["large"]["end"], False, limit_s=LARGE_STEP_S)
@@ -1225,11 +1227,13 @@ def run_large(editors, table, steps, modes, args, work, env):
     ref_plan = [(st, md) for st, md in plan if st in LARGE_KEYED]
     ref_fx = None
     if ref_plan:
-        ref_fx = LargeFixture(work, "reference", LARGE_REF_LINES, random.Random(SEED + 2), words, reference=True)
+        ref_fx = LargeFixture(work, "reference", LARGE_REF_LINES, random.Random(SEED + 2), words, reference=True,
+                              as_large=args.reference_as_large)
     pg_keys, down_keys = large_keys(fx.lines)
     info = {"lines": fx.lines, "size": fx.size, "longest": fx.longest, "pg_keys": pg_keys,
             "down_keys": down_keys, "ref_lines": LARGE_REF_LINES,
-            "ref_size": ref_fx.size if ref_fx else None, "ref_keys": large_keys(LARGE_REF_LINES)}
+            "ref_size": ref_fx.size if ref_fx else None, "ref_keys": large_keys(LARGE_REF_LINES),
+            "ref_as_large": args.reference_as_large}
     large = {e: {} for e in editors}
     ref = {e: {} for e in editors}
     failures = {}
@@ -1266,7 +1270,8 @@ def large_header(info, editors, switches, switch_note):
         pg, down = info["ref_keys"]
         lines.append(f"Paging and cursor keys are also measured on a {info['ref_lines']:,}-line file of the "
                      f"same kind ({info['ref_size']:,} bytes; {pg:,} page-down and {down:,} cursor-down "
-                     f"keys), each editor started on it as in the small scenarios.")
+                     f"keys), each editor started on it " +
+                     ("as on the large one." if info.get("ref_as_large") else "as in the small scenarios."))
     if "brimlock" in editors:
         if switches:
             lines.append(f"Brimlock was started as `brimlock {' '.join(switches)} large.txt`.")
@@ -1286,6 +1291,8 @@ def main():
     ap.add_argument("--large", action="store_true", help="run the large-file steps L1-L7 too")
     ap.add_argument("--large-lines", type=int, default=LARGE_LINES,
                     help=f"lines of the large file (default {LARGE_LINES:,}; fewer for a quick look)")
+    ap.add_argument("--reference-as-large", action="store_true",
+                    help="start the editors on the 4,000-line file as on the large one (Brimlock with its switch)")
     ap.add_argument("--large-switch", default=LARGE_SWITCH,
                     help=f"Brimlock's switch for large texts (default {LARGE_SWITCH}; passed only when "
                          "brimlock --help names it; empty: none)")
