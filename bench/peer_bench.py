@@ -764,7 +764,6 @@ class LargeFixture:
         self.size = os.path.getsize(self.orig)
         with open(self.orig, "rb") as f:
             self.longest = max(len(x) for x in f.read().split(b"\n"))
-        self.replaced = sum(1 for i in range(10, lines, 10))
 
     def restore(self):
         for n in os.listdir(self.dir):
