@@ -349,12 +349,19 @@ struct MemoryEstimate {
     return m;
   }
 
+  // A new line takes its first piece's bytes, and at least the one blank
+  // of an empty line.
   void beforeLine(Editor& ed, int bytes) {
     if (!fits) {
-      setMemoryCheckBypass(ed, left >= bytes);
-      left -= bytes;
+      const int stored = std::max(bytes, 1);
+      setMemoryCheckBypass(ed, left >= stored);
+      left -= stored;
     }
   }
+  // A piece going on at the end of its line (which checks its own room)
+  // uses up the estimate as well; uncounted, the estimate would go on
+  // letting lines be made unchecked after the heap had filled.
+  void spend(int bytes) { left -= bytes; }
 };
 
 // The bytes of a line up to the next terminator in the record, and how
@@ -457,7 +464,10 @@ bool readLine(Editor& ed, RecordReader& r, bool startNewLine, MemoryEstimate& me
 
     if (r.holding) {
       const int found = piece.found;
-      if (!startNewLine && !appendPiece(ed, r, piece, line)) return false;
+      if (!startNewLine) {
+        memory.spend(found);
+        if (!appendPiece(ed, r, piece, line)) return false;
+      }
       setCursorColumn(ed, ws.currentWindow, ws.cursorCol[c] + found);
       r.pos += found + piece.skip;
       if (piece.terminator == CTRL_Z) read.endedEarly = r.moreBytes();

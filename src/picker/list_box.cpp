@@ -1,7 +1,9 @@
 // The list box: one batch of directory entries read at once, directories
 // first, shown a page of 20 at a time in a box at the right edge of the
-// screen. The cells under the box are saved before it is drawn and put
-// back when it closes, so nothing else has to redraw.
+// screen (fewer on a screen of fewer than 25 rows). The cells under the
+// box are saved before it is drawn and put back when it closes, so nothing
+// else has to redraw. The box is laid out for the screen it opens on: a
+// resize of the display is taken between commands only, after it closes.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -25,25 +27,22 @@
 namespace brim {
 namespace {
 
-// Box geometry, fixed whatever the number of screen rows. The columns are
-// those of an 80-column screen; a wider one keeps the box as far from its
-// right edge.
+// Box geometry. The columns are those of an 80-column screen; a wider one
+// keeps the box as far from its right edge. The rows are those of a
+// 25-row screen, and a taller one keeps them.
 constexpr int BOX_TOP = 4;
 constexpr int BOX_LEFT = 60;
-constexpr int BOX_HEIGHT = 22;
 constexpr int BOX_WIDTH = 18;
 constexpr int INTERIOR_WIDTH = BOX_WIDTH - 2;
 constexpr int PAGE_ROWS = 20;
-constexpr int FIRST_ENTRY_ROW = BOX_TOP + 1;
 constexpr int ENTRY_COLUMN = 63;
-constexpr int MARK_ROW = 24;
 constexpr int UP_MARK_COLUMN = 75;
 constexpr int DOWN_MARK_COLUMN = 76;
-constexpr int WAIT_ROW = 5;
 constexpr int WAIT_COLUMN = 61;
 constexpr const char* WAIT_TEXT = " Wait...";
 
-// The names must fit a 32,767-byte buffer of 12-byte names; whole pages only.
+// The names must fit a 32,767-byte buffer of 12-byte names; whole pages of
+// 20 only.
 constexpr size_t BATCH_LIMIT = 2720;
 // Normal files and directories; hidden and system entries are left out.
 constexpr uint8_t SEARCH_ATTRIBUTES = 0x90;
@@ -158,39 +157,63 @@ std::string errorText(int16_t result) {
   return text;
 }
 
+// The rows the box takes on the screen.
+struct BoxRows {
+  int top = BOX_TOP;
+  int pageRows = PAGE_ROWS;
+  int height() const { return pageRows + 2; }
+  int firstEntryRow() const { return top + 1; }
+  // The page marks share the last page row with its entry.
+  int markRow() const { return top + pageRows; }
+};
+
+// On fewer than 25 rows the page shrinks until the bottom border is on
+// the last row. Below 6 rows even one entry does not fit under row 4, so
+// the box moves up, as far as row 2 of a 4-row screen: row 1 shows the
+// question the box answers and is never covered.
+BoxRows boxRowsFor(int screenRows) {
+  BoxRows box;
+  box.top = std::clamp(screenRows - 2, 2, BOX_TOP);
+  box.pageRows = std::clamp(screenRows - box.top - 1, 1, PAGE_ROWS);
+  return box;
+}
+
 struct ListView {
+  BoxRows box;
   size_t pageStart = 0;
   size_t row = 0;  // highlighted row of the page, from 0
+  size_t pageRows() const { return static_cast<size_t>(box.pageRows); }
 };
 
 size_t entriesOnPage(const Batch& b, const ListView& v) {
-  return std::min<size_t>(PAGE_ROWS, b.entries.size() - v.pageStart);
+  return std::min<size_t>(v.pageRows(), b.entries.size() - v.pageStart);
 }
 
 bool upMarkShown(const ListView& v) { return v.pageStart > 0; }
 
 bool downMarkShown(const Batch& b, const ListView& v) {
-  return v.pageStart + PAGE_ROWS < b.entries.size() || b.moreOnDisk;
+  return v.pageStart + v.pageRows() < b.entries.size() || b.moreOnDisk;
 }
 
 void drawEntry(Editor& ed, const Batch& b, const ListView& v, size_t row, uint8_t attr) {
-  putCells(ed, FIRST_ENTRY_ROW + static_cast<int>(row), ENTRY_COLUMN, b.entries[v.pageStart + row].name, attr);
+  putCells(ed, v.box.firstEntryRow() + static_cast<int>(row), ENTRY_COLUMN, b.entries[v.pageStart + row].name, attr);
 }
 
 void drawMarks(Editor& ed, const Batch& b, const ListView& v) {
   const uint8_t attr = ed.picker.markAttr;
-  putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, upMarkShown(v) ? glyph::UP_ARROW : ' '), attr);
-  putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, downMarkShown(b, v) ? glyph::DOWN_ARROW : ' '), attr);
+  const int row = v.box.markRow();
+  putCells(ed, row, UP_MARK_COLUMN, std::string(1, upMarkShown(v) ? glyph::UP_ARROW : ' '), attr);
+  putCells(ed, row, DOWN_MARK_COLUMN, std::string(1, downMarkShown(b, v) ? glyph::DOWN_ARROW : ' '), attr);
 }
 
 void drawPage(Editor& ed, const Batch& b, const ListView& v) {
   const PickerState& p = ed.picker;
   const std::string blanks(INTERIOR_WIDTH, ' ');
-  for (int r = 0; r < PAGE_ROWS; ++r) putCells(ed, FIRST_ENTRY_ROW + r, BOX_LEFT + 1, blanks, p.boxAttr);
+  for (int r = 0; r < v.box.pageRows; ++r) putCells(ed, v.box.firstEntryRow() + r, BOX_LEFT + 1, blanks, p.boxAttr);
   if (b.entries.empty()) {
     std::string text = errorText(b.result);
     text.resize(static_cast<size_t>(p.entryWidth), ' ');
-    putCells(ed, FIRST_ENTRY_ROW, ENTRY_COLUMN, text, p.boxAttr);
+    putCells(ed, v.box.firstEntryRow(), ENTRY_COLUMN, text, p.boxAttr);
     drawMarks(ed, b, v);
     return;
   }
@@ -203,11 +226,11 @@ void drawPage(Editor& ed, const Batch& b, const ListView& v) {
 void turnPage(Editor& ed, const Batch& b, ListView& v, bool forward) {
   // The mark of the direction of travel stands out while the page changes.
   if (forward) {
-    putCells(ed, MARK_ROW, DOWN_MARK_COLUMN, std::string(1, glyph::DOWN_ARROW), ed.picker.waitAttr);
-    v.pageStart += PAGE_ROWS;
+    putCells(ed, v.box.markRow(), DOWN_MARK_COLUMN, std::string(1, glyph::DOWN_ARROW), ed.picker.waitAttr);
+    v.pageStart += v.pageRows();
   } else {
-    putCells(ed, MARK_ROW, UP_MARK_COLUMN, std::string(1, glyph::UP_ARROW), ed.picker.waitAttr);
-    v.pageStart -= PAGE_ROWS;
+    putCells(ed, v.box.markRow(), UP_MARK_COLUMN, std::string(1, glyph::UP_ARROW), ed.picker.waitAttr);
+    v.pageStart -= v.pageRows();
   }
   v.row = std::min(v.row, entriesOnPage(b, v) - 1);
   drawPage(ed, b, v);
@@ -238,7 +261,7 @@ void listKey(Editor& ed, const Batch& b, ListView& v, uint8_t scan) {
       // column that is the entry already highlighted.
       break;
     case scan::PGDN:
-      if (downMarkShown(b, v) && v.pageStart + PAGE_ROWS < b.entries.size()) turnPage(ed, b, v, true);
+      if (downMarkShown(b, v) && v.pageStart + v.pageRows() < b.entries.size()) turnPage(ed, b, v, true);
       break;
     case scan::PGUP:
       if (upMarkShown(v)) turnPage(ed, b, v, false);
@@ -247,13 +270,14 @@ void listKey(Editor& ed, const Batch& b, ListView& v, uint8_t scan) {
   }
 }
 
-void drawBox(Editor& ed) {
+void drawBox(Editor& ed, const BoxRows& box) {
   const uint8_t attr = ed.picker.boxAttr;
   const std::string line(INTERIOR_WIDTH, glyph::HORIZONTAL);
   const std::string side = glyph::VERTICAL + std::string(INTERIOR_WIDTH, ' ') + glyph::VERTICAL;
-  putCells(ed, BOX_TOP, BOX_LEFT, glyph::TOP_LEFT + line + glyph::TOP_RIGHT, attr);
-  for (int r = BOX_TOP + 1; r < BOX_TOP + BOX_HEIGHT - 1; ++r) putCells(ed, r, BOX_LEFT, side, attr);
-  putCells(ed, BOX_TOP + BOX_HEIGHT - 1, BOX_LEFT, glyph::BOTTOM_LEFT + line + glyph::BOTTOM_RIGHT, attr);
+  const int bottom = box.top + box.height() - 1;
+  putCells(ed, box.top, BOX_LEFT, glyph::TOP_LEFT + line + glyph::TOP_RIGHT, attr);
+  for (int r = box.top + 1; r < bottom; ++r) putCells(ed, r, BOX_LEFT, side, attr);
+  putCells(ed, bottom, BOX_LEFT, glyph::BOTTOM_LEFT + line + glyph::BOTTOM_RIGHT, attr);
 }
 
 }  // namespace
@@ -263,18 +287,20 @@ void listDirectory(Editor& ed, const std::string& pattern, uint8_t& key, std::st
   trimBlanks(search);
   if (search.empty() || search.back() == ':' || search.back() == '\\' || search.back() == '/') search += "*.*";
 
-  const size_t cells = static_cast<size_t>(BOX_HEIGHT * BOX_WIDTH);
+  ListView view;
+  view.box = boxRowsFor(ed.screen.display.screenRows);
+  const BoxRows& box = view.box;
+  const size_t cells = static_cast<size_t>(box.height() * BOX_WIDTH);
   std::string savedChars(cells, ' ');
   std::string savedAttrs(cells, '\0');
-  for (int r = 0; r < BOX_HEIGHT; ++r) {
-    fastReadCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(ed, BOX_TOP + r, BOX_LEFT));
+  for (int r = 0; r < box.height(); ++r) {
+    fastReadCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(ed, box.top + r, BOX_LEFT));
   }
-  drawBox(ed);
-  putCells(ed, WAIT_ROW, WAIT_COLUMN, WAIT_TEXT, ed.picker.waitAttr);
+  drawBox(ed, box);
+  putCells(ed, box.firstEntryRow(), WAIT_COLUMN, WAIT_TEXT, ed.picker.waitAttr);
 
   Batch batch;
   loadBatch(ed, search, batch);
-  ListView view;
   drawPage(ed, batch, view);
 
   key = KEY_ESC;
@@ -300,8 +326,8 @@ void listDirectory(Editor& ed, const std::string& pattern, uint8_t& key, std::st
     if (first == 0 && k.size() == 2) listKey(ed, batch, view, static_cast<uint8_t>(k[1]));
   }
 
-  for (int r = 0; r < BOX_HEIGHT; ++r) {
-    fastWriteCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(ed, BOX_TOP + r, BOX_LEFT));
+  for (int r = 0; r < box.height(); ++r) {
+    fastWriteCells(ed.machine, BOX_WIDTH, savedChars, savedAttrs, r * BOX_WIDTH, cellOf(ed, box.top + r, BOX_LEFT));
   }
 }
 

@@ -28,20 +28,25 @@ std::string unifiedGroupPath() {
   return {};
 }
 
-uint64_t limitOf(int resource) {
+// What a resource limit still leaves: the limit less what the process
+// already uses of it (a /proc/self/status figure in kB); 0 when unlimited.
+uint64_t roomUnder(int resource, const std::string& status, const std::string& usedKey) {
   rlimit r{};
   if (getrlimit(resource, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 0;
-  return static_cast<uint64_t>(r.rlim_cur);
+  const auto limit = static_cast<uint64_t>(r.rlim_cur);
+  const uint64_t used = statusFigureOf(status, usedKey);
+  return limit > used ? limit - used : 1;
 }
 
 }  // namespace
 
-uint64_t memAvailableOf(const std::string& meminfo) {
-  const std::string key = "MemAvailable:";
-  const size_t at = meminfo.find(key);
+uint64_t statusFigureOf(const std::string& text, const std::string& key) {
+  const size_t at = text.find(key);
   if (at == std::string::npos) return 0;
-  return groupNumberOf(meminfo.substr(at + key.size())) * 1024;  // the figure is in kB
+  return groupNumberOf(text.substr(at + key.size())) * 1024;  // the figures are in kB
 }
+
+uint64_t memAvailableOf(const std::string& meminfo) { return statusFigureOf(meminfo, "MemAvailable:"); }
 
 uint64_t groupNumberOf(const std::string& text) {
   size_t i = 0;
@@ -82,8 +87,9 @@ HostMemoryFigures readHostMemory() {
     f.groupLimit = groupNumberOf(readWhole("/sys/fs/cgroup/memory/memory.limit_in_bytes"));
     if (f.groupLimit != 0) f.groupUsage = groupNumberOf(readWhole("/sys/fs/cgroup/memory/memory.usage_in_bytes"));
   }
-  const uint64_t as = limitOf(RLIMIT_AS);
-  const uint64_t data = limitOf(RLIMIT_DATA);
+  const std::string status = readWhole("/proc/self/status");
+  const uint64_t as = roomUnder(RLIMIT_AS, status, "VmSize:");
+  const uint64_t data = roomUnder(RLIMIT_DATA, status, "VmData:");
   f.addressLimit = as == 0 ? data : data == 0 ? as : std::min(as, data);
   return f;
 }

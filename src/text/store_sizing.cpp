@@ -21,8 +21,8 @@ constexpr uint64_t LARGE_ARRAY_BYTES = 4 + 4 + 2 + 2 + 4 + 1 + 4;
 constexpr uint64_t BYTES_PER_LARGE_LINE = WIDE_ENTRY_BYTES + AVERAGE_LINE_BYTES + LARGE_ARRAY_BYTES;
 // When the host tells nothing of its memory.
 constexpr uint64_t UNKNOWN_HOST_ROOM = 1ull << 30;
-// Below this a large store is not worth making: a classic one holds as much.
-constexpr uint64_t MIN_LARGE_REGION = 4ull << 20;
+// The smallest region worth asking the host for, once it refused more.
+constexpr uint64_t MIN_LARGE_REGION = 256ull << 10;
 
 // 64 paragraphs per kilobyte, reduced modulo 32,767 as the 16-bit count
 // requires. A negative kilobyte figure would ask for more memory than is

@@ -38,9 +38,7 @@ void setCursorLine(Editor& ed, WindowSlot w, LineHandle line, int number) {
   setCursorLineNumber(ed, w, number);
 }
 
-void setCursorLineNumber(Editor& ed, WindowSlot w, int number) {
-  ed.window.cursorLineNo[at(w)] = number;
-}
+void setCursorLineNumber(Editor& ed, WindowSlot w, int number) { ed.window.cursorLineNo[at(w)] = number; }
 
 void stepCursorDown(Editor& ed, WindowSlot w, LineHandle below) {
   WindowState& ws = ed.window;

@@ -314,6 +314,41 @@ TEST(LoadMemory, AFileLargerThanMemoryStopsCleanly) {
   EXPECT_EQ(loaded.back(), std::string(loaded.back().size(), 'm'));
 }
 
+// Lines split between two records go on in the second, and those bytes
+// use up the memory estimate too: counted or not, the load must stop with
+// its message when the heap fills, whatever the lines' lengths, and never
+// make a line the heap has no room for (that ends the editor). Both stores
+// are tried; a large one sized from a small host fills the same way.
+TEST(LoadMemory, LinesSplitBetweenRecordsStillStopTheLoadCleanly) {
+  const struct {
+    const char* tail;
+    uint64_t hostBytes;
+    std::vector<int> messages;
+  } stores[] = {
+      {"/S=0", 0, {2040, 2043, 2061}},
+      {"/L", 2u << 20, {2040, 2043}},
+  };
+  for (const auto& store : stores) {
+    for (const size_t length : {9u, 61u, 100u, 130u, 250u}) {
+      SCOPED_TRACE(std::string(store.tail) + ", lines of " + std::to_string(length));
+      HeadlessSettings small;
+      small.freeBytes = 96u * 1024u;
+      if (store.hostBytes != 0) small.hostMemoryBytes = store.hostBytes;
+      FileSession s(store.tail, small);
+      std::string bytes;
+      for (size_t i = 0; bytes.size() < 4u * 1024 * 1024; ++i)
+        bytes += std::string(length, static_cast<char>('a' + i % 26)) + "\n";
+      s.h.dir.write("big.txt", bytes);
+      EXPECT_TRUE(s.load("big.txt"));
+      EXPECT_EQ(s.shownNumbers, store.messages);
+      EXPECT_EQ(s.ws().fileName[s.cs()], "NONAME");
+      const std::vector<std::string> loaded = s.lines();
+      ASSERT_GT(loaded.size(), 1u);
+      for (size_t i = 0; i + 1 < loaded.size(); ++i) ASSERT_EQ(loaded[i].size(), length) << i;
+    }
+  }
+}
+
 // A join at the end that would pass 255 characters cuts the line there.
 TEST_F(FileFixture, AClosingJoinTooLongIsCut) {
   h.dir.write("in.txt", std::string(200, 'f'));

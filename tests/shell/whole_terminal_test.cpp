@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file/file_commands.h"
+#include "prompt/waits.h"
 #include "screen/screen_image.h"
 #include "support/harness.h"
 #include "support/invariants.h"
@@ -187,6 +188,101 @@ TEST(WholeTerminal, ListBoxStaysAtTheRightEdge) {
     EXPECT_EQ(static_cast<uint8_t>(boxTop[left]), 0xDA) << columns;
     EXPECT_EQ(static_cast<uint8_t>(boxTop[left + 17]), 0xBF) << columns;
     EXPECT_EQ(boxEntry.substr(left + 3, 5), "a.txt") << columns;
+  }
+}
+
+// A box open while the display is resized keeps the layout it opened
+// with, inside the screen it was drawn on; the new size is taken once it
+// closes, and the box opened again fits that.
+TEST(WholeTerminal, ResizeUnderAnOpenBoxWaitsUntilItCloses) {
+  const struct {
+    const char* box;
+    const char* open;
+    const char* turn;
+    const char* close;
+    int left;
+    int right;
+    int bottomAt30;  // the bottom border on a tall screen
+  } cases[] = {
+      {"list box", "<Ctrl-K>R*.TXT<Enter>", "<PgDn><Down>", "<Esc><Esc>", 60, 77, 25},
+      {"help box", "<F1>", "<PgDn>", "<Esc>", 5, 76, 15},
+  };
+  for (const auto& c : cases) {
+    HeadlessEditor h(displayOf(12, 80));
+    h.dir.write("T.TXT", numberedText(30));
+    for (char n = 'A'; n <= 'J'; ++n) h.dir.write(std::string(1, n) + ".TXT", "x\r\n");
+    h.dir.write("BRIMLOCK.MSG", messageFile());
+    startEditor(h, "T.TXT /W");
+    const Editor& ed = *h.ed;
+    ASSERT_EQ(ed.screen.display.screenRows, 12) << c.box;
+
+    auto expectFrame = [&](int bottom, const std::string& when) {
+      const std::string what = std::string(c.box) + ", " + when;
+      ASSERT_LE(bottom, ed.screen.display.screenRows) << what;
+      ASSERT_EQ(h.machine->textRows(), ed.screen.display.screenRows) << what;
+      const auto at = [&](int row, int col) { return h.row(row)[static_cast<size_t>(col - 1)]; };
+      EXPECT_EQ(at(4, c.left), '\xDA') << what;
+      EXPECT_EQ(at(4, c.right), '\xBF') << what;
+      for (int r = 5; r < bottom; ++r) EXPECT_EQ(at(r, c.left), '\xB3') << what << " row " << r;
+      EXPECT_EQ(at(bottom, c.left), '\xC0') << what;
+      EXPECT_EQ(at(bottom, c.right), '\xD9') << what;
+    };
+    auto expectNoBox = [&](const std::string& when) {
+      for (int r = 1; r <= ed.screen.display.screenRows; ++r) {
+        EXPECT_EQ(h.row(r).find_first_of("\xDA\xB3\xC0"), std::string::npos) << c.box << ", " << when << " row " << r;
+      }
+    };
+
+    {
+      // Shrunk under the box: it stays as drawn on 12 rows and still turns.
+      test::Waits waits(h, {[&](HeadlessEditor& e) {
+                              expectFrame(12, "opened on 12 rows");
+                              e.machine->resize(6, 80);
+                              e.keys(c.turn);
+                            },
+                            [&](HeadlessEditor& e) {
+                              EXPECT_EQ(ed.screen.display.screenRows, 12) << c.box;
+                              expectFrame(12, "after the display shrank");
+                              e.keys(c.close);
+                            }});
+      h.keys(c.open);
+      h.runUntilIdle();
+      EXPECT_EQ(waits.taken(), 2u) << c.box;
+    }
+    EXPECT_EQ(ed.screen.display.screenRows, 6) << c.box;
+    EXPECT_EQ(ed.window.bottomRow[at(ed.window.currentWindow)], 6) << c.box;
+    expectNoBox("closed, on 6 rows");
+    expectConsistent(ed, c.box);
+
+    {
+      // Opened on 6 rows it fits them; grown under it, it stays so.
+      test::Waits waits(h, {[&](HeadlessEditor& e) {
+                              expectFrame(6, "opened on 6 rows");
+                              e.machine->resize(30, 80);
+                              e.keys(c.turn);
+                            },
+                            [&](HeadlessEditor& e) {
+                              expectFrame(6, "after the display grew");
+                              e.keys(c.close);
+                            }});
+      h.keys(c.open);
+      h.runUntilIdle();
+      EXPECT_EQ(waits.taken(), 2u) << c.box;
+    }
+    EXPECT_EQ(ed.screen.display.screenRows, 30) << c.box;
+    expectNoBox("closed, on 30 rows");
+
+    {
+      test::Waits waits(h, {[&](HeadlessEditor& e) {
+                          expectFrame(c.bottomAt30, "opened on 30 rows");
+                          e.keys(c.close);
+                        }});
+      h.keys(c.open);
+      h.runUntilIdle();
+      EXPECT_EQ(waits.taken(), 1u) << c.box;
+    }
+    expectNoBox("closed again");
+    expectConsistent(ed, c.box);
   }
 }
 
