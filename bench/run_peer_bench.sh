@@ -4,6 +4,7 @@
 # builds the editor, and runs bench/peer_bench.py with any arguments given:
 #
 #   bench/run_peer_bench.sh [--runs 5] [--scenarios 1,2,3] [--markdown out.md]
+#   bench/run_peer_bench.sh --large --runs 1   # the 1,000,000-line file only
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build="${BRIM_BUILD_DIR:-$PWD/build-perf}"
