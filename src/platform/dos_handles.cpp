@@ -17,13 +17,13 @@
 namespace brim {
 
 using dosfs::creatableName;
+using dosfs::DIRECT_READ_BYTES;
 using dosfs::dosErrorOf;
 using dosfs::finishSave;
 using dosfs::FIRST_HANDLE;
 using dosfs::MAX_OPEN_FILES;
 using dosfs::newHostName;
 using dosfs::OpenFile;
-using dosfs::DIRECT_READ_BYTES;
 using dosfs::READ_AHEAD_BYTES;
 using dosfs::SaveWay;
 
