@@ -292,9 +292,7 @@ TEST_F(Goto, BlockEnds) {
   // A block in a text no open window shows.
   messages.clear();
   const WindowSlot spare = slotAt(ed().shell.maxWindowIndex + 1);
-  ed().block.blockBeginLine = ed().block.blockEndLine = ws().topLine[spare];
-  ed().block.blockBeginCol = 1;
-  ed().block.blockEndCol = 2;
+  setBlockEnds(ed().block, ws().topLine[spare], 1, ws().topLine[spare], 2);
   run(gotoBlockBegin);
   run(gotoBlockEnd);
   EXPECT_EQ(shown(), (std::vector<int>{2027, 2027}));

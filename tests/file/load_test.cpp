@@ -150,8 +150,7 @@ TEST(LoadInsert, AtTheCursor) {
     FileSession s;
     s.h.dir.write("in.txt", c.bytes);
     const LineHandle line = s.setLines({"above", c.line, "below"})[1];
-    setCursor(s.ed(), s.ws().currentWindow, line, c.col);
-    s.ws().cursorRow[s.cs()] = 2;
+    restoreView(s.ed(), s.ws().currentWindow, WindowView{s.ws().topLine[s.cs()], line, 2, static_cast<int16_t>(c.col)});
     setWindowFileName(s.ed(), "C:\\TEXT.TXT");
     EXPECT_TRUE(s.load("in.txt"));
     std::vector<std::string> want = {"above"};
@@ -200,8 +199,7 @@ TEST_F(FileFixture, WindowsFollowAndTheViewStays) {
   h.dir.write("tall.txt", bytes);
   setWindowFileName(ed(), "C:\\TEXT.TXT");
   const std::vector<LineHandle> text = setLines({"first", "second"});
-  ws().cursorLine[cs()] = text[1];
-  ws().cursorRow[cs()] = 2;
+  restoreView(ed(), ws().currentWindow, WindowView{text[0], text[1], 2, 1});
   EXPECT_TRUE(load("tall.txt"));
   EXPECT_EQ(lines().size(), 62u);  // the last line loaded took "second" as its tail
   EXPECT_EQ(ws().topLine[cs()], text[0]);

@@ -504,7 +504,7 @@ TEST_P(LineOps, CursorInBlockByMode) {
     EXPECT_EQ(cursorInBlock(ed(), w1), c.inside);
   }
   ed().block = BlockMark{};
-  ws().cursorLine[w1] = l[0];
+  setCursor(ed(), w1, l[0], 1);
   EXPECT_FALSE(cursorInBlock(ed(), w1));
 }
 

@@ -151,7 +151,7 @@ TEST(StatusLine, NamesInTheirHostSpelling) {
       {"", ""},
   };
   for (const auto& [name, shown] : cases) {
-    s.ws().fileName[s.w] = name;
+    nameText(s.ed, s.w, name);
     drawStatusLine(s.ed, s.w);
     EXPECT_EQ(s.h.row(2).substr(4, 27), shown + std::string(27 - shown.size(), ' ')) << name;
   }
@@ -316,8 +316,7 @@ TEST(BlockHighlight, MarksOnlyAStaleShownBlockAndGivesWay) {
 
   // Cleared from the top line both ways, in every window's text.
   for (LineHandle h : lines) orLineFlags(s.ed, LineFlag::inBlock | LineFlag::softEnd, h);
-  s.ws().topLine[s.w] = lines[3];
-  s.ws().cursorLine[s.w] = lines[3];
+  restoreView(s.ed, s.w, WindowView{lines[3], lines[3], 1, 1});
   clearBlockHighlight(s.ed);
   EXPECT_EQ(marked(), std::vector<bool>(6, false));
   EXPECT_EQ(lineFlags(s.ed, lines[0]), LineFlag::softEnd);

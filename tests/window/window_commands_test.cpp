@@ -1,4 +1,5 @@
 #include "window/window_commands.h"
+#include "window/window_view.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +123,7 @@ TEST(OpenWindowBelow, ViewScrollsSoTheCursorLineStaysOnTheLastRowLeft) {
   const WindowSlot w = s.ws().currentWindow;
   const auto lines = setText(s.ed, w, numberedLines(40));
   // The cursor on the window's last text row, line 23.
-  s.ws().cursorLine[w] = lines[22];
-  s.ws().cursorRow[w] = 23;
+  restoreView(s.ed, w, WindowView{lines[0], lines[22], 23, 1});
   ASSERT_NE(openWindowBelow(s.ed, 12), NO_WINDOW);
   EXPECT_EQ(s.ws().cursorRow[w], 11);
   EXPECT_EQ(s.ws().cursorLine[w], lines[22]);
