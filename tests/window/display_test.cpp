@@ -151,7 +151,7 @@ TEST(StatusLine, NamesInTheirHostSpelling) {
       {"", ""},
   };
   for (const auto& [name, shown] : cases) {
-    test::nameText(s.ed, s.w, name);
+    s.ws().fileName[s.w] = name;  // as stored, unlike a file command would name it
     drawStatusLine(s.ed, s.w);
     EXPECT_EQ(s.h.row(2).substr(4, 27), shown + std::string(27 - shown.size(), ' ')) << name;
   }
