@@ -120,6 +120,27 @@ void removeWindow(Editor& ed, WindowSlot w) {
   if (blockMet) clearBlockHighlight(ed);
 }
 
+namespace {
+
+// Window x takes what window from knows of their text (name, encoding and
+// file, margins, the modified mark) and shows it from line top, with the
+// cursor at its start; the text's id is the caller's.
+void takeTextOf(WindowState& ws, WindowSlot x, WindowSlot from, LineHandle top) {
+  ws.fileName[x] = ws.fileName[from];
+  ws.encoding[x] = ws.encoding[from];  // the encoding goes with the name
+  ws.fileIdentity[x] = ws.fileIdentity[from];
+  ws.topLine[x] = top;
+  ws.cursorLine[x] = top;
+  ws.leftMargin[x] = ws.leftMargin[from];
+  ws.rightMargin[x] = ws.rightMargin[from];
+  ws.leftColumn[x] = ws.leftColumn[from];
+  ws.modified[x] = ws.modified[from];
+  ws.cursorRow[x] = 1;
+  ws.cursorCol[x] = 1;
+}
+
+}  // namespace
+
 void emptyWindow(Editor& ed, WindowSlot w) {
   WindowState& ws = ed.window;
   showStandby(ed, false);
@@ -142,17 +163,7 @@ void emptyWindow(Editor& ed, WindowSlot w) {
   for (WindowSlot x = ws.ringNext[w]; x != w; x = ws.ringNext[x]) {
     if (ws.textId[x] != oldId) continue;
     ws.textId[x] = id;
-    ws.fileName[x] = ws.fileName[w];
-    ws.encoding[x] = ws.encoding[w];
-    ws.fileIdentity[x] = ws.fileIdentity[w];
-    ws.topLine[x] = h;
-    ws.cursorLine[x] = h;
-    ws.leftMargin[x] = ws.leftMargin[w];
-    ws.rightMargin[x] = ws.rightMargin[w];
-    ws.leftColumn[x] = ws.leftColumn[w];
-    ws.modified[x] = ws.modified[w];
-    ws.cursorRow[x] = 1;
-    ws.cursorCol[x] = 1;
+    takeTextOf(ws, x, w, h);
   }
   ws.textId[w] = id;
   requestCursorPlacing(ed);
@@ -167,17 +178,7 @@ void shareText(Editor& ed, WindowSlot w, WindowSlot from) {
   }
   const bool blockMet = discardUnshownText(ed, w);
   ws.textId[w] = ws.textId[from];
-  ws.fileName[w] = ws.fileName[from];
-  ws.encoding[w] = ws.encoding[from];  // the encoding goes with the name
-  ws.fileIdentity[w] = ws.fileIdentity[from];
-  ws.topLine[w] = ws.topLine[from];
-  ws.cursorLine[w] = ws.topLine[from];
-  ws.leftMargin[w] = ws.leftMargin[from];
-  ws.rightMargin[w] = ws.rightMargin[from];
-  ws.leftColumn[w] = ws.leftColumn[from];
-  ws.modified[w] = ws.modified[from];
-  ws.cursorRow[w] = 1;
-  ws.cursorCol[w] = 1;
+  takeTextOf(ws, w, from, ws.topLine[from]);
   requestCursorPlacing(ed);
   // Only now does every window name a live line again.
   if (blockMet) clearBlockHighlight(ed);

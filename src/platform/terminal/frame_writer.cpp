@@ -37,6 +37,20 @@ bool isRendition(const std::string& s, size_t from) {
   return true;
 }
 
+// Eight cells from i on, compared at once: a non-zero byte where a cell's
+// character or attribute differs between the two rows.
+uint64_t differingBytes(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, const uint8_t* a2, int i) {
+  uint64_t x1;
+  uint64_t x2;
+  uint64_t y1;
+  uint64_t y2;
+  std::memcpy(&x1, c1 + i, 8);
+  std::memcpy(&x2, c2 + i, 8);
+  std::memcpy(&y1, a1 + i, 8);
+  std::memcpy(&y2, a2 + i, 8);
+  return (x1 ^ x2) | (y1 ^ y2);
+}
+
 // How many of n cells differ (a character or an attribute) between two
 // rows, eight cells at a time; once limit is reached the count may stop
 // short of the rest (but never below limit).
@@ -45,15 +59,7 @@ int countDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, cons
   int count = 0;
   int i = 0;
   for (; i + 8 <= n && count < limit; i += 8) {
-    uint64_t x1;
-    uint64_t x2;
-    uint64_t y1;
-    uint64_t y2;
-    std::memcpy(&x1, c1 + i, 8);
-    std::memcpy(&x2, c2 + i, 8);
-    std::memcpy(&y1, a1 + i, 8);
-    std::memcpy(&y2, a2 + i, 8);
-    uint64_t d = (x1 ^ x2) | (y1 ^ y2);
+    uint64_t d = differingBytes(c1, a1, c2, a2, i);
     // Each byte's bits folded into its lowest one, then the bytes summed.
     d |= d >> 4;
     d |= d >> 2;
@@ -69,15 +75,7 @@ int countDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, cons
 int firstDiffering(const uint8_t* c1, const uint8_t* a1, const uint8_t* c2, const uint8_t* a2, int from, int to) {
   int i = from;
   for (; i + 8 <= to; i += 8) {
-    uint64_t x1;
-    uint64_t x2;
-    uint64_t y1;
-    uint64_t y2;
-    std::memcpy(&x1, c1 + i, 8);
-    std::memcpy(&x2, c2 + i, 8);
-    std::memcpy(&y1, a1 + i, 8);
-    std::memcpy(&y2, a2 + i, 8);
-    if (((x1 ^ x2) | (y1 ^ y2)) != 0) break;
+    if (differingBytes(c1, a1, c2, a2, i) != 0) break;
   }
   while (i < to && c1[i] == c2[i] && a1[i] == a2[i]) ++i;
   return i;
