@@ -1044,19 +1044,7 @@ def report_large(large, ref, failures, editors, plan, runs, info):
         for label, k, kind in large_rows(step, mode, info["ref_lines"]):
             vals = {e: large_value(large.get(e, {}).get(key, []), ref.get(e, {}).get(key, []), k, kind)
                     for e in editors}
-            cells = [label] + [fmt(vals[e]) for e in editors]
-            if "brimlock" in editors:
-                for p in peers:
-                    b, q = vals.get("brimlock"), vals.get(p)
-                    if k == "keys":
-                        cells.append("")
-                    elif b is None or q is None:
-                        cells.append("-")
-                    elif q == 0:
-                        cells.append("=" if b == 0 else "∞")
-                    else:
-                        cells.append(f"{b / q:.2f}")
-            out.append("| " + " | ".join(cells) + " |")
+            out.append(table_row(label, k, vals, editors, peers))
         notes = []
         for e in editors:
             for where, label in ((failures.get(e, {}), ""), (failures.get("ref:" + e, {}), f", {info['ref_lines']:,}-line file")):
@@ -1093,6 +1081,24 @@ SCENARIOS = {
 def med(runs, key):
     vals = [r[key] for r in runs if key in r]
     return statistics.median(vals) if vals else None
+
+
+def table_row(label, key, vals, editors, peers):
+    """One table row: the figure for each editor, then Brimlock's ratio to
+    each peer (blank for the key counts, "-" where either is missing)."""
+    cells = [label] + [fmt(vals[e]) for e in editors]
+    if "brimlock" in editors:
+        for p in peers:
+            b, q = vals.get("brimlock"), vals.get(p)
+            if key == "keys":
+                cells.append("")
+            elif b is None or q is None:
+                cells.append("-")
+            elif q == 0:
+                cells.append("=" if b == 0 else "∞")
+            else:
+                cells.append(f"{b / q:.2f}")
+    return "| " + " | ".join(cells) + " |"
 
 
 def fmt(v, digits=None):
@@ -1161,19 +1167,7 @@ def report(results, editors, scenarios, runs):
                         k = med(rr, "keys")
                         v = v / k if k else None
                     vals[e] = v
-                cells = [label] + [fmt(vals[e]) for e in editors]
-                if "brimlock" in editors:
-                    for p in peers:
-                        b, q = vals.get("brimlock"), vals.get(p)
-                        if key == "keys":
-                            cells.append("")
-                        elif b is None or q is None:
-                            cells.append("-")
-                        elif q == 0:
-                            cells.append("=" if b == 0 else "∞")
-                        else:
-                            cells.append(f"{b / q:.2f}")
-                out.append("| " + " | ".join(cells) + " |")
+                out.append(table_row(label, key, vals, editors, peers))
             out.append("")
     if "brimlock" in editors and 1 in scenarios:
         bb = med(results.get("brimlock", {}).get("1/once", []), "banner_ms")
