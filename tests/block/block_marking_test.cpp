@@ -289,10 +289,7 @@ TEST_F(BlockMarking, Emptiness) {
                                     << c.endCol);
     BlockMark& m = ed().block;
     setMode(c.mode);
-    m.blockBeginLine = l[1];
-    m.blockEndLine = c.sameLine ? l[1] : l[2];
-    m.blockBeginCol = static_cast<int16_t>(c.beginCol);
-    m.blockEndCol = static_cast<int16_t>(c.endCol);
+    setBlockEnds(m, l[1], static_cast<int16_t>(c.beginCol), c.sameLine ? l[1] : l[2], static_cast<int16_t>(c.endCol));
     EXPECT_EQ(blockIsEmpty(ed()), c.empty);
   }
 }
